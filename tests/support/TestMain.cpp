@@ -1,0 +1,11 @@
+// Every test program starts here: one QApplication for the whole run, on the offscreen platform
+// unless the caller chose another (xvfb-run sets nothing, so its DISPLAY is used via QT_QPA_PLATFORM=xcb).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

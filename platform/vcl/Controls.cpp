@@ -1,0 +1,434 @@
+#include "platform/vcl/Controls.h"
+
+#include <QEvent>
+#include <QPalette>
+#include <QVariant>
+#include <algorithm>
+
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+// Forwards the widget's events to its control. One per control, owned by the widget.
+class TControlEventFilter : public QObject {
+public:
+  TControlEventFilter(TControl* control, QWidget* widget) : QObject(widget), control_(control) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != control_->widget_) return false;
+    bool consumed = false;
+    RunGuarded([&] { consumed = control_->WidgetEvent(event); });
+    return consumed;
+  }
+
+private:
+  TControl* control_;
+};
+
+namespace {
+const char* const kControlProperty = "userprop.control";
+}
+
+TControl* FindControl(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
+  }
+  return nullptr;
+}
+
+void RunGuarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
+  widget->setProperty(kControlProperty, QVariant::fromValue<void*>(this));
+  widget->installEventFilter(new TControlEventFilter(this, widget));
+  bounds_ = QRect(0, 0, 0, 0);
+}
+
+TControl::~TControl() {
+  MarkDestroying();
+  DestroyComponents();
+  if (parent_) parent_->RemoveControl(this);
+  delete widget_.data();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveControl(this);
+  parent_ = parent;
+  if (widget_) {
+    widget_->setParent(parent ? parent->ClientWidget() : nullptr);
+    ApplyBounds();
+    widget_->setVisible(visible_ && parent);
+  }
+  if (parent) {
+    parent->InsertControl(this);
+    ApplyColor();
+    ApplyHint();
+    UpdateAnchorRules();
+    RequestParentAlign();
+  }
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* control = dynamic_cast<TWinControl*>(parent)) SetParent(control);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (constraints_.MinWidth > 0) width = std::max(width, constraints_.MinWidth);
+  if (constraints_.MinHeight > 0) height = std::max(height, constraints_.MinHeight);
+  if (constraints_.MaxWidth > 0) width = std::min(width, constraints_.MaxWidth);
+  if (constraints_.MaxHeight > 0) height = std::min(height, constraints_.MaxHeight);
+  const QRect bounds(left, top, std::max(width, 0), std::max(height, 0));
+  if (bounds == bounds_) return;
+  const bool sizeChanged = bounds.size() != bounds_.size();
+  bounds_ = bounds;
+  ApplyBounds();
+  BoundsChanged(sizeChanged);
+  if (parent_ && !parent_->aligning_) {
+    UpdateAnchorRules();
+    if (align_ != alNone) RequestParentAlign();
+  }
+}
+
+void TControl::ApplyBounds() {
+  if (widget_) widget_->setGeometry(bounds_);
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  RequestParentAlign();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+  anchors_ = anchors;
+  UpdateAnchorRules();
+}
+
+void TControl::SetConstraints(const TSizeConstraints& constraints) {
+  constraints_ = constraints;
+  ApplyMinimumSize();
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TControl::ApplyMinimumSize() {
+  if (widget_) widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
+}
+
+void TControl::UpdateAnchorRules() {
+  if (!parent_) return;
+  anchorRules_.left = Left();
+  anchorRules_.top = Top();
+  anchorRules_.right = parent_->ClientWidth() - (Left() + Width());
+  anchorRules_.bottom = parent_->ClientHeight() - (Top() + Height());
+  anchorRules_.valid = true;
+}
+
+void TControl::ApplyAnchors(int parentWidth, int parentHeight) {
+  if (align_ != alNone) return;
+  if (!anchorRules_.valid) return UpdateAnchorRules();
+  int left = Left(), top = Top(), width = Width(), height = Height();
+  if ((anchors_ & akRight) && (anchors_ & akLeft)) {
+    left = anchorRules_.left;
+    width = parentWidth - anchorRules_.right - left;
+  } else if (anchors_ & akRight) {
+    left = parentWidth - anchorRules_.right - width;
+  }
+  if ((anchors_ & akBottom) && (anchors_ & akTop)) {
+    top = anchorRules_.top;
+    height = parentHeight - anchorRules_.bottom - top;
+  } else if (anchors_ & akBottom) {
+    top = parentHeight - anchorRules_.bottom - height;
+  }
+  SetBounds(left, top, width, height);
+}
+
+void TControl::RequestParentAlign() {
+  if (parent_ && !Destroying()) parent_->AlignControls();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (widget_ && parent_) widget_->setVisible(visible);
+  RequestParentAlign();
+}
+
+bool TControl::Showing() const { return widget_ && widget_->isVisible(); }
+
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (widget_) widget_->setEnabled(enabled);
+}
+
+TColor TControl::Color() const { return parentColor_ && parent_ ? parent_->Color() : color_; }
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  colorSet_ = true;
+  parentColor_ = false;
+  ApplyColor();
+}
+
+void TControl::SetParentColor(bool parentColor) {
+  parentColor_ = parentColor;
+  if (parentColor && parent_) color_ = parent_->Color();
+  ApplyColor();
+}
+
+void TControl::ApplyColor() {
+  if (!widget_) return;
+  if (parentColor_) {
+    // An empty palette resolves nothing, so the widget shows whatever its parent shows.
+    widget_->setPalette(QPalette());
+    widget_->setAutoFillBackground(false);
+  } else if (colorSet_) {
+    QPalette palette = widget_->palette();
+    palette.setColor(widget_->backgroundRole(), ColorToQColor(color_, palette.color(widget_->backgroundRole())));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+  }
+}
+
+void TControl::SetHint(const QString& hint) {
+  hint_ = hint;
+  ApplyHint();
+}
+
+bool TControl::ShowHint() const { return parentShowHint_ && parent_ ? parent_->ShowHint() : showHint_; }
+
+void TControl::SetShowHint(bool show) {
+  showHint_ = show;
+  parentShowHint_ = false;
+  ApplyHint();
+}
+
+void TControl::SetParentShowHint(bool parent) {
+  parentShowHint_ = parent;
+  ApplyHint();
+}
+
+void TControl::ApplyHint() {
+  if (widget_) widget_->setToolTip(ShowHint() ? hint_ : QString());
+}
+
+void TControl::SetCaption(const QString& caption) { caption_ = caption; }
+
+TCustomForm* TControl::ParentForm() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c))) return form;
+  return nullptr;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+bool TControl::WidgetEvent(QEvent*) { return false; }
+
+namespace {
+// `Constraints.MinWidth = 472` and the like: each member set on its own.
+template <int TSizeConstraints::*Member>
+TPropertySetter ConstraintSetter() {
+  return [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+    auto* control = static_cast<TControl*>(c);
+    TSizeConstraints constraints = control->Constraints();
+    constraints.*Member = ClassInfoBuilder<TControl>::ScalePixels(ctx.Int(v), ctx.Scale());
+    control->SetConstraints(constraints);
+  };
+}
+}  // namespace
+
+const TClassInfo& TControl::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<TControl, TComponent>(QStringLiteral("TControl"))
+          .Pixels(QStringLiteral("Left"), &TControl::SetLeft)
+          .Pixels(QStringLiteral("Top"), &TControl::SetTop)
+          .Pixels(QStringLiteral("Width"), &TControl::SetWidth)
+          .Pixels(QStringLiteral("Height"), &TControl::SetHeight)
+          .Pixels(QStringLiteral("ClientWidth"), &TControl::SetClientWidth)
+          .Pixels(QStringLiteral("ClientHeight"), &TControl::SetClientHeight)
+          .Enum(QStringLiteral("Align"), &TControl::SetAlign,
+                {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
+                 {"alRight", alRight}, {"alClient", alClient}})
+          .Set(QStringLiteral("Anchors"), &TControl::SetAnchors,
+               {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}})
+          .Custom(QStringLiteral("Constraints.MinWidth"), ConstraintSetter<&TSizeConstraints::MinWidth>())
+          .Custom(QStringLiteral("Constraints.MinHeight"), ConstraintSetter<&TSizeConstraints::MinHeight>())
+          .Custom(QStringLiteral("Constraints.MaxWidth"), ConstraintSetter<&TSizeConstraints::MaxWidth>())
+          .Custom(QStringLiteral("Constraints.MaxHeight"), ConstraintSetter<&TSizeConstraints::MaxHeight>())
+          .Bool(QStringLiteral("Visible"), &TControl::SetVisible)
+          .Bool(QStringLiteral("Enabled"), &TControl::SetEnabled)
+          .Color(QStringLiteral("Color"), &TControl::SetColor)
+          .Bool(QStringLiteral("ParentColor"), &TControl::SetParentColor)
+          .String(QStringLiteral("Hint"), &TControl::SetHint)
+          .Bool(QStringLiteral("ShowHint"), &TControl::SetShowHint)
+          .Bool(QStringLiteral("ParentShowHint"), &TControl::SetParentShowHint)
+          .String(QStringLiteral("Caption"), &TControl::SetCaption)
+          .Event(QStringLiteral("OnClick"), &TControl::OnClick)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TControl)
+
+const TClassInfo& TGraphicControl::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TGraphicControl, TControl>(QStringLiteral("TGraphicControl")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TGraphicControl)
+
+// ---------------------------------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner) : TWinControl(owner, new QWidget) {}
+
+TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
+
+TWinControl::~TWinControl() {
+  MarkDestroying();
+  DestroyComponents();
+  // Children owned elsewhere outlive this parent: take their widgets out before ours goes.
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  controls_.push_back(control);
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) tabList_.push_back(windowed);
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
+  if (!Destroying()) AlignControls();
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& list = Parent()->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) return;
+  auto& list = Parent()->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  order = std::clamp(order, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + order, this);
+}
+
+void TWinControl::SetTabStop(bool tabStop) {
+  tabStop_ = tabStop;
+  // A control out of the tab order still takes the focus when clicked, as on the platform.
+  if (Widget() && Widget()->focusPolicy() != Qt::NoFocus)
+    Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const { return tabList_; }
+
+bool TWinControl::CanFocus() const {
+  TCustomForm* form = ParentForm();
+  if (!form || !form->Showing()) return false;
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return Widget() && Widget()->focusPolicy() != Qt::NoFocus;
+}
+
+void TWinControl::SetFocus() {
+  if (!CanFocus()) throw EFormError(QStringLiteral("Cannot focus a disabled or invisible window"));
+  Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const {
+  if (!Widget()) return false;
+  QWidget* target = Widget()->focusProxy() ? Widget()->focusProxy() : Widget();
+  return Widget()->window()->focusWidget() == target;
+}
+
+QRect TWinControl::AlignRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
+
+void TWinControl::AlignControls() {
+  if (aligning_ || Destroying()) return;
+  aligning_ = true;
+  struct Restore {
+    bool& flag;
+    ~Restore() { flag = false; }
+  } restore{aligning_};
+
+  const QRect area = AlignRect();
+  int left = area.left(), top = area.top(), right = area.left() + area.width(), bottom = area.top() + area.height();
+  auto aligned = [this](TAlign align) {
+    std::vector<TControl*> list;
+    for (TControl* c : controls_)
+      if (c->Visible() && c->Align() == align) list.push_back(c);
+    return list;
+  };
+  auto byKey = [](auto key) { return [key](TControl* a, TControl* b) { return key(a) < key(b); }; };
+
+  auto tops = aligned(alTop);
+  std::stable_sort(tops.begin(), tops.end(), byKey([](TControl* c) { return c->Top(); }));
+  for (TControl* c : tops) {
+    c->SetBounds(left, top, right - left, c->Height());
+    top += c->Height();
+  }
+  auto bottoms = aligned(alBottom);
+  std::stable_sort(bottoms.begin(), bottoms.end(), byKey([](TControl* c) { return -(c->Top() + c->Height()); }));
+  for (TControl* c : bottoms) {
+    c->SetBounds(left, bottom - c->Height(), right - left, c->Height());
+    bottom -= c->Height();
+  }
+  auto lefts = aligned(alLeft);
+  std::stable_sort(lefts.begin(), lefts.end(), byKey([](TControl* c) { return c->Left(); }));
+  for (TControl* c : lefts) {
+    c->SetBounds(left, top, c->Width(), bottom - top);
+    left += c->Width();
+  }
+  auto rights = aligned(alRight);
+  std::stable_sort(rights.begin(), rights.end(), byKey([](TControl* c) { return -(c->Left() + c->Width()); }));
+  for (TControl* c : rights) {
+    c->SetBounds(right - c->Width(), top, c->Width(), bottom - top);
+    right -= c->Width();
+  }
+  for (TControl* c : aligned(alClient)) c->SetBounds(left, top, right - left, bottom - top);
+  for (TControl* c : controls_) c->ApplyAnchors(ClientWidth(), ClientHeight());
+}
+
+void TWinControl::SetEnabled(bool enabled) { TControl::SetEnabled(enabled); }
+
+void TWinControl::BoundsChanged(bool sizeChanged) {
+  if (sizeChanged) AlignControls();
+}
+
+bool TWinControl::WidgetEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize && Widget() && !Widget()->isWindow()) {
+    // Qt resized us (a splitter, a scroll area): take the new size as ours and lay out again.
+    const QSize size = Widget()->size();
+    if (size != BoundsRect().size()) SetBounds(Left(), Top(), size.width(), size.height());
+  }
+  return TControl::WidgetEvent(event);
+}
+
+void TWinControl::ApplyColor() {
+  TControl::ApplyColor();
+  for (TControl* c : controls_)
+    if (c->ParentColor()) c->SetParentColor(true);
+}
+
+const TClassInfo& TWinControl::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TWinControl, TControl>(QStringLiteral("TWinControl"))
+                                     .Int(QStringLiteral("TabOrder"), &TWinControl::SetTabOrder)
+                                     .Bool(QStringLiteral("TabStop"), &TWinControl::SetTabStop)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TWinControl)

@@ -1,0 +1,193 @@
+#pragma once
+// Controls: a TControl is the platform's idea of a control (position, alignment, anchors, own
+// visibility and enabled flags, colour) over the Qt widget that shows it.
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/ClassInfo.h"
+#include "platform/sysutils/Color.h"
+
+class TWinControl;
+class TCustomForm;
+
+enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+using TAnchors = std::uint8_t;
+inline constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
+
+struct TSizeConstraints {
+  int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no constraint
+};
+
+class TControl : public TComponent {
+  DECLARE_CLASS_INFO()
+public:
+  ~TControl() override;
+
+  QWidget* Widget() const { return widget_; }
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  void SetParentComponent(TComponent* parent) override;
+
+  int Left() const { return bounds_.x(); }
+  int Top() const { return bounds_.y(); }
+  int Width() const { return bounds_.width(); }
+  int Height() const { return bounds_.height(); }
+  QRect BoundsRect() const { return bounds_; }
+  void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
+  void SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
+  void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
+  void SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  virtual int ClientWidth() const { return Width(); }
+  virtual int ClientHeight() const { return Height(); }
+  virtual void SetClientWidth(int value) { SetWidth(value); }
+  virtual void SetClientHeight(int value) { SetHeight(value); }
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors anchors);
+  const TSizeConstraints& Constraints() const { return constraints_; }
+  void SetConstraints(const TSizeConstraints& constraints);
+
+  // The control's own flag: a control on a hidden parent is still Visible.
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // On screen: visible itself and every parent up to a shown window.
+  bool Showing() const;
+
+  // The control's own flag, as Visible; a control is usable only when its parents are enabled too.
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  TColor Color() const;
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool parentColor);
+
+  const QString& Hint() const { return hint_; }
+  void SetHint(const QString& hint);
+  bool ShowHint() const;
+  void SetShowHint(bool show);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool parent);
+
+  // Keys that a dialog hands to every control of the form (Esc, Enter); true when one acted.
+  virtual bool DialogKey(std::uint16_t key) { return false; }
+
+  virtual QString Caption() const { return caption_; }
+  virtual void SetCaption(const QString& caption);
+
+  // The form the control sits on, or null.
+  TCustomForm* ParentForm() const;
+  virtual bool IsWindowed() const { return false; }
+
+  TNotifyEvent OnClick;
+  virtual void Click();
+
+  // Recomputes the position kept for the anchors from the current bounds and parent size.
+  void UpdateAnchorRules();
+  void ApplyAnchors(int parentWidth, int parentHeight);
+
+protected:
+  TControl(TComponent* owner, QWidget* widget);
+  // A Qt event on the control's widget; return true to consume it.
+  virtual bool WidgetEvent(QEvent* event);
+  // After the bounds changed, for containers to lay out their children again.
+  virtual void BoundsChanged(bool sizeChanged) {}
+  // Where the widget's minimum size comes from (a form's counts its frame).
+  virtual void ApplyMinimumSize();
+  virtual void ApplyColor();
+  void ApplyHint();
+  void RequestParentAlign();
+  // The bounds the widget takes, in its parent widget's coordinates.
+  virtual void ApplyBounds();
+
+private:
+  friend class TWinControl;
+  friend class TCustomForm;
+  friend class TControlEventFilter;
+  QPointer<QWidget> widget_;
+  TWinControl* parent_ = nullptr;
+  QRect bounds_;
+  TAlign align_ = alNone;
+  TAnchors anchors_ = akLeft | akTop;
+  TSizeConstraints constraints_;
+  struct { int left = 0, top = 0, right = 0, bottom = 0; bool valid = false; } anchorRules_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = 0xFF00000F;  // clBtnFace
+  bool colorSet_ = false;
+  bool parentColor_ = false;
+  QString hint_;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+  QString caption_;
+};
+
+// A control that draws itself and never takes the focus (labels, lines).
+class TGraphicControl : public TControl {
+  DECLARE_CLASS_INFO()
+protected:
+  using TControl::TControl;
+};
+
+class TWinControl : public TControl {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  bool IsWindowed() const override { return true; }
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
+
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool tabStop);
+  // The windowed children in tab order.
+  std::vector<TWinControl*> TabList() const;
+
+  // Visible and enabled up to the form, so that the focus can go here.
+  virtual bool CanFocus() const;
+  virtual void SetFocus();
+  bool Focused() const;
+
+  // Lays out the aligned children in the client area, then the anchored ones.
+  void AlignControls();
+  // Where the children's widgets live (a scroll box's inner area, for instance).
+  virtual QWidget* ClientWidget() const { return Widget(); }
+  // The area that aligned children share, in the children's coordinates.
+  virtual QRect AlignRect() const;
+
+  void SetEnabled(bool enabled) override;
+
+protected:
+  TWinControl(TComponent* owner, QWidget* widget);
+  void BoundsChanged(bool sizeChanged) override;
+  bool WidgetEvent(QEvent* event) override;
+  void ApplyColor() override;
+
+private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  std::vector<TControl*> controls_;   // in creation order, which is the z-order
+  std::vector<TWinControl*> tabList_;
+  bool tabStop_ = false;
+  bool aligning_ = false;
+};
+
+// Runs a piece of code that Qt called (an event, a signal), handing any exception to the
+// application's handler instead of letting it cross Qt's event loop.
+void RunGuarded(const std::function<void()>& action);
+// The control whose widget is this one or holds it; null for widgets of no control.
+TControl* FindControl(QWidget* widget);

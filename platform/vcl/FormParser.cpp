@@ -1,0 +1,228 @@
+#include "platform/vcl/FormParser.h"
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+class Parser {
+public:
+  Parser(const QByteArray& text, const QString& resource) : text_(QString::fromUtf8(text)), resource_(resource) {}
+
+  TFormObject ParseRoot() {
+    SkipBlanks();
+    TFormObject root = ParseObject();
+    SkipBlanks();
+    if (pos_ < text_.size()) Fail(QStringLiteral("Text after the final 'end'"));
+    return root;
+  }
+
+private:
+  [[noreturn]] void Fail(const QString& message) const {
+    throw EFormError(QStringLiteral("%1, line %2: %3").arg(resource_).arg(line_).arg(message));
+  }
+
+  QChar Peek() const { return pos_ < text_.size() ? text_[pos_] : QChar(); }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+  void SkipBlanks() {
+    while (!AtEnd()) {
+      const QChar c = Peek();
+      if (c == u'\n') {
+        ++line_;
+        ++pos_;
+      } else if (c.isSpace()) {
+        ++pos_;
+      } else if (c == u'/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'/') {
+        while (!AtEnd() && Peek() != u'\n') ++pos_;
+      } else {
+        break;
+      }
+    }
+  }
+
+  static bool IsIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+  static bool IsIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; }
+
+  QString Identifier() {
+    SkipBlanks();
+    if (!IsIdentStart(Peek())) Fail(QStringLiteral("Identifier expected"));
+    const qsizetype start = pos_;
+    while (!AtEnd() && IsIdentPart(Peek())) ++pos_;
+    return text_.mid(start, pos_ - start);
+  }
+
+  void Expect(QChar c) {
+    SkipBlanks();
+    if (Peek() != c) Fail(QStringLiteral("'%1' expected").arg(c));
+    ++pos_;
+  }
+
+  bool IsKeyword(const QString& word, const char* keyword) const {
+    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+  }
+
+  TFormObject ParseObject() {
+    TFormObject object;
+    object.line = line_;
+    const QString keyword = Identifier();
+    if (IsKeyword(keyword, "inherited")) object.inherited = true;
+    else if (!IsKeyword(keyword, "object")) Fail(QStringLiteral("'object' or 'inherited' expected"));
+    object.name = Identifier();
+    Expect(u':');
+    object.className = Identifier();
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail(QStringLiteral("'end' expected"));
+      const qsizetype mark = pos_;
+      const int markLine = line_;
+      const QString word = Identifier();
+      if (IsKeyword(word, "end")) return object;
+      if (IsKeyword(word, "object") || IsKeyword(word, "inherited")) {
+        pos_ = mark;
+        line_ = markLine;
+        object.children.push_back(ParseObject());
+        continue;
+      }
+      TFormProperty property;
+      property.name = word;
+      property.line = markLine;
+      Expect(u'=');
+      property.value = ParseValue();
+      object.properties.push_back(std::move(property));
+    }
+  }
+
+  TFormValue ParseValue() {
+    SkipBlanks();
+    const QChar c = Peek();
+    TFormValue value;
+    if (c == u'\'' || c == u'#') {
+      value.kind = TFormValue::Kind::String;
+      value.text = ParseStringExpression();
+    } else if (c == u'[') {
+      value.kind = TFormValue::Kind::Set;
+      ++pos_;
+      SkipBlanks();
+      if (Peek() == u']') {
+        ++pos_;
+        return value;
+      }
+      for (;;) {
+        value.items.append(Identifier());
+        SkipBlanks();
+        if (Peek() == u']') {
+          ++pos_;
+          break;
+        }
+        Expect(u',');
+      }
+    } else if (c == u'(') {
+      value.kind = TFormValue::Kind::StringList;
+      ++pos_;
+      for (;;) {
+        SkipBlanks();
+        if (Peek() == u')') {
+          ++pos_;
+          break;
+        }
+        if (AtEnd()) Fail(QStringLiteral("')' expected"));
+        value.items.append(ParseStringExpression());
+      }
+    } else if (c == u'-' || c == u'$' || c.isDigit()) {
+      ParseNumber(value);
+    } else if (IsIdentStart(c)) {
+      value.kind = TFormValue::Kind::Identifier;
+      value.text = Identifier();
+    } else {
+      Fail(QStringLiteral("Property value expected"));
+    }
+    return value;
+  }
+
+  void ParseNumber(TFormValue& value) {
+    const qsizetype start = pos_;
+    bool negative = false;
+    if (Peek() == u'-') {
+      negative = true;
+      ++pos_;
+    }
+    bool ok = false;
+    if (Peek() == u'$') {
+      ++pos_;
+      const qsizetype digits = pos_;
+      while (!AtEnd() && isxdigit(Peek().toLatin1())) ++pos_;
+      value.integer = text_.mid(digits, pos_ - digits).toLongLong(&ok, 16);
+      if (negative) value.integer = -value.integer;
+      value.kind = TFormValue::Kind::Integer;
+    } else {
+      while (!AtEnd() && (Peek().isDigit() || Peek() == u'.' || Peek() == u'e' || Peek() == u'E')) ++pos_;
+      const QString number = text_.mid(start, pos_ - start);
+      if (number.contains(u'.') || number.contains(u'e') || number.contains(u'E')) {
+        value.kind = TFormValue::Kind::Float;
+        value.number = number.toDouble(&ok);
+      } else {
+        value.kind = TFormValue::Kind::Integer;
+        value.integer = number.toLongLong(&ok);
+      }
+    }
+    if (!ok) Fail(QStringLiteral("Invalid number"));
+  }
+
+  // 'quoted' and #code pieces written together are one string; `+` joins pieces across blanks
+  // and lines. Pieces apart without `+` are separate strings (the items of a list).
+  QString ParseStringExpression() {
+    SkipBlanks();
+    QString result = QLatin1String("");
+    for (;;) {
+      if (Peek() == u'\'') {
+        ++pos_;
+        for (;;) {
+          if (AtEnd() || Peek() == u'\n') Fail(QStringLiteral("Unterminated string"));
+          const QChar ch = text_[pos_++];
+          if (ch == u'\'') {
+            if (Peek() == u'\'') {
+              result += u'\'';
+              ++pos_;
+              continue;
+            }
+            break;
+          }
+          result += ch;
+        }
+      } else if (Peek() == u'#') {
+        ++pos_;
+        const qsizetype start = pos_;
+        while (!AtEnd() && Peek().isDigit()) ++pos_;
+        bool ok = false;
+        const char32_t code = text_.mid(start, pos_ - start).toUInt(&ok);
+        if (!ok || code > 0x10FFFF) Fail(QStringLiteral("Invalid character code"));
+        result += QString::fromUcs4(&code, 1);
+      } else {
+        Fail(QStringLiteral("String expected"));
+      }
+      if (Peek() == u'\'' || Peek() == u'#') continue;
+      const qsizetype mark = pos_;
+      const int markLine = line_;
+      SkipBlanks();
+      if (Peek() == u'+') {
+        ++pos_;
+        SkipBlanks();
+        continue;
+      }
+      pos_ = mark;
+      line_ = markLine;
+      return result;
+    }
+  }
+
+  QString text_;
+  QString resource_;
+  qsizetype pos_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace
+
+TFormObject ParseFormDescription(const QByteArray& text, const QString& resourceName) {
+  return Parser(text, resourceName).ParseRoot();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The text form of a form description:
+//
+//   object fr_DocView: Tfr_DocView          (or `inherited Name: TClass` for a derived class's changes)
+//     Caption = 'Текст'#13#10'вторая строка'
+//     Constraints.MinWidth = 472
+//     Anchors = [akLeft, akTop]
+//     Items.Strings = ( 'a' 'b' )
+//     object chk: TCheckBox ... end
+//   end
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "platform/vcl/ClassInfo.h"
+
+struct TFormProperty {
+  QString name;
+  TFormValue value;
+  int line = 0;
+};
+
+struct TFormObject {
+  bool inherited = false;  // an existing component of an ancestor's description, changed here
+  QString name;
+  QString className;
+  int line = 0;
+  std::vector<TFormProperty> properties;
+  std::vector<TFormObject> children;
+};
+
+// Raises EFormError naming `resourceName` and the line on any syntax error.
+TFormObject ParseFormDescription(const QByteArray& text, const QString& resourceName);

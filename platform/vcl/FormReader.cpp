@@ -1,0 +1,164 @@
+#include "platform/vcl/FormReader.h"
+
+#include <vector>
+
+#include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Resources.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/FormParser.h"
+
+namespace {
+
+std::vector<void (*)()>& Registrars() {
+  static std::vector<void (*)()> registrars;
+  return registrars;
+}
+
+void EnsureClassesRegistered() {
+  static bool standardDone = false;
+  if (!standardDone) {
+    RegisterStandardClasses();
+    standardDone = true;
+  }
+  // Registrars may join later (a module loaded after the first form was read).
+  static std::size_t done = 0;
+  for (; done < Registrars().size(); ++done) Registrars()[done]();
+}
+
+struct Description {
+  QString resourceName;
+  TFormObject root;
+};
+
+class Reading final : public TFormReadContext {
+public:
+  explicit Reading(TComponent* root) : root_(root), scale_(FormScale()) {}
+
+  void Apply(const Description& description) {
+    resource_ = description.resourceName;
+    line_ = description.root.line;
+    if (!description.root.inherited && !description.root.name.isEmpty()) root_->SetName(description.root.name);
+    ApplyObject(root_, description.root);
+  }
+
+  void Finish() {
+    for (const Pending& fixup : fixups_) {
+      resource_ = fixup.resource;
+      line_ = fixup.line;
+      TComponent* target = fixup.name.compare(root_->Name(), Qt::CaseInsensitive) == 0 ? root_ : root_->FindComponent(fixup.name);
+      if (!target) Fail(QStringLiteral("Component %1 not found").arg(fixup.name));
+      fixup.apply(target);
+    }
+    for (const auto& [name, bind] : root_->ClassInfo().Fields()) {
+      TComponent* component = root_->FindComponent(name);
+      if (!component)
+        throw EFormError(QStringLiteral("%1: field %2 has no component of that name in the description")
+                             .arg(root_->ClassInfo().Name(), name));
+      if (!bind(root_, component))
+        throw EFormError(QStringLiteral("%1: field %2 is not of class %3")
+                             .arg(root_->ClassInfo().Name(), name, component->ClassName()));
+    }
+    for (TComponent* component : read_) component->Loaded();
+    root_->Loaded();
+  }
+
+  double Scale() const override { return scale_; }
+
+  [[noreturn]] void Fail(const QString& message) const override {
+    throw EFormError(QStringLiteral("%1, line %2: %3").arg(resource_).arg(line_).arg(message));
+  }
+
+  void Fixup(const QString& name, std::function<void(TComponent*)> apply) override {
+    fixups_.push_back({name, std::move(apply), resource_, line_});
+  }
+
+  std::any FindHandler(const QString& name) const override {
+    const THandlerFactory* factory = root_->ClassInfo().FindHandler(name);
+    return factory ? (*factory)(root_) : std::any();
+  }
+
+private:
+  void ApplyObject(TComponent* target, const TFormObject& object) {
+    target->SetLoading(true);
+    for (const TFormProperty& property : object.properties) {
+      line_ = property.line;
+      const TPropertySetter* setter = target->ClassInfo().FindProperty(property.name);
+      if (!setter) Fail(QStringLiteral("Property %1.%2 does not exist").arg(target->ClassName(), property.name));
+      (*setter)(target, property.value, *this);
+    }
+    for (const TFormObject& child : object.children) {
+      line_ = child.line;
+      TComponent* component = nullptr;
+      if (child.inherited) {
+        component = root_->FindComponent(child.name);
+        if (!component) Fail(QStringLiteral("Inherited component %1 not found").arg(child.name));
+        if (component->ClassName().compare(child.className, Qt::CaseInsensitive) != 0)
+          Fail(QStringLiteral("Inherited component %1 is a %2, not a %3").arg(child.name, component->ClassName(), child.className));
+      } else {
+        const TClassInfo* info = FindClass(child.className);
+        if (!info) Fail(QStringLiteral("Class %1 not found").arg(child.className));
+        if (!info->CanCreate()) Fail(QStringLiteral("Class %1 cannot be created").arg(child.className));
+        component = info->Create(root_);
+        try {
+          component->SetName(child.name);
+        } catch (const EFormError& error) {
+          Fail(error.Message());
+        }
+        component->SetParentComponent(target);
+        read_.push_back(component);
+      }
+      ApplyObject(component, child);
+    }
+  }
+
+  struct Pending {
+    QString name;
+    std::function<void(TComponent*)> apply;
+    QString resource;
+    int line;
+  };
+  TComponent* root_;
+  double scale_;
+  QString resource_;
+  int line_ = 0;
+  std::vector<Pending> fixups_;
+  std::vector<TComponent*> read_;
+};
+
+Description Parse(const ResourceEntry& entry, const QString& name) {
+  const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
+  return {where, ParseFormDescription(entry.Bytes(), where)};
+}
+
+}  // namespace
+
+void AddClassRegistrar(void (*registrar)()) { Registrars().push_back(registrar); }
+
+void ReadComponentResources(TComponent* root) {
+  EnsureClassesRegistered();
+  // The class's own description, then its ancestors' as long as each one says `inherited`.
+  std::vector<Description> chain;
+  for (const TClassInfo* info = &root->ClassInfo(); info; info = info->Parent()) {
+    const QString name = info->Name().toUpper();
+    const ResourceEntry* entry = FindResource(name);
+    if (!entry) {
+      if (chain.empty() && info == &root->ClassInfo())
+        throw EFormError(QStringLiteral("Resource %1 not found").arg(name));
+      continue;
+    }
+    chain.push_back(Parse(*entry, name));
+    if (!chain.back().root.inherited) break;
+  }
+  if (chain.empty() || chain.back().root.inherited)
+    throw EFormError(QStringLiteral("%1: no ancestor description to inherit from").arg(chain.back().resourceName));
+  Reading reading(root);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) reading.Apply(*it);
+  reading.Finish();
+}
+
+void ReadComponentFromText(TComponent* root, const QByteArray& text, const QString& resourceName) {
+  EnsureClassesRegistered();
+  Reading reading(root);
+  reading.Apply({resourceName, ParseFormDescription(text, resourceName)});
+  reading.Finish();
+}

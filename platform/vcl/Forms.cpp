@@ -1,0 +1,329 @@
+#include "platform/vcl/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+
+namespace {
+
+// The window of a form: closing it from the title bar closes the form the platform's way.
+class TFormWindow : public QWidget {
+public:
+  TFormWindow() : QWidget(nullptr, Qt::Window) {}
+  TCustomForm* form = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!form || !form->Visible()) return QWidget::closeEvent(event);
+    event->ignore();
+    RunGuarded([this] { form->Close(); });
+  }
+};
+
+// Sees every key press of the application before its receiver, so that a form can preview keys
+// pressed in any of its controls, memos and buttons included.
+class TFormKeyFilter : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    // Qt hands an ignored key on to the parents; it is still the same key press.
+    if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
+    lastEvent_ = event;
+    lastReceiver_ = widget;
+    auto* form = dynamic_cast<TCustomForm*>(FindControl(widget->window()));
+    if (!form) return false;
+    bool consumed = false;
+    RunGuarded([&] { consumed = form->HandleKeyPress(static_cast<QKeyEvent*>(event)); });
+    return consumed;
+  }
+
+private:
+  const QEvent* lastEvent_ = nullptr;
+  QPointer<QWidget> lastReceiver_;
+};
+
+void InstallKeyFilterOnce() {
+  static TFormKeyFilter* filter = nullptr;
+  if (!filter && qApp) {
+    filter = new TFormKeyFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+  }
+}
+
+void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& list) {
+  for (TWinControl* child : parent->TabList()) {
+    list.push_back(child);
+    CollectTabOrder(child, list);
+  }
+}
+
+bool ForEachOwned(TComponent* owner, const std::function<bool(TComponent*)>& visit) {
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* c = owner->Components(i);
+    if (visit(c) || ForEachOwned(c, visit)) return true;
+  }
+  return false;
+}
+
+bool ForEachChild(TWinControl* parent, const std::function<bool(TControl*)>& visit) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (visit(c)) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && ForEachChild(w, visit)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormWindow) {
+  static_cast<TFormWindow*>(Widget())->form = this;
+  visible_ = false;
+  InstallKeyFilterOnce();
+}
+
+TCustomForm::~TCustomForm() {
+  if (loop_) loop_->quit();
+}
+
+void TCustomForm::SetCaption(const QString& caption) {
+  TWinControl::SetCaption(caption);
+  Widget()->setWindowTitle(caption);
+}
+
+QString TCustomForm::Caption() const { return Widget()->windowTitle(); }
+
+QSize TCustomForm::FrameSize() const {
+  const QWidget* w = Widget();
+  if (!w->isVisible()) return frame_;
+  const QSize outer = w->frameGeometry().size(), inner = w->geometry().size();
+  return outer - inner;
+}
+
+int TCustomForm::ClientWidth() const { return Width() - frame_.width(); }
+int TCustomForm::ClientHeight() const { return Height() - frame_.height(); }
+void TCustomForm::SetClientWidth(int value) { SetWidth(value + frame_.width()); }
+void TCustomForm::SetClientHeight(int value) { SetHeight(value + frame_.height()); }
+
+void TCustomForm::ApplyBounds() {
+  Widget()->resize(ClientWidth(), ClientHeight());
+}
+
+void TCustomForm::ApplyMinimumSize() {
+  Widget()->setMinimumSize(std::max(0, Constraints().MinWidth - frame_.width()),
+                           std::max(0, Constraints().MinHeight - frame_.height()));
+}
+
+bool TCustomForm::WidgetEvent(QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    // The frame is known only once the window manager has decorated the window.
+    const QSize frame = FrameSize();
+    if (frame != frame_ && frame.isValid()) {
+      const int clientWidth = ClientWidth(), clientHeight = ClientHeight();
+      frame_ = frame;
+      bounds_.setSize(QSize(clientWidth, clientHeight) + frame_);
+      ApplyMinimumSize();
+    }
+  } else if (event->type() == QEvent::Resize) {
+    const QSize client = Widget()->size();
+    if (client != QSize(ClientWidth(), ClientHeight())) SetBounds(Left(), Top(), client.width() + frame_.width(), client.height() + frame_.height());
+  }
+  return TControl::WidgetEvent(event);
+}
+
+TWinControl* TCustomForm::ActiveControl() const {
+  TControl* control = FindControl(Widget()->focusWidget());
+  for (; control && control != this; control = control->Parent())
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) return windowed;
+  return nullptr;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (!control) return;
+  if (Showing() && control->CanFocus()) control->SetFocus();
+  else pendingFocus_ = control->Widget();
+}
+
+std::vector<TWinControl*> TCustomForm::TabOrderList() const {
+  std::vector<TWinControl*> list;
+  CollectTabOrder(this, list);
+  return list;
+}
+
+TWinControl* TCustomForm::FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const {
+  const std::vector<TWinControl*> list = TabOrderList();
+  const int count = static_cast<int>(list.size());
+  if (count == 0) return nullptr;
+  auto it = std::find(list.begin(), list.end(), current);
+  int index = it == list.end() ? (forward ? -1 : count) : static_cast<int>(it - list.begin());
+  for (int step = 0; step < count; ++step) {
+    index = ((forward ? index + 1 : index - 1) % count + count) % count;
+    TWinControl* candidate = list[static_cast<std::size_t>(index)];
+    if (candidate == current) break;
+    if (candidate->CanFocus() && (!checkTabStop || candidate->TabStop())) return candidate;
+  }
+  return nullptr;
+}
+
+void TCustomForm::SelectNext(TWinControl* current, bool forward, bool checkTabStop) {
+  if (TWinControl* next = FindNextControl(current, forward, checkTabStop)) next->SetFocus();
+}
+
+void TCustomForm::SetVisible(bool visible) {
+  if (!visible) {
+    visible_ = false;
+    Widget()->hide();
+    return;
+  }
+  if (!visible_) {
+    visible_ = true;
+    try {
+      DoShow();
+    } catch (...) {
+      // A form whose opening failed is never left on screen half-filled.
+      visible_ = false;
+      Widget()->hide();
+      throw;
+    }
+    if (!visible_) return;  // a handler closed it again
+  }
+  if (!Widget()->isVisible()) {
+    if (!Widget()->testAttribute(Qt::WA_Moved)) {
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        Widget()->move(area.center() - QPoint(Width() / 2, Height() / 2));
+      }
+    }
+    Widget()->show();
+    Widget()->activateWindow();
+    if (pendingFocus_) {
+      if (TControl* pending = FindControl(pendingFocus_); auto* w = dynamic_cast<TWinControl*>(pending))
+        if (w->CanFocus()) w->SetFocus();
+      pendingFocus_.clear();
+    }
+    if (!ActiveControl())
+      if (TWinControl* first = FindNextControl(nullptr, true, true)) first->SetFocus();
+  }
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (visible_ || loop_) throw EFormError(QStringLiteral("Cannot make a visible window modal"));
+  Widget()->setWindowModality(Qt::ApplicationModal);
+  modalResult_ = mrNone;
+  QEventLoop loop;
+  loop_ = &loop;
+  struct Reset {
+    TCustomForm* form;
+    ~Reset() {
+      form->loop_ = nullptr;
+      form->Widget()->hide();
+      form->visible_ = false;
+      form->Widget()->setWindowModality(Qt::NonModal);
+    }
+  } reset{this};
+  Show();
+  if (modalResult_ == mrNone && visible_) loop.exec();
+  return modalResult_;
+}
+
+void TCustomForm::Close() {
+  if (loop_) {
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    loop_->quit();
+  }
+  Hide();
+}
+
+void TCustomForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (loop_ && result != mrNone) Close();
+}
+
+bool TCustomForm::IsShortCut(TShortCut shortCut) {
+  return ForEachOwned(this, [shortCut](TComponent* c) {
+    auto* list = dynamic_cast<TBasicActionList*>(c);
+    return list && list->IsShortCut(shortCut);
+  });
+}
+
+bool TCustomForm::BroadcastDialogKey(std::uint16_t key) {
+  return ForEachChild(this, [key](TControl* c) { return c->DialogKey(key); });
+}
+
+bool TCustomForm::HandleKeyPress(QKeyEvent* event) {
+  std::uint16_t key = VirtualKeyFromQt(event->key());
+  if (key == 0) return false;
+  const TShiftState shift = ShiftStateFromQt(event->modifiers());
+  if (IsShortCut(ShortCutFromKey(key, shift))) return true;
+  if (keyPreview_ && OnKeyDown) {
+    killCharacter_ = false;
+    OnKeyDown(this, key, shift);
+    // On this toolkit a key press and the character it types are one event: dropping the
+    // character means the control under the focus does not see this key press at all.
+    if (std::exchange(killCharacter_, false) || key == 0) return true;
+  }
+  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
+    SelectNext(ActiveControl(), !(shift & ssShift), true);
+    return true;
+  }
+  if ((key == VK_ESCAPE || key == VK_RETURN) && shift == 0) return BroadcastDialogKey(key);
+  return false;
+}
+
+void TCustomForm::ApplyTabChain() {
+  // Keep the toolkit's own focus chain in the platform's tab order too.
+  const std::vector<TWinControl*> list = TabOrderList();
+  for (std::size_t i = 1; i < list.size(); ++i) QWidget::setTabOrder(list[i - 1]->Widget(), list[i]->Widget());
+}
+
+void TCustomForm::Loaded() {
+  TWinControl::Loaded();
+  ApplyTabChain();
+}
+
+void TCustomForm::AfterConstruction() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+const TClassInfo& TCustomForm::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TCustomForm, TWinControl>(QStringLiteral("TCustomForm"))
+                                     .Bool(QStringLiteral("KeyPreview"), &TCustomForm::SetKeyPreview)
+                                     .Reference(QStringLiteral("ActiveControl"), &TCustomForm::SetActiveControl)
+                                     .Event(QStringLiteral("OnCreate"), &TCustomForm::OnCreate)
+                                     .Event(QStringLiteral("OnShow"), &TCustomForm::OnShow)
+                                     .Event(QStringLiteral("OnDestroy"), &TCustomForm::OnDestroy)
+                                     .Event(QStringLiteral("OnKeyDown"), &TCustomForm::OnKeyDown)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TCustomForm)
+
+const TClassInfo& TForm::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TForm, TCustomForm>(QStringLiteral("TForm")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TForm)
+
+TFrame::TFrame(TComponent* owner) : TWinControl(owner) {}
+
+const TClassInfo& TFrame::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TFrame, TWinControl>(QStringLiteral("TFrame"))
+                                     .Bool(QStringLiteral("AutoScroll"), &TFrame::SetAutoScroll)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TFrame)

@@ -1,0 +1,104 @@
+#pragma once
+// Forms and frames: top-level windows with the platform's key handling (shortcuts, key preview,
+// Tab, Esc and Enter for the dialog), focus traversal and modal showing.
+#include <QEventLoop>
+#include <QPointer>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Keys.h"
+
+// What a form asks of an action list when a key might be a shortcut.
+class TBasicActionList : public TComponent {
+public:
+  using TComponent::TComponent;
+  // Runs the action bound to the shortcut, if there is an enabled one; true when one ran.
+  virtual bool IsShortCut(TShortCut shortCut) = 0;
+};
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
+
+class TCustomForm : public TWinControl {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+
+  void SetCaption(const QString& caption) override;
+  QString Caption() const override;
+
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetClientWidth(int value) override;
+  void SetClientHeight(int value) override;
+  // Outer size minus client size: what the window frame adds.
+  QSize FrameSize() const;
+
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
+
+  // The control that has the focus in this form, or null.
+  TWinControl* ActiveControl() const;
+  void SetActiveControl(TWinControl* control);
+  // Every windowed control of the form, in the order Tab visits them.
+  std::vector<TWinControl*> TabOrderList() const;
+  // Moves the focus to the next (or previous) control that can take it, wrapping around.
+  void SelectNext(TWinControl* current, bool forward, bool checkTabStop);
+  TWinControl* FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const;
+
+  void SetVisible(bool visible) override;
+  // Shows the form and returns when it is closed, with the modal result.
+  TModalResult ShowModal();
+  void Close();
+  bool Modal() const { return loop_ != nullptr; }
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result);
+
+  // Drops the character that the key being handled would type (see KillMessage).
+  void KillPendingCharacter() { killCharacter_ = true; }
+
+  TNotifyEvent OnCreate, OnShow, OnDestroy;
+  TKeyEvent OnKeyDown;
+
+  void Loaded() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // Called for every key press inside the form before the control under the focus sees it.
+  bool HandleKeyPress(QKeyEvent* event);
+
+protected:
+  virtual void DoShow();
+  void ApplyBounds() override;
+  void ApplyMinimumSize() override;
+  bool WidgetEvent(QEvent* event) override;
+
+private:
+  void ApplyTabChain();
+  bool IsShortCut(TShortCut shortCut);
+  bool BroadcastDialogKey(std::uint16_t key);
+  bool keyPreview_ = false;
+  bool killCharacter_ = false;
+  QSize frame_{0, 0};
+  TModalResult modalResult_ = mrNone;
+  QEventLoop* loop_ = nullptr;
+  QPointer<QWidget> pendingFocus_;
+};
+
+class TForm : public TCustomForm {
+  DECLARE_CLASS_INFO()
+public:
+  using TCustomForm::TCustomForm;
+};
+
+// A frame: a reusable piece of a form with its own description, placed in a parent at run time.
+class TFrame : public TWinControl {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TFrame(TComponent* owner);
+  bool AutoScroll() const { return autoScroll_; }
+  void SetAutoScroll(bool autoScroll) { autoScroll_ = autoScroll; }
+
+private:
+  bool autoScroll_ = true;
+};

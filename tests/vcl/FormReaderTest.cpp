@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/FormParser.h"
+#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+class TProbeForm : public TForm {
+  DECLARE_CLASS_INFO()
+public:
+  using TForm::TForm;
+  TFrame* pnlInner = nullptr;
+  int created = 0;
+  void FormCreate(TObject*) { ++created; }
+};
+
+const TClassInfo& TProbeForm::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TProbeForm, TForm>(QStringLiteral("TProbeForm"))
+                                     .Field(QStringLiteral("pnlInner"), &TProbeForm::pnlInner)
+                                     .Handler(QStringLiteral("FormCreate"), &TProbeForm::FormCreate)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TProbeForm)
+
+QString ErrorOf(const char* text) {
+  TOwned<TProbeForm> form(new TProbeForm(nullptr));
+  try {
+    ReadComponentFromText(form.get(), text, QStringLiteral("TPROBE"));
+  } catch (const EFormError& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(FormParser, ReadsStringsSetsListsAndNesting) {
+  const TFormObject root = ParseFormDescription(
+      "object f: TForm\n"
+      "  Caption = 'Пара''метры'#13#10'x' +\n"
+      "    ' y'\n"
+      "  Anchors = [akLeft, akRight]\n"
+      "  Items.Strings = (\n"
+      "    'a'\n"
+      "    'b c')\n"
+      "  Tag = -$10\n"
+      "  object c: TFrame\n"
+      "  end\n"
+      "end\n",
+      QStringLiteral("T"));
+  ASSERT_EQ(root.properties.size(), 4u);
+  EXPECT_EQ(root.properties[0].value.text, QStringLiteral("Пара'метры\r\nx y"));
+  EXPECT_EQ(root.properties[1].value.items, QStringList({QStringLiteral("akLeft"), QStringLiteral("akRight")}));
+  EXPECT_EQ(root.properties[2].value.items, QStringList({QStringLiteral("a"), QStringLiteral("b c")}));
+  EXPECT_EQ(root.properties[3].value.integer, -16);
+  EXPECT_EQ(root.properties[3].line, 8);
+  ASSERT_EQ(root.children.size(), 1u);
+  EXPECT_EQ(root.children[0].className, QStringLiteral("TFrame"));
+}
+
+TEST(FormReader, BindsFieldsHandlersAndScalesPixels) {
+  SetFormScale(1.0);
+  TOwned<TProbeForm> form(new TProbeForm(nullptr));
+  ReadComponentFromText(form.get(),
+                        "object frm: TProbeForm\n"
+                        "  ClientWidth = 300\n  ClientHeight = 200\n"
+                        "  OnCreate = FormCreate\n"
+                        "  object pnlInner: TFrame\n    Align = alClient\n  end\n"
+                        "end\n",
+                        QStringLiteral("TPROBE"));
+  ASSERT_NE(form->pnlInner, nullptr);
+  EXPECT_EQ(form->pnlInner->Parent(), form.get());
+  EXPECT_EQ(form->pnlInner->Owner(), form.get());
+  EXPECT_EQ(form->pnlInner->Width(), 300);
+  EXPECT_EQ(form->pnlInner->Height(), 200);
+  form->AfterConstruction();
+  EXPECT_EQ(form->created, 1);
+}
+
+TEST(FormReader, ErrorsNameTheResourceAndLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"object frm: TProbeForm\n  Captoin = 'x'\nend\n", "line 2: Property TProbeForm.Captoin does not exist"},
+      {"object frm: TProbeForm\n  object pnlInner: TNoSuchClass\n  end\nend\n", "line 2: Class TNoSuchClass not found"},
+      {"object frm: TProbeForm\n  OnCreate = NoSuchHandler\n  object pnlInner: TFrame\n  end\nend\n", "line 2: Method NoSuchHandler not found"},
+      {"object frm: TProbeForm\nend\n", "field pnlInner has no component"},
+      {"object frm: TProbeForm\n  Visible = 3\nend\n", "line 2: Invalid property value"},
+      {"object frm: TProbeForm\n  Caption = 'open\nend\n", "line 2: Unterminated string"},
+      {"object frm: TProbeForm\n  object pnlInner: TFrame\n", "'end' expected"},
+  };
+  for (auto [text, expected] : cases) {
+    const QString message = ErrorOf(text);
+    EXPECT_TRUE(message.contains(QString::fromUtf8(expected))) << text << " -> " << message.toStdString();
+    if (!QString::fromUtf8(expected).startsWith(u"field")) EXPECT_TRUE(message.startsWith(u"TPROBE")) << message.toStdString();
+  }
+}

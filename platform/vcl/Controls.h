@@ -146,6 +146,9 @@ public:
   ~TWinControl() override;
 
   bool IsWindowed() const override { return true; }
+  // Only holds or scrolls other controls (panels, frames, group boxes, scroll boxes, forms); input
+  // controls say false.
+  virtual bool IsContainer() const { return false; }
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
 

@@ -26,6 +26,7 @@ public:
 
   void SetCaption(const QString& caption) override;
   QString Caption() const override;
+  bool IsContainer() const override { return true; }
 
   int ClientWidth() const override;
   int ClientHeight() const override;
@@ -96,6 +97,7 @@ class TFrame : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TFrame(TComponent* owner);
+  bool IsContainer() const override { return true; }
   bool AutoScroll() const { return autoScroll_; }
   void SetAutoScroll(bool autoScroll) { autoScroll_ = autoScroll; }
 

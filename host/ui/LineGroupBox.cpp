@@ -1,0 +1,46 @@
+#include "host/ui/LineGroupBox.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+class LineGroupWidget : public QWidget {
+public:
+  QString caption;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (autoFillBackground()) painter.fillRect(rect(), palette().color(backgroundRole()));
+    const QFontMetrics metrics(font());
+    const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption) + 4;
+    const int lineY = metrics.height() / 2;
+    painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
+                               : palette().color(QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(QRect(0, 0, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(textWidth, lineY, width() - 1, lineY);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(textWidth, lineY + 1, width() - 1, lineY + 1);
+  }
+};
+}  // namespace
+
+TLineGroupBox::TLineGroupBox(TComponent* owner) : TWinControl(owner, new LineGroupWidget) {}
+
+void TLineGroupBox::SetCaption(const QString& caption) {
+  TWinControl::SetCaption(caption);
+  static_cast<LineGroupWidget*>(Widget())->caption = caption;
+  Widget()->update();
+}
+
+QRect TLineGroupBox::AlignRect() const {
+  const int captionHeight = QFontMetrics(Widget()->font()).height();
+  return QRect(0, captionHeight, ClientWidth(), std::max(0, ClientHeight() - captionHeight));
+}
+
+const TClassInfo& TLineGroupBox::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TLineGroupBox, TWinControl>(QStringLiteral("TLineGroupBox")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TLineGroupBox)

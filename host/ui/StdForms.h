@@ -1,0 +1,49 @@
+#pragma once
+// The host framework's bases for forms and frames that a module hands to the host.
+#include <QString>
+#include <cstdint>
+
+#include "platform/vcl/Forms.h"
+
+struct IClientObject;
+
+// A host form: its create, show, destroy and key-down events go to the virtual handlers below, and
+// it sees every key before its controls.
+class TStdCustomForm : public TForm {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TStdCustomForm(TComponent* owner);
+
+  // Creates a form of class T with its description read and its FormCreate run.
+  template <class T>
+  static T* Create(TComponent* owner) {
+    return CreateComponent<T>(owner);
+  }
+
+  // Called by the host object right after it took the form; `text` is the object's own string.
+  virtual void Init(IClientObject* object, const QString& text);
+  IClientObject* ClientObject() const { return clientObject_; }
+  const QString& InitText() const { return initText_; }
+
+  virtual void FormCreate(TObject* Sender) {}
+  virtual void FormShow(TObject* Sender) {}
+  virtual void FormDestroy(TObject* Sender) {}
+  virtual void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {}
+
+private:
+  IClientObject* clientObject_ = nullptr;
+  QString initText_;
+};
+
+// The frame base of the host: a read-only state and a change notification for its users.
+class TStdFrame : public TFrame {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TStdFrame(TComponent* owner) : TFrame(owner) {}
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  TNotifyEvent OnChangeNotify;
+
+private:
+  bool readOnly_ = false;
+};

@@ -1,0 +1,12 @@
+#include "host/server/RecordingChannel.h"
+
+#include "platform/sysutils/Exception.h"
+
+QString RecordingChannel::ExecXML(const QString& request) {
+  requests_.append(request);
+  if (script_.empty()) return defaultAnswer_;
+  const Step step = script_.front();
+  script_.pop_front();
+  if (step.fails) throw EServerError(step.text);
+  return step.text;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A channel for tests of the layers above: it keeps every request text and answers from a script,
+// so a test can check the documents sent and feed back whatever answer, or failure, it needs.
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "host/server/ServerChannel.h"
+
+class RecordingChannel : public IServerChannel {
+public:
+  // Records the request, then plays the next scripted step: an answer, or a raised EServerError.
+  // With the script used up it answers DefaultAnswer().
+  QString ExecXML(const QString& request) override;
+
+  void QueueAnswer(const QString& answer) { script_.push_back({answer, false}); }
+  void QueueFailure(const QString& message) { script_.push_back({message, true}); }
+  void SetDefaultAnswer(const QString& answer) { defaultAnswer_ = answer; }
+  const QString& DefaultAnswer() const { return defaultAnswer_; }
+
+  const QStringList& Requests() const { return requests_; }
+  void ClearRequests() { requests_.clear(); }
+
+private:
+  struct Step {
+    QString text;
+    bool fails;
+  };
+  std::deque<Step> script_;
+  QString defaultAnswer_ = QStringLiteral("<RESULT/>");
+  QStringList requests_;
+};

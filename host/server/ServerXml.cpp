@@ -1,0 +1,43 @@
+#include "host/server/ServerXml.h"
+
+#include "platform/sysutils/Exception.h"
+#include "platform/xml/XmlChars.h"
+
+XmlDocument ParseResult(const QString& text) {
+  XmlDocument result;
+  try {
+    result.LoadXML(text);
+  } catch (const EDOMError& e) {
+    throw EDOMError(QStringLiteral("The server's answer cannot be read. %1").arg(e.Message()));
+  }
+  return result;
+}
+
+QString GetStrAttr(const XmlElement& element, const QString& name) { return element.GetAttribute(name); }
+
+void AppendCDATAText(XmlElement element, const QString& text) {
+  CheckXmlChars(text, QStringLiteral("The value for %1").arg(element.TagName()));
+  qsizetype start = 0;
+  bool appended = false;
+  const auto appendSection = [&](qsizetype end) {
+    element.AppendCDATA(text.mid(start, end - start));
+    appended = true;
+    start = end;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r') {
+      if (i > start) appendSection(i);
+      element.AppendText(QStringLiteral("\r"));
+      appended = true;
+      start = i + 1;
+    } else if (text[i] == u'>' && i - 2 >= start && text[i - 1] == u']' && text[i - 2] == u']') {
+      appendSection(i);  // "]]" closes this section, ">" opens the next
+    }
+  }
+  if (start < text.size() || !appended) appendSection(text.size());
+}
+
+void PutTextCDATA(XmlElement element, const QString& name, const QString& text) {
+  CheckXmlChars(text, QStringLiteral("The value for %1").arg(name));
+  AppendCDATAText(element.AppendElement(name), text);
+}

@@ -1,0 +1,43 @@
+#include "host/server/SysDM.h"
+
+#include <atomic>
+
+#include "host/server/ServerChannel.h"
+#include "host/server/ServerXml.h"
+#include "platform/sysutils/Conversions.h"
+#include "platform/sysutils/Exception.h"
+
+namespace {
+std::atomic<TSysDM*> installed{nullptr};
+}
+
+TRefAccessMode TSysDM::GetReferenceAccessMode(const QString& refName) const {
+  XmlDocument request;
+  request.LoadXML(QStringLiteral("<REFERENCE/>"));
+  XmlElement root = request.DocumentElement();
+  root.SetAttribute(QStringLiteral("ref_name"), refName);
+  root.SetAttribute(QStringLiteral("action"), QStringLiteral("access"));
+
+  const XmlDocument answer = ParseResult(ExecXML(request.XML()));
+  const QString text = GetStrAttr(answer.DocumentElement(), QStringLiteral("ACCESS_MODE"));
+  const int mode = StrToIntDef(text, -1);
+  if (mode < 0 || mode > 255) {
+    throw EServerError(
+        QStringLiteral("The server answered no access mode to reference %1 (ACCESS_MODE=\"%2\")")
+            .arg(refName, text));
+  }
+  return static_cast<TRefAccessMode>(mode);
+}
+
+void TSysDM::RefreshDataset() {
+  ++refreshCount_;
+  if (onRefresh_) onRefresh_();
+}
+
+TSysDM& SysDM() {
+  TSysDM* instance = installed.load();
+  if (!instance) throw EServerError(QStringLiteral("The system data module has not been created"));
+  return *instance;
+}
+
+TSysDM* SetSysDM(TSysDM* instance) { return installed.exchange(instance); }

@@ -1,0 +1,195 @@
+#include "platform/xml/XmlDocument.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/sysutils/Exception.h"
+#include "platform/xml/XmlChars.h"
+#include "platform/xml/XmlState.h"
+
+namespace {
+
+// Fragment mode lets text outside the root through to our own check, which names it; the default
+// mode would drop it silently.
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
+
+QString HexCode(unsigned code) { return QString::number(code, 16).toUpper().rightJustified(4, u'0'); }
+
+struct Position {
+  qsizetype line = 1;
+  qsizetype column = 1;
+};
+
+Position PositionInUtf8(const QByteArray& text, std::ptrdiff_t offset) {
+  Position at;
+  const char* bytes = text.constData();
+  for (std::ptrdiff_t i = 0; i < offset && i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else if ((byte & 0xC0u) != 0x80u) {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+Position PositionInText(const QString& text, qsizetype index) {
+  Position at;
+  for (qsizetype i = 0; i < index; ++i) {
+    if (text[i] == u'\n') {
+      ++at.line;
+      at.column = 1;
+    } else if (!text[i].isLowSurrogate()) {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+[[noreturn]] void Malformed(const QString& reason, const Position& at) {
+  throw EDOMError(QStringLiteral("The text is not well-formed XML: %1 at line %2, column %3")
+                      .arg(reason)
+                      .arg(at.line)
+                      .arg(at.column));
+}
+
+[[noreturn]] void Malformed(const QString& reason) {
+  throw EDOMError(QStringLiteral("The text is not well-formed XML: %1").arg(reason));
+}
+
+// A character reference may bring in what the raw text could not: a control character, U+FFFE,
+// U+FFFF or a surrogate, as pugixml decodes references without judging them.
+const char* FindNonXmlUtf8(const char* text) {
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') return reinterpret_cast<const char*>(p);
+    if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
+      return reinterpret_cast<const char*>(p);
+    if (p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF) return reinterpret_cast<const char*>(p);
+  }
+  return nullptr;
+}
+
+void CheckValue(const char* value, const char* where) {
+  if (const char* bad = FindNonXmlUtf8(value)) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bad);
+    const unsigned code = *p < 0x80 ? *p : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    Malformed(QStringLiteral("%1 holds a reference to U+%2, which XML cannot carry")
+                  .arg(QString::fromUtf8(where))
+                  .arg(HexCode(code)));
+  }
+}
+
+void CheckAttributes(pugi::xml_node element) {
+  std::unordered_set<std::string_view> seen;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    if (!seen.insert(a.name()).second) {
+      Malformed(QStringLiteral("attribute %1 occurs twice in element %2")
+                    .arg(QString::fromUtf8(a.name()), QString::fromUtf8(element.name())));
+    }
+    CheckValue(a.value(), "an attribute value");
+  }
+}
+
+// What pugixml lets through but XML does not.
+void CheckWellFormed(const pugi::xml_document& doc) {
+  int roots = 0;
+  for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+    if (top.type() == pugi::node_element) ++roots;
+    if (top.type() == pugi::node_pcdata || top.type() == pugi::node_cdata) {
+      Malformed(QStringLiteral("text outside the root element"));
+    }
+  }
+  if (roots == 0) Malformed(QStringLiteral("no root element"));
+  if (roots > 1) Malformed(QStringLiteral("more than one root element"));
+  xml_detail::ForEachDescendant(doc, [](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) {
+      CheckAttributes(node);
+    } else {
+      CheckValue(node.value(), "a text");
+    }
+  });
+}
+
+}  // namespace
+
+namespace xml_detail {
+
+std::string TextToUtf8(const QString& text, const QString& what) {
+  CheckXmlChars(text, what);
+  return text.toStdString();
+}
+
+std::string NameToUtf8(const QString& name, const QString& what) {
+  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 \"%2\" is not a valid XML name").arg(what, name));
+  return name.toStdString();
+}
+
+}  // namespace xml_detail
+
+XmlDocument::XmlDocument() : state_(std::make_shared<xml_detail::DocumentState>()) { state_->Clear(); }
+
+xml_detail::DocumentState& XmlDocument::State() const {
+  if (!state_) throw EDOMError(QStringLiteral("The document has been moved away"));
+  return *state_;
+}
+
+XmlElement XmlDocument::Holder() const { return XmlElement(XmlNode(state_, State().detached)); }
+
+void XmlDocument::LoadXML(const QString& text) {
+  xml_detail::DocumentState& state = State();
+  ++state.generation;
+  state.Clear();
+  if (const qsizetype bad = FindNonXmlChar(text); bad >= 0) {
+    Malformed(QStringLiteral("U+%1 is not a character XML can carry").arg(HexCode(text[bad].unicode())),
+              PositionInText(text, bad));
+  }
+  const QByteArray utf8 = text.toUtf8();
+  try {
+    const pugi::xml_parse_result result =
+        state.doc.load_buffer(utf8.constData(), utf8.size(), kParseOptions, pugi::encoding_utf8);
+    if (!result) {
+      Malformed(QString::fromUtf8(result.description()).toLower(), PositionInUtf8(utf8, result.offset));
+    }
+    CheckWellFormed(state.doc);
+  } catch (...) {
+    state.Clear();
+    throw;
+  }
+  state.detached = state.doc.append_child(pugi::node_element).internal_object();
+}
+
+bool XmlDocument::HasDocumentElement() const {
+  const xml_detail::DocumentState& state = State();
+  for (pugi::xml_node top = state.doc.first_child(); top; top = top.next_sibling()) {
+    if (top.type() == pugi::node_element && !state.IsDetachedHolder(top)) return true;
+  }
+  return false;
+}
+
+XmlElement XmlDocument::DocumentElement() const {
+  const xml_detail::DocumentState& state = State();
+  for (pugi::xml_node top = state.doc.first_child(); top; top = top.next_sibling()) {
+    if (top.type() == pugi::node_element && !state.IsDetachedHolder(top)) {
+      return XmlElement(XmlNode(state_, top.internal_object()));
+    }
+  }
+  throw EDOMError(QStringLiteral("The document has no root element"));
+}
+
+XmlElement XmlDocument::CreateElement(const QString& tagName) { return Holder().AppendElement(tagName); }
+
+XmlNode XmlDocument::CreateTextNode(const QString& text) { return Holder().AppendText(text); }
+
+XmlNode XmlDocument::CreateCDATASection(const QString& text) { return Holder().AppendCDATA(text); }
+
+QString XmlDocument::XML() const {
+  const xml_detail::DocumentState& state = State();
+  std::string out;
+  for (pugi::xml_node top = state.doc.first_child(); top; top = top.next_sibling()) {
+    if (!state.IsDetachedHolder(top)) xml_detail::WriteNode(top, out);
+  }
+  return QString::fromStdString(out);
+}

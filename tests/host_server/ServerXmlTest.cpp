@@ -1,0 +1,121 @@
+#include "host/server/ServerXml.h"
+
+#include <gtest/gtest.h>
+
+#include "host/server/RecordingChannel.h"
+#include "host/server/ServerChannel.h"
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+XmlDocument NewDocument() {
+  XmlDocument doc;
+  doc.LoadXML(QStringLiteral("<SYSPARAM NAME=\"k\"/>"));
+  return doc;
+}
+
+TEST(PutTextCDATA, EveryValueReadsBackExactly) {
+  const QString values[] = {
+      QString(),
+      QStringLiteral("<b>&amp;</b> & \"'"),
+      QStringLiteral("]]>"),
+      QStringLiteral("a]]>b]]>c"),
+      QStringLiteral("]]]]>>"),
+      QStringLiteral("]]"),
+      QStringLiteral(">"),
+      QStringLiteral("Папка обмена: C:\\Обмен\\"),
+      QStringLiteral("line 1\r\nline 2\rline 3\n"),
+      QStringLiteral("\r"),
+      QStringLiteral("  "),
+      QString::fromUtf8("\xF0\x9F\x98\x80"),
+      QString(1 << 20, u'я') + QStringLiteral("]]>"),
+  };
+  for (const QString& value : values) {
+    SCOPED_TRACE(value.left(40).toStdString());
+    XmlDocument doc = NewDocument();
+    PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), value);
+    const XmlDocument back = ParseResult(doc.XML());
+    const std::vector<XmlNode> children = back.DocumentElement().ChildNodes();
+    ASSERT_EQ(children.size(), 1u);
+    const XmlElement holder = children[0].AsElement();
+    EXPECT_EQ(holder.TagName(), QStringLiteral("PARAM_VALUE"));
+    EXPECT_EQ(holder.Text(), value);
+  }
+}
+
+TEST(PutTextCDATA, MarkupTravelsAsCDATA) {
+  XmlDocument doc = NewDocument();
+  PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), QStringLiteral("<x>&"));
+  EXPECT_EQ(doc.XML(),
+            QStringLiteral("<SYSPARAM NAME=\"k\"><PARAM_VALUE><![CDATA[<x>&]]></PARAM_VALUE></SYSPARAM>"));
+}
+
+TEST(PutTextCDATA, CharactersXmlCannotCarryRaiseBeforeTheElementIsTouched) {
+  const QString values[] = {
+      QStringLiteral("a") + QChar(0x01),
+      QString(QChar(0)),
+      QString(QChar(0xFFFE)),
+      QString(QChar(0xFFFF)),
+      QStringLiteral("x") + QChar(0xD83D),           // high half alone
+      QString(QChar(0xDE00)) + QStringLiteral("y"),  // low half alone
+  };
+  for (const QString& value : values) {
+    XmlDocument doc = NewDocument();
+    try {
+      PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), value);
+      ADD_FAILURE() << "accepted " << value.toStdString();
+    } catch (const EDOMError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("PARAM_VALUE"))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("U+"))) << e.what();
+    }
+    EXPECT_EQ(doc.XML(), QStringLiteral("<SYSPARAM NAME=\"k\"/>"));
+  }
+}
+
+TEST(ServerXmlHelpers, GetStrAttrGivesEmptyWhenAbsent) {
+  const XmlDocument doc = ParseResult(QStringLiteral("<R NAME=\"Ключ\"/>"));
+  EXPECT_EQ(GetStrAttr(doc.DocumentElement(), QStringLiteral("NAME")), QStringLiteral("Ключ"));
+  EXPECT_EQ(GetStrAttr(doc.DocumentElement(), QStringLiteral("OTHER")), QString());
+}
+
+TEST(ServerXmlHelpers, ParseResultRefusesWhatIsNotXml) {
+  for (const QString& text :
+       {QString(), QStringLiteral("Internal server error"), QStringLiteral("<R><S></R>")}) {
+    EXPECT_THROW(ParseResult(text), EDOMError) << text.toStdString();
+  }
+}
+
+TEST(ServerChannel, ExecXmlUsesTheConnectedChannelAndScopesNest) {
+  EXPECT_THROW(ExecXML(QStringLiteral("<R/>")), EServerError);
+  RecordingChannel outer;
+  outer.SetDefaultAnswer(QStringLiteral("<OUTER/>"));
+  {
+    ServerChannelScope outerScope(outer);
+    RecordingChannel inner;
+    {
+      ServerChannelScope innerScope(inner);
+      EXPECT_EQ(ExecXML(QStringLiteral("<A/>")), QStringLiteral("<RESULT/>"));
+    }
+    EXPECT_EQ(ExecXML(QStringLiteral("<B/>")), QStringLiteral("<OUTER/>"));
+    EXPECT_EQ(inner.Requests(), QStringList{QStringLiteral("<A/>")});
+  }
+  EXPECT_EQ(outer.Requests(), QStringList{QStringLiteral("<B/>")});
+  EXPECT_EQ(CurrentServerChannel(), nullptr);
+}
+
+TEST(RecordingChannel, PlaysItsScriptInOrder) {
+  RecordingChannel channel;
+  channel.QueueAnswer(QStringLiteral("<FIRST/>"));
+  channel.QueueFailure(QStringLiteral("connection lost"));
+  EXPECT_EQ(channel.ExecXML(QStringLiteral("1")), QStringLiteral("<FIRST/>"));
+  try {
+    channel.ExecXML(QStringLiteral("2"));
+    ADD_FAILURE() << "no failure";
+  } catch (const EServerError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("connection lost"));
+  }
+  EXPECT_EQ(channel.ExecXML(QStringLiteral("3")), QStringLiteral("<RESULT/>"));
+  EXPECT_EQ(channel.Requests(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "platform/xml/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+XmlDocument Loaded(const QString& text) {
+  XmlDocument doc;
+  doc.LoadXML(text);
+  return doc;
+}
+
+QString Reloaded(const XmlDocument& doc) { return Loaded(doc.XML()).XML(); }
+
+struct AwkwardValue {
+  const char* label;
+  QString value;
+};
+
+std::vector<AwkwardValue> AwkwardValues() {
+  return {
+      {"empty", QString()},
+      {"markup", QStringLiteral("<a href=\"x\">&amp; 'q' & < > </a>")},
+      {"cdata end marker", QStringLiteral("x]]>y]]]]>>")},
+      {"cyrillic", QStringLiteral("Параметры пользователя — ёЁ")},
+      {"outside the basic plane", QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E")},
+      {"line ends and tabs", QStringLiteral("a\r\nb\rc\nd\te")},
+      {"surrounding blanks", QStringLiteral("  padded  ")},
+      {"only blanks", QStringLiteral(" \t ")},
+      {"one megabyte", QString(1 << 20, u'Ж')},
+  };
+}
+
+TEST(XmlValueRoundTrip, AttributeValuesComeBackExactly) {
+  for (const auto& [label, value] : AwkwardValues()) {
+    SCOPED_TRACE(label);
+    XmlDocument doc = Loaded(QStringLiteral("<R/>"));
+    doc.DocumentElement().SetAttribute(QStringLiteral("V"), value);
+    const XmlDocument back = Loaded(doc.XML());
+    EXPECT_EQ(back.DocumentElement().GetAttribute(QStringLiteral("V")), value);
+  }
+}
+
+TEST(XmlValueRoundTrip, TextNodesComeBackExactly) {
+  for (const auto& [label, value] : AwkwardValues()) {
+    if (value.trimmed().isEmpty()) continue;  // dropped as whitespace on loading, by design
+    SCOPED_TRACE(label);
+    XmlDocument doc = Loaded(QStringLiteral("<R/>"));
+    XmlElement root = doc.DocumentElement();
+    root.AppendText(value);
+    EXPECT_EQ(Loaded(doc.XML()).DocumentElement().Text(), value);
+  }
+}
+
+TEST(XmlValueRoundTrip, SerialisedTextIsStable) {
+  XmlDocument doc =
+      Loaded(QStringLiteral("<R a=\"1\"><!--note--><?pi data?><S>t&amp;<![CDATA[<c>]]></S></R>"));
+  EXPECT_EQ(doc.XML(), QStringLiteral("<R a=\"1\"><!--note--><?pi data?><S>t&amp;<![CDATA[<c>]]></S></R>"));
+  EXPECT_EQ(Reloaded(doc), doc.XML());
+}
+
+TEST(XmlBuilding, RequestDocumentSerialisesAsBuilt) {
+  XmlDocument doc = Loaded(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
+  XmlElement root = doc.DocumentElement();
+  for (const QString& name : {QStringLiteral("Documents.ShowDeletedDocuments"), QStringLiteral("B")}) {
+    XmlElement item = doc.CreateElement(QStringLiteral("SYSPARAM"));
+    item.SetAttribute(QStringLiteral("NAME"), name);
+    root.AppendChild(item);
+  }
+  EXPECT_EQ(doc.XML(),
+            QStringLiteral(
+                "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\">"
+                "<SYSPARAM NAME=\"Documents.ShowDeletedDocuments\"/><SYSPARAM NAME=\"B\"/></REFERENCE>"));
+}
+
+TEST(XmlBuilding, CreatedNodesStayOutOfTheTextUntilAppended) {
+  XmlDocument doc = Loaded(QStringLiteral("<R/>"));
+  XmlElement loose = doc.CreateElement(QStringLiteral("LOOSE"));
+  doc.CreateCDATASection(QStringLiteral("unused"));
+  loose.SetAttribute(QStringLiteral("k"), QStringLiteral("v"));
+  EXPECT_EQ(doc.XML(), QStringLiteral("<R/>"));
+  EXPECT_EQ(doc.DocumentElement().TagName(), QStringLiteral("R"));
+  doc.DocumentElement().AppendChild(loose);
+  EXPECT_EQ(doc.XML(), QStringLiteral("<R><LOOSE k=\"v\"/></R>"));
+}
+
+TEST(XmlBuilding, AppendingMovesANodeWithinItsDocument) {
+  XmlDocument doc = Loaded(QStringLiteral("<R><A><X/></A><B/></R>"));
+  std::vector<XmlNode> top = doc.DocumentElement().ChildNodes();
+  XmlElement a = top[0].AsElement();
+  XmlElement b = top[1].AsElement();
+  b.AppendChild(a.ChildNodes()[0]);
+  EXPECT_EQ(doc.XML(), QStringLiteral("<R><A/><B><X/></B></R>"));
+}
+
+TEST(XmlBuilding, RefusedOperationsRaise) {
+  XmlDocument doc = Loaded(QStringLiteral("<R><A/></R>"));
+  XmlDocument other = Loaded(QStringLiteral("<O/>"));
+  XmlElement root = doc.DocumentElement();
+  XmlElement child = root.ChildNodes()[0].AsElement();
+  EXPECT_THROW(root.AppendChild(other.DocumentElement()), EDOMError);
+  EXPECT_THROW(child.AppendChild(root), EDOMError);
+  EXPECT_THROW(root.AppendChild(root), EDOMError);
+  for (const QString& bad : {QString(), QStringLiteral("a b"), QStringLiteral("1a"), QStringLiteral("a<b")}) {
+    EXPECT_THROW(doc.CreateElement(bad), EDOMError) << bad.toStdString();
+    EXPECT_THROW(root.SetAttribute(bad, QStringLiteral("v")), EDOMError) << bad.toStdString();
+  }
+  EXPECT_NO_THROW(doc.CreateElement(QStringLiteral("Элемент.имя-1")));
+  EXPECT_THROW(doc.CreateCDATASection(QStringLiteral("a]]>b")), EDOMError);
+  EXPECT_EQ(doc.XML(), QStringLiteral("<R><A/></R>"));
+}
+
+TEST(XmlBuilding, CharactersXmlCannotCarryAreRefused) {
+  const QString values[] = {QString(QChar(0x01)), QString(QChar(0)), QString(QChar(0xFFFE)),
+                            QString(QChar(0xD800)),
+                            QStringLiteral("x") + QChar(0xDC00) + QStringLiteral("y")};
+  XmlDocument doc = Loaded(QStringLiteral("<R/>"));
+  XmlElement root = doc.DocumentElement();
+  for (const QString& value : values) {
+    EXPECT_THROW(root.SetAttribute(QStringLiteral("V"), value), EDOMError);
+    EXPECT_THROW(root.AppendText(value), EDOMError);
+    EXPECT_THROW(root.AppendCDATA(value), EDOMError);
+  }
+  EXPECT_EQ(doc.XML(), QStringLiteral("<R/>"));
+}
+
+TEST(XmlReading, TextJoinsEveryPieceWithoutTrimming) {
+  const XmlDocument doc = Loaded(QStringLiteral(
+      "<R>  one <![CDATA[ <two> ]]><!--skip--><S>three</S>&#13;<?pi x?><![CDATA[]]> four</R>"));
+  EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("  one  <two> three\r four"));
+}
+
+TEST(XmlReading, WhitespaceBetweenElementsIsDroppedOtherNodesKept) {
+  const XmlDocument doc =
+      Loaded(QStringLiteral("<R>\r\n  <A/>\n  <!-- c -->\n  <?pi x?>\n  text\n  <![CDATA[ ]]>\n</R>"));
+  std::vector<XmlNode> children = doc.DocumentElement().ChildNodes();
+  ASSERT_EQ(children.size(), 5u);
+  EXPECT_EQ(children[0].Kind(), XmlNodeKind::Element);
+  EXPECT_EQ(children[1].Kind(), XmlNodeKind::Comment);
+  EXPECT_EQ(children[1].Value(), QStringLiteral(" c "));
+  EXPECT_EQ(children[2].Kind(), XmlNodeKind::ProcessingInstruction);
+  EXPECT_EQ(children[2].NodeName(), QStringLiteral("pi"));
+  EXPECT_EQ(children[3].Kind(), XmlNodeKind::Text);
+  EXPECT_EQ(children[3].Value(), QStringLiteral("\n  text\n  "));
+  EXPECT_EQ(children[4].Kind(), XmlNodeKind::CData);
+  EXPECT_EQ(children[4].Value(), QStringLiteral(" "));
+  EXPECT_NO_THROW(children[0].AsElement());
+  for (std::size_t i = 1; i < children.size(); ++i) EXPECT_THROW(children[i].AsElement(), EDOMError);
+}
+
+TEST(XmlReading, AbsentAttributeReadsEmpty) {
+  const XmlElement root = Loaded(QStringLiteral("<R a=\"\"/>")).DocumentElement();
+  EXPECT_TRUE(root.HasAttribute(QStringLiteral("a")));
+  EXPECT_FALSE(root.HasAttribute(QStringLiteral("b")));
+  EXPECT_EQ(root.GetAttribute(QStringLiteral("b")), QString());
+}
+
+TEST(XmlLoading, MalformedTextsRaise) {
+  const QString texts[] = {
+      QString(),
+      QStringLiteral("   "),
+      QStringLiteral("not xml"),
+      QStringLiteral("<a>"),
+      QStringLiteral("<a></b>"),
+      QStringLiteral("<a x='1' x='2'/>"),
+      QStringLiteral("<a/><b/>"),
+      QStringLiteral("<a/>tail"),
+      QStringLiteral("<![CDATA[x]]><a/>"),
+      QStringLiteral("<a>&#1;</a>"),
+      QStringLiteral("<a x='&#xFFFE;'/>"),
+      QStringLiteral("<a>&#xD800;</a>"),
+      QStringLiteral("<a>") + QChar(0x01) + QStringLiteral("</a>"),
+      QStringLiteral("<a>") + QChar(0xD800) + QStringLiteral("</a>"),
+  };
+  for (const QString& text : texts) {
+    XmlDocument doc;
+    EXPECT_THROW(doc.LoadXML(text), EDOMError) << text.toStdString();
+    EXPECT_FALSE(doc.HasDocumentElement());
+    EXPECT_EQ(doc.XML(), QString());
+  }
+}
+
+TEST(XmlLoading, ErrorSaysWhere) {
+  XmlDocument doc;
+  try {
+    doc.LoadXML(QStringLiteral("<a>\n  <b></c>\n</a>"));
+    FAIL() << "no exception";
+  } catch (const EDOMError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column"))) << e.what();
+  }
+  try {
+    doc.LoadXML(QStringLiteral("<a>\nЖЖ") + QChar(0x02) + QStringLiteral("</a>"));
+    FAIL() << "no exception";
+  } catch (const EDOMError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("U+0002"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column 3"))) << e.what();
+  }
+}
+
+TEST(XmlLifetime, HandlesOutliveTheDocumentObject) {
+  const XmlElement root = Loaded(QStringLiteral("<R><S>value</S></R>")).DocumentElement();
+  EXPECT_EQ(root.ChildNodes()[0].AsElement().Text(), QStringLiteral("value"));
+}
+
+TEST(XmlLifetime, ReloadingRetiresOldHandles) {
+  XmlDocument doc = Loaded(QStringLiteral("<R><S/></R>"));
+  XmlElement root = doc.DocumentElement();
+  XmlNode child = root.ChildNodes()[0];
+  XmlElement loose = doc.CreateElement(QStringLiteral("L"));
+  doc.LoadXML(QStringLiteral("<Other/>"));
+  EXPECT_THROW(root.TagName(), EDOMError);
+  EXPECT_THROW(child.Kind(), EDOMError);
+  EXPECT_THROW(loose.SetAttribute(QStringLiteral("a"), QStringLiteral("b")), EDOMError);
+  EXPECT_THROW(doc.DocumentElement().AppendChild(loose), EDOMError);
+  EXPECT_THROW(doc.LoadXML(QStringLiteral("<broken")), EDOMError);
+  EXPECT_THROW(doc.DocumentElement(), EDOMError);
+}
+
+TEST(XmlLifetime, MovedAwayDocumentRaises) {
+  XmlDocument doc = Loaded(QStringLiteral("<R/>"));
+  XmlElement root = doc.DocumentElement();
+  XmlDocument taken = std::move(doc);
+  EXPECT_THROW(doc.XML(), EDOMError);  // NOLINT(bugprone-use-after-move): the point of the test
+  EXPECT_EQ(root.TagName(), QStringLiteral("R"));
+  EXPECT_EQ(taken.XML(), QStringLiteral("<R/>"));
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "platform/vcl/Application.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
+#include <algorithm>
 #include <QScreen>
 #include <cstdio>
 #include <optional>
@@ -37,8 +40,17 @@ double FormScale() {
   bool ok = false;
   const double fromEnvironment = qEnvironmentVariable("USERPROP_FORM_SCALE").toDouble(&ok);
   if (ok && fromEnvironment > 0) return fromEnvironment;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->logicalDotsPerInch() / 120.0;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) return std::max(1.0, screen->logicalDotsPerInch() / 120.0);
   return 1.0;
+}
+
+void EnsurePlatformFont() {
+  static bool done = false;
+  if (done || !qApp) return;
+  done = true;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(static_cast<int>(12 * FormScale() + 0.5));
+  QApplication::setFont(font);
 }
 
 void SetFormScale(double scale) { FixedScale() = scale; }

@@ -12,6 +12,11 @@ TExceptionHandler SetApplicationExceptionHandler(TExceptionHandler handler);
 void HandleException(const std::exception& error);
 
 // Form descriptions are drawn at 120 pixels per inch. The factor follows the screen (the primary
-// screen's logical resolution / 120) unless USERPROP_FORM_SCALE or SetFormScale fixes it.
+// screen's logical resolution / 120, never below 1, so that text stays readable on common
+// 96-dpi screens) unless USERPROP_FORM_SCALE or SetFormScale fixes it.
 double FormScale();
 void SetFormScale(double scale);
+
+// The font that design sizes assume, scaled like them; set on the application once, by the first
+// form, so that every caption fits the place its description gives it.
+void EnsurePlatformFont();

@@ -81,6 +81,8 @@ public:
 
   // Keys that a dialog hands to every control of the form (Esc, Enter); true when one acted.
   virtual bool DialogKey(std::uint16_t key) { return false; }
+  // A control under the focus that handles such a key itself (Enter in a memo) keeps it from them.
+  virtual bool WantsSpecialKey(std::uint16_t key) const { return false; }
 
   virtual QString Caption() const { return caption_; }
   virtual void SetCaption(const QString& caption);

@@ -37,7 +37,8 @@ public:
   void Apply(const Description& description) {
     resource_ = description.resourceName;
     line_ = description.root.line;
-    if (!description.root.inherited && !description.root.name.isEmpty()) root_->SetName(description.root.name);
+    // The most derived description names the root.
+    if (!description.root.name.isEmpty()) root_->SetName(description.root.name);
     ApplyObject(root_, description.root);
   }
 
@@ -136,20 +137,19 @@ void AddClassRegistrar(void (*registrar)()) { Registrars().push_back(registrar);
 
 void ReadComponentResources(TComponent* root) {
   EnsureClassesRegistered();
-  // The class's own description, then its ancestors' as long as each one says `inherited`.
+  // The nearest description up the class's ancestry, then its ancestors' as long as each one says
+  // `inherited`. A class without a description of its own (one that only overrides code) reads its
+  // ancestor's.
   std::vector<Description> chain;
   for (const TClassInfo* info = &root->ClassInfo(); info; info = info->Parent()) {
-    const QString name = info->Name().toUpper();
-    const ResourceEntry* entry = FindResource(name);
-    if (!entry) {
-      if (chain.empty() && info == &root->ClassInfo())
-        throw EFormError(QStringLiteral("Resource %1 not found").arg(name));
-      continue;
-    }
-    chain.push_back(Parse(*entry, name));
+    const ResourceEntry* entry = FindResource(info->Name().toUpper());
+    if (!entry) continue;
+    chain.push_back(Parse(*entry, info->Name().toUpper()));
     if (!chain.back().root.inherited) break;
   }
-  if (chain.empty() || chain.back().root.inherited)
+  if (chain.empty())
+    throw EFormError(QStringLiteral("Resource %1 not found").arg(root->ClassInfo().Name().toUpper()));
+  if (chain.back().root.inherited)
     throw EFormError(QStringLiteral("%1: no ancestor description to inherit from").arg(chain.back().resourceName));
   Reading reading(root);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) reading.Apply(*it);

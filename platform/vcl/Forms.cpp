@@ -86,6 +86,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormWindow
   static_cast<TFormWindow*>(Widget())->form = this;
   visible_ = false;
   InstallKeyFilterOnce();
+  EnsurePlatformFont();
 }
 
 TCustomForm::~TCustomForm() {
@@ -276,7 +277,10 @@ bool TCustomForm::HandleKeyPress(QKeyEvent* event) {
     SelectNext(ActiveControl(), !(shift & ssShift), true);
     return true;
   }
-  if ((key == VK_ESCAPE || key == VK_RETURN) && shift == 0) return BroadcastDialogKey(key);
+  if ((key == VK_ESCAPE || key == VK_RETURN) && shift == 0) {
+    if (TWinControl* active = ActiveControl(); active && active->WantsSpecialKey(key)) return false;
+    return BroadcastDialogKey(key);
+  }
   return false;
 }
 

@@ -1,0 +1,156 @@
+#include "platform/com/ComHost.h"
+
+#include <QFile>
+#include <dlfcn.h>
+#include <map>
+#include <mutex>
+
+#include "platform/com/ComError.h"
+#include "platform/com/RegistryStorage.h"
+#include "platform/com/ServerRegistration.h"
+
+namespace {
+
+struct LoadedModule {
+  void* handle;
+  DllGetClassObjectFunction getClassObject;
+};
+
+// Modules loaded by this process, by registered path. Never closed at exit: objects of a module
+// may still be alive then.
+struct LoadedModules {
+  std::mutex mutex;
+  std::map<QString, LoadedModule> byPath;
+};
+
+LoadedModules& Modules() {
+  static LoadedModules modules;
+  return modules;
+}
+
+QString DlError() {
+  const char* error = ::dlerror();
+  return error != nullptr ? QString::fromLocal8Bit(error) : QString();
+}
+
+HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObject) {
+  LoadedModules& modules = Modules();
+  std::lock_guard lock(modules.mutex);
+  if (auto it = modules.byPath.find(path); it != modules.byPath.end()) {
+    *getClassObject = it->second.getClassObject;
+    return S_OK;
+  }
+  ::dlerror();
+  void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    SetComErrorMessage(QStringLiteral("Cannot load the module %1: %2").arg(path, DlError()));
+    return CO_E_DLLNOTFOUND;
+  }
+  auto function = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"));
+  if (function == nullptr) {
+    ::dlclose(handle);
+    SetComErrorMessage(QStringLiteral("The module %1 exports no DllGetClassObject").arg(path));
+    return CO_E_ERRORINDLL;
+  }
+  modules.byPath.emplace(path, LoadedModule{handle, function});
+  *getClassObject = function;
+  return S_OK;
+}
+
+bool IsProgIDText(const QString& progID) {
+  // A ProgID is one key name; a separator or a line break would make it reach other keys.
+  if (progID.isEmpty()) return false;
+  for (QChar c : progID)
+    if (c == u'\\' || c == u'\n' || c == u'\r' || c == QChar(0)) return false;
+  return true;
+}
+
+}  // namespace
+
+HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid) {
+  ClearComErrorMessage();
+  if (clsid == nullptr) return E_INVALIDARG;
+  *clsid = GUID_NULL;
+  if (!IsProgIDText(progID)) {
+    SetComErrorMessage(QStringLiteral("'%1' is not a ProgID").arg(progID));
+    return CO_E_CLASSSTRING;
+  }
+  std::optional<QString> text;
+  try {
+    text = LoadRegistry().ReadString(ClassesRootKey(progID + QStringLiteral("\\CLSID")), QString());
+  } catch (...) {
+    return HandleComException(REGDB_E_READREGDB);
+  }
+  if (!text) {
+    SetComErrorMessage(QStringLiteral("The ProgID %1 is not registered").arg(progID));
+    return CO_E_CLASSSTRING;
+  }
+  const std::optional<GUID> guid = TryStringToGUID(*text);
+  if (!guid) {
+    SetComErrorMessage(QStringLiteral("The ProgID %1 names the invalid CLSID '%2'").arg(progID, *text));
+    return CO_E_CLASSSTRING;
+  }
+  *clsid = *guid;
+  return S_OK;
+}
+
+HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* serverInfo, const IID& riid,
+                         void** object) {
+  ClearComErrorMessage();
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if ((clsContext & CLSCTX_INPROC_SERVER) == 0) {
+    SetComErrorMessage(QStringLiteral("Class %1 has only in-process servers").arg(GUIDToString(clsid)));
+    return REGDB_E_CLASSNOTREG;
+  }
+  std::optional<QString> modulePath;
+  try {
+    modulePath = LoadRegistry().ReadString(
+        ClassesRootKey(QStringLiteral("CLSID\\%1\\InprocServer32").arg(GUIDToString(clsid))), QString());
+  } catch (...) {
+    return HandleComException(REGDB_E_READREGDB);
+  }
+  if (!modulePath || modulePath->isEmpty()) {
+    SetComErrorMessage(QStringLiteral("Class %1 is not registered").arg(GUIDToString(clsid)));
+    return REGDB_E_CLASSNOTREG;
+  }
+  DllGetClassObjectFunction getClassObject = nullptr;
+  if (const HRESULT loaded = LoadModule(*modulePath, &getClassObject); FAILED(loaded)) return loaded;
+  return getClassObject(clsid, riid, object);
+}
+
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t clsContext, const IID& riid,
+                         void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  TComPtr<IClassFactory> factory;
+  if (const HRESULT hr = CoGetClassObject(clsid, clsContext, nullptr, IID_IClassFactory, factory.PutVoid()); FAILED(hr))
+    return hr;
+  return factory->CreateInstance(outer, riid, object);
+}
+
+void CoFreeUnusedLibraries() {
+  LoadedModules& modules = Modules();
+  std::lock_guard lock(modules.mutex);
+  for (auto it = modules.byPath.begin(); it != modules.byPath.end();) {
+    auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(::dlsym(it->second.handle, "DllCanUnloadNow"));
+    if (canUnload != nullptr && canUnload() == S_OK) {
+      ::dlclose(it->second.handle);
+      it = modules.byPath.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+CLSID ProgIDToClassID(const QString& progID) {
+  CLSID clsid{};
+  OleCheck(CLSIDFromProgID(progID, &clsid));
+  return clsid;
+}
+
+TComPtr<IUnknown> CreateComObject(const CLSID& clsid) {
+  TComPtr<IUnknown> object;
+  OleCheck(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.PutVoid()));
+  return object;
+}

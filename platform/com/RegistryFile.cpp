@@ -1,0 +1,288 @@
+#include "platform/com/RegistryFile.h"
+
+#include <QRegularExpression>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+constexpr QChar kSortSeparator(1);
+
+bool HasUnwritableCharacter(const QString& text) {
+  for (QChar c : text)
+    if (c == u'\n' || c == u'\r' || c == QChar(0)) return true;
+  return false;
+}
+
+bool IsKeyPath(const QString& path) {
+  if (HasUnwritableCharacter(path)) return false;
+  const QStringList segments = path.split(QLatin1Char('\\'));
+  if (!segments.front().startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive)) return false;
+  for (const QString& segment : segments)
+    if (segment.isEmpty()) return false;
+  return true;
+}
+
+void CheckKeyPath(const QString& path) {
+  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("'%1' is not a registry key path").arg(path));
+}
+
+QString Quoted(const QString& text) {
+  QString result;
+  result.reserve(text.size() + 2);
+  result += QLatin1Char('"');
+  for (QChar c : text) {
+    if (c == u'\\' || c == u'"') result += QLatin1Char('\\');
+    result += c;
+  }
+  result += QLatin1Char('"');
+  return result;
+}
+
+QString TrimmedEnd(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1].isSpace()) --end;
+  return text.left(end);
+}
+
+// Reads one .reg file line by line; every refusal names the file and the line.
+class Parser {
+public:
+  Parser(const QString& text, QString sourceName)
+      : lines_(text.split(QLatin1Char('\n'))), source_(std::move(sourceName)) {
+    for (QString& line : lines_)
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  }
+
+  template <class Sink>
+  void Parse(Sink& sink) {
+    if (lines_.empty() || TrimmedEnd(lines_.front()) != QLatin1String(kRegistryHeader))
+      Fail(1, QStringLiteral("the file does not start with \"%1\"").arg(QLatin1String(kRegistryHeader)));
+    bool inKey = false;
+    for (index_ = 1; index_ < lines_.size(); ++index_) {
+      const QString content = lines_[index_].trimmed();
+      if (content.isEmpty() || content.startsWith(QLatin1Char(';'))) continue;
+      if (content.startsWith(QLatin1Char('['))) {
+        sink.OnKey(KeyHeader(content));
+        inKey = true;
+      } else {
+        if (!inKey) Fail(QStringLiteral("a value before the first key"));
+        ValueLine(content, sink);
+      }
+    }
+  }
+
+private:
+  [[noreturn]] void Fail(qsizetype line, const QString& what) const {
+    throw ERegistryError(QStringLiteral("Registry %1, line %2: %3").arg(source_).arg(line).arg(what));
+  }
+  [[noreturn]] void Fail(const QString& what) const { Fail(index_ + 1, what); }
+
+  QString KeyHeader(const QString& content) const {
+    if (!content.endsWith(QLatin1Char(']'))) Fail(QStringLiteral("unterminated key header"));
+    if (content.startsWith(QLatin1String("[-"))) Fail(QStringLiteral("a key deletion has no place in a stored registry"));
+    const QString path = content.mid(1, content.size() - 2);
+    if (!IsKeyPath(path)) Fail(QStringLiteral("'%1' is not a registry key path").arg(path));
+    return path;
+  }
+
+  // A quoted string starting at pos; pos ends after the closing quote.
+  QString QuotedAt(const QString& content, qsizetype& pos) const {
+    QString result;
+    for (++pos; pos < content.size(); ++pos) {
+      const QChar c = content[pos];
+      if (c == u'"') {
+        ++pos;
+        return result;
+      }
+      if (c == u'\\') {
+        if (pos + 1 >= content.size() || (content[pos + 1] != u'\\' && content[pos + 1] != u'"'))
+          Fail(QStringLiteral("a backslash in a string must be written \\\\"));
+        ++pos;
+      }
+      result += content[pos];
+    }
+    Fail(QStringLiteral("unterminated string"));
+  }
+
+  template <class Sink>
+  void ValueLine(const QString& content, Sink& sink) {
+    qsizetype pos = 0;
+    QString name;
+    if (content.startsWith(QLatin1Char('@'))) {
+      pos = 1;
+    } else if (content.startsWith(QLatin1Char('"'))) {
+      name = QuotedAt(content, pos);
+    } else {
+      Fail(QStringLiteral("expected a key, a value or a comment, found '%1'").arg(content));
+    }
+    while (pos < content.size() && content[pos].isSpace()) ++pos;
+    if (pos >= content.size() || content[pos] != u'=') Fail(QStringLiteral("'=' expected after the value name"));
+    ++pos;
+    while (pos < content.size() && content[pos].isSpace()) ++pos;
+    const QString rest = content.mid(pos);
+    if (rest.startsWith(QLatin1Char('"'))) {
+      qsizetype end = 0;
+      const QString data = QuotedAt(rest, end);
+      if (!rest.mid(end).trimmed().isEmpty()) Fail(QStringLiteral("text after the closing quote"));
+      sink.OnValue(name, data, true);
+      return;
+    }
+    if (rest == QLatin1String("-")) Fail(QStringLiteral("a value deletion has no place in a stored registry"));
+    static const QRegularExpression typed(QStringLiteral("^(dword|qword|hex(\\([0-9A-Fa-f]+\\))?):"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!typed.match(rest).hasMatch()) Fail(QStringLiteral("'%1' is not a value the format knows").arg(rest));
+    // Binary data may run over several lines, each but the last ending with a backslash.
+    const qsizetype firstLine = index_ + 1;
+    QString raw = rest;
+    while (raw.endsWith(QLatin1Char('\\'))) {
+      raw.chop(1);
+      const QString next = ++index_ < lines_.size() ? lines_[index_].trimmed() : QString();
+      if (next.isEmpty()) Fail(firstLine, QStringLiteral("the value continues past its end"));
+      raw += next;
+    }
+    sink.OnValue(name, raw, false);
+  }
+
+  QStringList lines_;
+  QString source_;
+  qsizetype index_ = 0;
+};
+
+}  // namespace
+
+TRegistryFile TRegistryFile::FromText(const QString& text, const QString& sourceName) {
+  struct Sink {
+    TRegistryFile& file;
+    Key* current = nullptr;
+    void OnKey(const QString& path) { current = &file.Ensure(path); }
+    void OnValue(const QString& name, const QString& data, bool isString) {
+      for (TRegistryFile::Value& value : current->values) {
+        if (value.name.compare(name, Qt::CaseInsensitive) == 0) {
+          value = {name, data, isString};
+          return;
+        }
+      }
+      current->values.push_back({name, data, isString});
+    }
+  };
+  TRegistryFile file;
+  Sink sink{file};
+  QString body = text;
+  if (body.startsWith(QChar(0xFEFF))) body.remove(0, 1);
+  Parser(body, sourceName).Parse(sink);
+  return file;
+}
+
+QString TRegistryFile::ToText() const {
+  QString text = QLatin1String(kRegistryHeader) + QLatin1String("\n\n");
+  for (const auto& [sortKey, key] : keys_) {
+    text += QLatin1Char('[') + key.path + QLatin1String("]\n");
+    // The default value first, as the platform writes it.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Value& value : key.values) {
+        if (value.name.isEmpty() != (pass == 0)) continue;
+        text += value.name.isEmpty() ? QStringLiteral("@") : Quoted(value.name);
+        text += QLatin1Char('=');
+        text += value.isString ? Quoted(value.data) : value.data;
+        text += QLatin1Char('\n');
+      }
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+QString TRegistryFile::SortKey(const QString& path) {
+  QString key = path.toCaseFolded();
+  key.replace(QLatin1Char('\\'), kSortSeparator);
+  return key;
+}
+
+TRegistryFile::Key& TRegistryFile::Ensure(const QString& path) {
+  CheckKeyPath(path);
+  const QStringList segments = path.split(QLatin1Char('\\'));
+  QString prefix = segments.front();
+  Key* key = nullptr;
+  for (qsizetype i = segments.size() == 1 ? 0 : 1; i < segments.size(); ++i) {
+    if (i > 0) prefix += QLatin1Char('\\') + segments[i];
+    key = &keys_.try_emplace(SortKey(prefix), Key{prefix, {}}).first->second;
+    // A parent keeps the spelling it was created with; the rest of the path continues from it.
+    prefix = key->path;
+  }
+  return *key;
+}
+
+const TRegistryFile::Key* TRegistryFile::Find(const QString& path) const {
+  if (!IsKeyPath(path)) return nullptr;
+  auto it = keys_.find(SortKey(path));
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
+const TRegistryFile::Value* TRegistryFile::FindValue(const Key& key, const QString& name) {
+  for (const Value& value : key.values)
+    if (value.name.compare(name, Qt::CaseInsensitive) == 0) return &value;
+  return nullptr;
+}
+
+bool TRegistryFile::KeyExists(const QString& key) const { return Find(key) != nullptr; }
+
+void TRegistryFile::CreateKey(const QString& key) { Ensure(key); }
+
+void TRegistryFile::DeleteKey(const QString& key) {
+  if (!IsKeyPath(key)) return;
+  const QString sortKey = SortKey(key);
+  const QString childPrefix = sortKey + kSortSeparator;
+  auto it = keys_.lower_bound(sortKey);
+  while (it != keys_.end() && (it->first == sortKey || it->first.startsWith(childPrefix))) it = keys_.erase(it);
+}
+
+QStringList TRegistryFile::SubKeys(const QString& key) const {
+  QStringList names;
+  if (!IsKeyPath(key)) return names;
+  const QString childPrefix = SortKey(key) + kSortSeparator;
+  for (auto it = keys_.lower_bound(childPrefix); it != keys_.end() && it->first.startsWith(childPrefix); ++it) {
+    if (it->first.indexOf(kSortSeparator, childPrefix.size()) >= 0) continue;
+    names += it->second.path.section(QLatin1Char('\\'), -1);
+  }
+  return names;
+}
+
+QStringList TRegistryFile::Keys() const {
+  QStringList paths;
+  for (const auto& [sortKey, key] : keys_) paths += key.path;
+  return paths;
+}
+
+void TRegistryFile::WriteString(const QString& key, const QString& name, const QString& value) {
+  if (HasUnwritableCharacter(name) || HasUnwritableCharacter(value))
+    throw ERegistryError(QStringLiteral("Registry value %1\\%2 holds a line break or NUL, which the file cannot keep")
+                             .arg(key, name.isEmpty() ? QStringLiteral("@") : name));
+  Key& target = Ensure(key);
+  for (Value& existing : target.values) {
+    if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
+      existing = {existing.name, value, true};
+      return;
+    }
+  }
+  target.values.push_back({name, value, true});
+}
+
+std::optional<QString> TRegistryFile::ReadString(const QString& key, const QString& name) const {
+  const Key* found = Find(key);
+  const Value* value = found ? FindValue(*found, name) : nullptr;
+  if (value == nullptr || !value->isString) return std::nullopt;
+  return value->data;
+}
+
+bool TRegistryFile::ValueExists(const QString& key, const QString& name) const {
+  const Key* found = Find(key);
+  return found != nullptr && FindValue(*found, name) != nullptr;
+}
+
+QStringList TRegistryFile::ValueNames(const QString& key) const {
+  QStringList names;
+  if (const Key* found = Find(key))
+    for (const Value& value : found->values) names += value.name;
+  return names;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The class registry as the text of the platform's .reg export format:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_CLASSES_ROOT\CLSID\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}]
+//   @="UserParams"
+//   "Name"="C:\\path with \"quotes\""
+//
+// Keys are full paths from a root key (HKEY_...), matched ignoring case as the platform does; a
+// key exists once created, and creating one creates its parents. Values are named strings, "" being
+// the default value (@). Values of other types (dword:, hex:...) read from a file are kept as
+// written and written back unchanged. Deletion lines ([-key], "name"=-) belong to files to import,
+// not to a stored registry, and are refused like any other line the format does not allow.
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+inline constexpr const char* kRegistryHeader = "Windows Registry Editor Version 5.00";
+
+class TRegistryFile {
+public:
+  // Raises ERegistryError naming sourceName and the line when the text is not in the format.
+  static TRegistryFile FromText(const QString& text, const QString& sourceName);
+  QString ToText() const;
+
+  bool KeyExists(const QString& key) const;
+  void CreateKey(const QString& key);
+  // The key with all its subkeys; nothing when it does not exist.
+  void DeleteKey(const QString& key);
+  // Names of the direct subkeys, as spelled when created.
+  QStringList SubKeys(const QString& key) const;
+  // Full paths of every key, parents before children.
+  QStringList Keys() const;
+
+  // Creates the key when needed. A line break or NUL in a name or value cannot be written in the
+  // format and raises ERegistryError.
+  void WriteString(const QString& key, const QString& name, const QString& value);
+  // nullopt when the key or the value is absent, or the value is not a string.
+  std::optional<QString> ReadString(const QString& key, const QString& name) const;
+  bool ValueExists(const QString& key, const QString& name) const;
+  // Names of the key's values, "" for the default one.
+  QStringList ValueNames(const QString& key) const;
+
+  friend bool operator==(const TRegistryFile& a, const TRegistryFile& b) { return a.ToText() == b.ToText(); }
+
+private:
+  struct Value {
+    QString name;
+    QString data;        // the string, or for other types the text after '=' as written
+    bool isString = true;
+  };
+  struct Key {
+    QString path;
+    std::vector<Value> values;
+  };
+
+  Key& Ensure(const QString& path);
+  const Key* Find(const QString& path) const;
+  static const Value* FindValue(const Key& key, const QString& name);
+  static QString SortKey(const QString& path);
+
+  std::map<QString, Key> keys_;  // by SortKey: parents first, siblings in case-insensitive order
+};

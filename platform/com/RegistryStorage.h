@@ -1,0 +1,23 @@
+#pragma once
+// Where the class registry lives and how it is read and replaced. A registry that cannot be read
+// or parsed raises ERegistryError and is never overwritten: its owner has to look at it first.
+#include <QString>
+#include <functional>
+
+#include "platform/com/RegistryFile.h"
+
+inline constexpr const char* kRegistryEnvironmentVariable = "USERPROP_REGISTRY";
+
+// USERPROP_REGISTRY when set; else $XDG_CONFIG_HOME/userprop/registry.reg, with ~/.config when
+// XDG_CONFIG_HOME is unset or not absolute.
+QString RegistryFilePath();
+
+// An empty registry when the file does not exist.
+TRegistryFile LoadRegistry(const QString& path);
+// Replaces the file as one step: a temporary file in the same folder, flushed to disk, renamed over
+// the old one, so that a crash leaves either the old registry or the new one. Creates the folder.
+void SaveRegistry(const QString& path, const TRegistryFile& registry);
+
+TRegistryFile LoadRegistry();
+// Loads the registry at RegistryFilePath(), lets change edit it and saves it when it changed.
+void UpdateRegistry(const std::function<void(TRegistryFile&)>& change);

@@ -1,0 +1,94 @@
+#include "platform/com/ServerRegistration.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+QString ClassKey(const CLSID& clsid) { return ClassesRootKey(QStringLiteral("CLSID\\") + GUIDToString(clsid)); }
+
+QString TypeLibKey(const TTypeLibrary& typeLib) {
+  return ClassesRootKey(QStringLiteral("TypeLib\\") + GUIDToString(typeLib.libid));
+}
+
+QString TypeLibVersionKey(const TTypeLibrary& typeLib) {
+  return TypeLibKey(typeLib) + QStringLiteral("\\%1.%2").arg(typeLib.version.major, 0, 16).arg(typeLib.version.minor, 0, 16);
+}
+
+void CheckProgID(const QString& progID) {
+  // At least two parts, so that a ProgID never names one of the registry's own keys (CLSID, TypeLib).
+  static const QRegularExpression form(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)+$"));
+  if (!form.match(progID).hasMatch())
+    throw ERegistryError(QStringLiteral("'%1' cannot be registered as a ProgID").arg(progID));
+}
+
+void CheckProgIDs(const TInprocServerInfo& server) {
+  for (const TRegisteredClass& registered : server.classes)
+    if (!registered.progID.isEmpty()) CheckProgID(registered.progID);
+}
+
+// The ProgID key belongs to this class only while it points back to it: another server may have
+// taken the name over since.
+bool OwnsProgID(const TRegistryFile& registry, const TRegisteredClass& registered) {
+  const std::optional<QString> clsid = registry.ReadString(ClassesRootKey(registered.progID + QStringLiteral("\\CLSID")), QString());
+  const std::optional<GUID> guid = clsid ? TryStringToGUID(*clsid) : std::nullopt;
+  return guid && *guid == registered.clsid;
+}
+
+void RemoveClass(TRegistryFile& registry, const TRegisteredClass& registered) {
+  registry.DeleteKey(ClassKey(registered.clsid));
+  if (!registered.progID.isEmpty() && OwnsProgID(registry, registered))
+    registry.DeleteKey(ClassesRootKey(registered.progID));
+}
+
+void RemoveTypeLib(TRegistryFile& registry, const TTypeLibrary& typeLib) {
+  registry.DeleteKey(TypeLibVersionKey(typeLib));
+  const QString libraryKey = TypeLibKey(typeLib);
+  if (registry.SubKeys(libraryKey).isEmpty() && registry.ValueNames(libraryKey).isEmpty()) registry.DeleteKey(libraryKey);
+}
+
+QString PlatformSubkey() { return sizeof(void*) == 8 ? QStringLiteral("win64") : QStringLiteral("win32"); }
+
+}  // namespace
+
+QString ClassesRootKey(const QString& relative) { return QLatin1String(kClassesRoot) + QLatin1Char('\\') + relative; }
+
+void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server) {
+  UnregisterInprocServer(registry, server);
+
+  for (const TRegisteredClass& registered : server.classes) {
+    const QString classKey = ClassKey(registered.clsid);
+    const QString clsid = GUIDToString(registered.clsid);
+    registry.WriteString(classKey, QString(), registered.description);
+    registry.WriteString(classKey + QStringLiteral("\\InprocServer32"), QString(), server.modulePath);
+    const QString threadingModel = ThreadingModelName(registered.threadingModel);
+    if (!threadingModel.isEmpty())
+      registry.WriteString(classKey + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"), threadingModel);
+    if (!registered.progID.isEmpty()) {
+      registry.WriteString(classKey + QStringLiteral("\\ProgID"), QString(), registered.progID);
+      registry.WriteString(ClassesRootKey(registered.progID), QString(), registered.description);
+      registry.WriteString(ClassesRootKey(registered.progID + QStringLiteral("\\CLSID")), QString(), clsid);
+    }
+    if (server.typeLib != nullptr) {
+      registry.WriteString(classKey + QStringLiteral("\\TypeLib"), QString(), GUIDToString(server.typeLib->libid));
+      registry.WriteString(classKey + QStringLiteral("\\Version"), QString(), server.typeLib->version.ToString());
+    }
+  }
+
+  if (const TTypeLibrary* typeLib = server.typeLib) {
+    const QString versionKey = TypeLibVersionKey(*typeLib);
+    registry.WriteString(versionKey, QString(), typeLib->helpString);
+    registry.WriteString(versionKey + QStringLiteral("\\%1\\").arg(typeLib->lcid, 0, 16) + PlatformSubkey(), QString(),
+                         server.modulePath);
+    registry.WriteString(versionKey + QStringLiteral("\\FLAGS"), QString(), QString::number(typeLib->flags));
+    registry.WriteString(versionKey + QStringLiteral("\\HELPDIR"), QString(), QFileInfo(server.modulePath).absolutePath());
+  }
+}
+
+void UnregisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server) {
+  CheckProgIDs(server);
+  for (const TRegisteredClass& registered : server.classes) RemoveClass(registry, registered);
+  if (server.typeLib != nullptr) RemoveTypeLib(registry, *server.typeLib);
+}

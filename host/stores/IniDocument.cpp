@@ -1,0 +1,283 @@
+#include "host/stores/IniDocument.h"
+
+#include <QStringView>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QStringView Trimmed(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.sliced(begin, end - begin);
+}
+
+QString Folded(const QString& name) { return name.toCaseFolded(); }
+
+int HexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+
+// A surrogate half without its partner cannot be written as UTF-8.
+bool IsLoneSurrogate(QStringView text, qsizetype i) {
+  const QChar c = text[i];
+  if (c.isHighSurrogate()) return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+  if (c.isLowSurrogate()) return i == 0 || !text[i - 1].isHighSurrogate();
+  return false;
+}
+
+bool NeedsQuotes(const QString& text, bool isKey) {
+  if (text.isEmpty()) return isKey;
+  if (IsBlank(text.front()) || IsBlank(text.back()) || text.front() == u'"') return true;
+  if (isKey && (text.front() == u';' || text.front() == u'#' || text.front() == u'[' || text.contains(u'=')))
+    return true;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (IsControl(text[i].unicode()) || IsLoneSurrogate(text, i)) return true;
+  return false;
+}
+
+QString Quoted(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 2);
+  out += u'"';
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    switch (c) {
+      case u'\\': out += QStringLiteral("\\\\"); break;
+      case u'"': out += QStringLiteral("\\\""); break;
+      case u'\n': out += QStringLiteral("\\n"); break;
+      case u'\r': out += QStringLiteral("\\r"); break;
+      case u'\t': out += QStringLiteral("\\t"); break;
+      default:
+        if (IsControl(c) || IsLoneSurrogate(text, i))
+          out += QStringLiteral("\\u") + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+        else
+          out += QChar(c);
+    }
+  }
+  out += u'"';
+  return out;
+}
+
+QString Encoded(const QString& text, bool isKey) { return NeedsQuotes(text, isKey) ? Quoted(text) : text; }
+
+QString EntryLine(const QString& key, const QString& value) {
+  return Encoded(key, true) + u'=' + Encoded(value, false);
+}
+
+class TLineParser {
+public:
+  TLineParser(const QString& source, int line) : source_(source), line_(line) {}
+
+  [[noreturn]] void Fail(const QString& what) const {
+    throw EStoreError(QStringLiteral("%1, line %2: %3").arg(source_).arg(line_).arg(what));
+  }
+
+  // Reads a quoted string that starts at text[pos]; pos ends after the closing quote.
+  QString Unquote(QStringView text, qsizetype& pos) const {
+    QString out;
+    ++pos;
+    while (pos < text.size()) {
+      const QChar c = text[pos++];
+      if (c == u'"') return out;
+      if (c != u'\\') {
+        out += c;
+        continue;
+      }
+      if (pos >= text.size()) break;
+      const QChar e = text[pos++];
+      switch (e.unicode()) {
+        case u'\\': out += u'\\'; break;
+        case u'"': out += u'"'; break;
+        case u'n': out += u'\n'; break;
+        case u'r': out += u'\r'; break;
+        case u't': out += u'\t'; break;
+        case u'u': {
+          char16_t code = 0;
+          for (int i = 0; i < 4; ++i, ++pos) {
+            const int digit = pos < text.size() ? HexDigit(text[pos]) : -1;
+            if (digit < 0) Fail(QStringLiteral("\\u must be followed by four hexadecimal digits"));
+            code = static_cast<char16_t>(code * 16 + digit);
+          }
+          out += QChar(code);
+          break;
+        }
+        default: Fail(QStringLiteral("unknown escape \\%1 in a quoted string").arg(e));
+      }
+    }
+    Fail(QStringLiteral("the quoted string has no closing quote"));
+  }
+
+  // A key or a value: quoted, or everything as written.
+  QString Text(QStringView text) const {
+    if (text.isEmpty() || text.front() != u'"') return text.toString();
+    qsizetype pos = 0;
+    QString out = Unquote(text, pos);
+    if (!Trimmed(text.sliced(pos)).isEmpty()) Fail(QStringLiteral("only blanks may follow the closing quote"));
+    return out;
+  }
+
+  std::pair<QString, QString> Entry(QStringView line) const {
+    qsizetype separator = -1;
+    QString key;
+    if (line.front() == u'"') {
+      qsizetype pos = 0;
+      key = Unquote(line, pos);
+      while (pos < line.size() && IsBlank(line[pos])) ++pos;
+      if (pos >= line.size() || line[pos] != u'=') Fail(QStringLiteral("a quoted key must be followed by \"=\""));
+      separator = pos;
+    } else {
+      separator = line.indexOf(u'=');
+      if (separator < 0) Fail(QStringLiteral("expected Key=Value, a [Section] header or a comment"));
+      const QStringView raw = Trimmed(line.first(separator));
+      if (raw.isEmpty()) Fail(QStringLiteral("the key is missing before \"=\""));
+      key = raw.toString();
+    }
+    return {key, Text(Trimmed(line.sliced(separator + 1)))};
+  }
+
+private:
+  const QString& source_;
+  int line_;
+};
+
+}  // namespace
+
+void TIniDocument::TSection::Reindex() {
+  keys.clear();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].isEntry) keys.insert(Folded(lines[i].key), i);
+}
+
+TIniDocument::TIniDocument() { sections_.emplace_back(); }
+
+TIniDocument TIniDocument::Parse(const QString& text, const QString& source) {
+  TIniDocument document;
+  QList<QStringView> lines = QStringView(text).split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  int number = 0;
+  for (QStringView line : lines) {
+    ++number;
+    if (line.endsWith(u'\r')) line.chop(1);
+    const TLineParser parser(source, number);
+    const QStringView content = Trimmed(line);
+    TSection* current = &document.sections_.back();
+    if (content.isEmpty() || content.front() == u';' || content.front() == u'#') {
+      current->lines.push_back(TLine{.raw = line.toString()});
+      continue;
+    }
+    if (content.front() == u'[') {
+      if (content.back() != u']') parser.Fail(QStringLiteral("a section header must end with \"]\""));
+      const QString name = Trimmed(content.sliced(1, content.size() - 2)).toString();
+      if (name.isEmpty()) parser.Fail(QStringLiteral("the section has no name"));
+      if (const TSection* previous = document.FindSection(name))
+        parser.Fail(QStringLiteral("section [%1] repeats the one of line %2").arg(name).arg(previous->line));
+      document.index_.insert(Folded(name), document.sections_.size());
+      document.sections_.push_back(TSection{name, line.toString(), number, {}, {}});
+      continue;
+    }
+    if (document.sections_.size() == 1) parser.Fail(QStringLiteral("a key before the first [Section] header"));
+    auto [key, value] = parser.Entry(content);
+    const QString folded = Folded(key);
+    if (const auto found = current->keys.constFind(folded); found != current->keys.cend()) {
+      parser.Fail(QStringLiteral("key %1 repeats the one of line %2 in section [%3]")
+                      .arg(key)
+                      .arg(current->lines[found.value()].value.line)
+                      .arg(current->name));
+    }
+    current->keys.insert(folded, current->lines.size());
+    current->lines.push_back(TLine{line.toString(), true, std::move(key), TValue{std::move(value), number}});
+  }
+  return document;
+}
+
+QString TIniDocument::ToText() const {
+  QString text;
+  for (const TSection& section : sections_) {
+    if (!section.header.isEmpty()) text += section.header + u'\n';
+    for (const TLine& line : section.lines) text += line.raw + u'\n';
+  }
+  return text;
+}
+
+TIniDocument::TSection* TIniDocument::FindSection(const QString& name) {
+  const auto found = index_.constFind(Folded(name));
+  return found == index_.cend() ? nullptr : &sections_[found.value()];
+}
+
+const TIniDocument::TSection* TIniDocument::FindSection(const QString& name) const {
+  return const_cast<TIniDocument*>(this)->FindSection(name);
+}
+
+TIniDocument::TSection& TIniDocument::SectionFor(const QString& name) {
+  if (TSection* section = FindSection(name)) return *section;
+  // A blank line before a new section, as a person would leave one.
+  TSection& last = sections_.back();
+  const bool empty = sections_.size() == 1 && last.lines.empty();
+  if (!empty && !(!last.lines.empty() && Trimmed(last.lines.back().raw).isEmpty()))
+    last.lines.push_back(TLine{.raw = QString()});
+  index_.insert(Folded(name), sections_.size());
+  sections_.push_back(TSection{name, u'[' + name + u']', 0, {}, {}});
+  return sections_.back();
+}
+
+bool TIniDocument::HasSection(const QString& section) const { return FindSection(section) != nullptr; }
+
+std::optional<TIniDocument::TValue> TIniDocument::Find(const QString& section, const QString& key) const {
+  const TSection* found = FindSection(section);
+  if (!found) return std::nullopt;
+  const auto line = found->keys.constFind(Folded(key));
+  if (line == found->keys.cend()) return std::nullopt;
+  return found->lines[line.value()].value;
+}
+
+std::vector<std::pair<QString, TIniDocument::TValue>> TIniDocument::Entries(const QString& section) const {
+  std::vector<std::pair<QString, TValue>> entries;
+  if (const TSection* found = FindSection(section))
+    for (const TLine& line : found->lines)
+      if (line.isEntry) entries.emplace_back(line.key, line.value);
+  return entries;
+}
+
+void TIniDocument::Set(const QString& section, const QString& key, const QString& value) {
+  TSection& target = SectionFor(section);
+  const auto found = target.keys.constFind(Folded(key));
+  if (found != target.keys.cend()) {
+    TLine& line = target.lines[found.value()];
+    if (line.value.text == value) return;
+    line = TLine{EntryLine(key, value), true, key, TValue{value, 0}};
+    return;
+  }
+  // After the section's last entry, so that blank lines and comments that lead into the next
+  // section stay where they are.
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < target.lines.size(); ++i)
+    if (target.lines[i].isEntry) at = i + 1;
+  target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                      TLine{EntryLine(key, value), true, key, TValue{value, 0}});
+  target.Reindex();
+}
+
+void TIniDocument::ReplaceSection(const QString& section,
+                                  const std::vector<std::pair<QString, QString>>& entries) {
+  TSection& target = SectionFor(section);
+  std::size_t lastEntry = 0;
+  for (std::size_t i = 0; i < target.lines.size(); ++i)
+    if (target.lines[i].isEntry) lastEntry = i + 1;
+  std::vector<TLine> lines;
+  lines.reserve(entries.size() + target.lines.size() - lastEntry);
+  for (const auto& [key, value] : entries) lines.push_back(TLine{EntryLine(key, value), true, key, TValue{value, 0}});
+  for (std::size_t i = lastEntry; i < target.lines.size(); ++i) lines.push_back(std::move(target.lines[i]));
+  target.lines = std::move(lines);
+  target.Reindex();
+}

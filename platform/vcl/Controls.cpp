@@ -83,10 +83,12 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  if (constraints_.MinWidth > 0) width = std::max(width, constraints_.MinWidth);
-  if (constraints_.MinHeight > 0) height = std::max(height, constraints_.MinHeight);
-  if (constraints_.MaxWidth > 0) width = std::min(width, constraints_.MaxWidth);
-  if (constraints_.MaxHeight > 0) height = std::min(height, constraints_.MaxHeight);
+  if (ConstraintsLimitOwnBounds()) {
+    if (constraints_.MinWidth > 0) width = std::max(width, constraints_.MinWidth);
+    if (constraints_.MinHeight > 0) height = std::max(height, constraints_.MinHeight);
+    if (constraints_.MaxWidth > 0) width = std::min(width, constraints_.MaxWidth);
+    if (constraints_.MaxHeight > 0) height = std::min(height, constraints_.MaxHeight);
+  }
   const QRect bounds(left, top, std::max(width, 0), std::max(height, 0));
   if (bounds == bounds_) return;
   const bool sizeChanged = bounds.size() != bounds_.size();
@@ -121,7 +123,7 @@ void TControl::SetConstraints(const TSizeConstraints& constraints) {
 }
 
 void TControl::ApplyMinimumSize() {
-  if (widget_) widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
+  if (widget_ && ConstraintsLimitOwnBounds()) widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
 }
 
 void TControl::UpdateAnchorRules() {

@@ -106,6 +106,9 @@ protected:
   virtual void BoundsChanged(bool sizeChanged) {}
   // Where the widget's minimum size comes from (a form's counts its frame).
   virtual void ApplyMinimumSize();
+  // Whether Constraints bound the control's own size; a control that scrolls what does not fit
+  // answers false and keeps its constraints for the window that holds it.
+  virtual bool ConstraintsLimitOwnBounds() const { return true; }
   virtual void ApplyColor();
   void ApplyHint();
   void RequestParentAlign();

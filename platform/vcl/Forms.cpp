@@ -28,11 +28,14 @@ protected:
 class TFormKeyFilter : public QObject {
 public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // Qt may build the next key press at the address of the last one; a key stroke's shortcut
+    // check and its release tell the two apart.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) lastEvent_ = nullptr;
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
     // Qt hands an ignored key on to the parents; it is still the same key press.
-    if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
+    if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
     lastEvent_ = event;
     lastReceiver_ = widget;
     auto* form = dynamic_cast<TCustomForm*>(FindControl(widget->window()));

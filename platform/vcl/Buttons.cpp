@@ -1,0 +1,185 @@
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "platform/vcl/CaptionText.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+// A checked radio button stays checked when clicked again: only another button of its group, or
+// the program, unchecks it. The group itself is kept by TRadioButton, by parent control.
+class TGroupedRadioButton : public QRadioButton {
+public:
+  TGroupedRadioButton() { setAutoExclusive(false); }
+
+protected:
+  void nextCheckState() override {
+    if (!isChecked()) setChecked(true);
+  }
+};
+
+int StyleMetric(const QWidget* widget, QStyle::PixelMetric metric) { return widget->style()->pixelMetric(metric, nullptr, widget); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TButtonControl::TButtonControl(TComponent* owner, QAbstractButton* button) : TWinControl(owner, button) {
+  button->setFocusPolicy(Qt::StrongFocus);
+  SetTabStop(true);
+}
+
+QAbstractButton* TButtonControl::ButtonWidget() const { return static_cast<QAbstractButton*>(Widget()); }
+
+void TButtonControl::SetCaption(const QString& caption) {
+  TWinControl::SetCaption(caption);
+  ApplyCaption();
+}
+
+void TButtonControl::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  ApplyCaption();
+}
+
+void TButtonControl::BoundsChanged(bool sizeChanged) {
+  TWinControl::BoundsChanged(sizeChanged);
+  if (sizeChanged && wordWrap_) ApplyCaption();
+}
+
+void TButtonControl::ApplyCaption() {
+  QString text = CaptionLines(Caption());
+  if (wordWrap_ && Width() > 0) text = WrapToWidth(text, ButtonWidget()->fontMetrics(), CaptionWidth());
+  ButtonWidget()->setText(text);
+}
+
+const TClassInfo& TButtonControl::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TButtonControl, TWinControl>(QStringLiteral("TButtonControl"))
+                                     .Bool(QStringLiteral("WordWrap"), &TButtonControl::SetWordWrap)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TButtonControl)
+
+// ---------------------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* owner)
+    : TButtonControl(owner, new QPushButton), actionLink_([this](const TAction& action) { ActionChanged(action); }) {
+  PushButton()->setAutoDefault(false);
+  SetBounds(0, 0, 75, 25);
+  QObject::connect(PushButton(), &QPushButton::clicked, &signalContext_, [this] { RunGuarded([this] { Click(); }); });
+}
+
+QPushButton* TButton::PushButton() const { return static_cast<QPushButton*>(Widget()); }
+
+void TButton::SetDefault(bool isDefault) {
+  default_ = isDefault;
+  PushButton()->setDefault(isDefault);
+}
+
+void TButton::ActionChanged(const TAction& action) {
+  SetCaption(action.Caption());
+  SetHint(action.Hint());
+  SetEnabled(action.Enabled());
+  SetVisible(action.Visible());
+}
+
+void TButton::Click() {
+  if (modalResult_ != mrNone)
+    if (TCustomForm* form = ParentForm()) form->SetModalResult(modalResult_);
+  if (OnClick) OnClick(this);
+  else if (TAction* action = Action()) action->Execute();
+}
+
+bool TButton::DialogKey(std::uint16_t key) {
+  bool acts = false;
+  if (key == VK_ESCAPE) {
+    acts = cancel_;
+  } else if (key == VK_RETURN) {
+    // Enter clicks the focused button, or the default one while the focus is on no other button.
+    const TCustomForm* form = ParentForm();
+    acts = Focused() || (default_ && !(form && dynamic_cast<TButton*>(form->ActiveControl())));
+  }
+  if (!acts || !CanFocus()) return false;
+  Click();
+  return true;
+}
+
+int TButton::CaptionWidth() const {
+  return Width() - 2 * (StyleMetric(Widget(), QStyle::PM_ButtonMargin) + StyleMetric(Widget(), QStyle::PM_DefaultFrameWidth));
+}
+
+const TClassInfo& TButton::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TButton, TButtonControl>(QStringLiteral("TButton"))
+                                     .Reference(QStringLiteral("Action"), &TButton::SetAction)
+                                     .Bool(QStringLiteral("Cancel"), &TButton::SetCancel)
+                                     .Bool(QStringLiteral("Default"), &TButton::SetDefault)
+                                     .Int(QStringLiteral("ModalResult"), &TButton::SetModalResult)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TButton)
+
+// ---------------------------------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner, new QCheckBox) {
+  SetBounds(0, 0, 97, 17);
+  // One signal for the user's clicks, Space and SetChecked alike; Qt sends none for an unchanged state.
+  QObject::connect(CheckBoxWidget(), &QCheckBox::toggled, &signalContext_, [this] {
+    if (!Loading()) RunGuarded([this] { Click(); });
+  });
+}
+
+QCheckBox* TCheckBox::CheckBoxWidget() const { return static_cast<QCheckBox*>(Widget()); }
+
+bool TCheckBox::Checked() const { return CheckBoxWidget()->isChecked(); }
+
+void TCheckBox::SetChecked(bool checked) { CheckBoxWidget()->setChecked(checked); }
+
+int TCheckBox::CaptionWidth() const {
+  return Width() - StyleMetric(Widget(), QStyle::PM_IndicatorWidth) - StyleMetric(Widget(), QStyle::PM_CheckBoxLabelSpacing);
+}
+
+const TClassInfo& TCheckBox::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TCheckBox, TButtonControl>(QStringLiteral("TCheckBox"))
+                                     .Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TCheckBox)
+
+// ---------------------------------------------------------------------------------------------
+
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new TGroupedRadioButton) {
+  SetTabStop(false);
+  SetBounds(0, 0, 113, 17);
+  QObject::connect(RadioButtonWidget(), &QRadioButton::toggled, &signalContext_, [this](bool checked) {
+    SetTabStop(checked);
+    if (!checked) return;
+    if (Parent())
+      for (int i = 0; i < Parent()->ControlCount(); ++i)
+        if (auto* sibling = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); sibling && sibling != this)
+          sibling->SetChecked(false);
+    if (!Loading()) RunGuarded([this] { Click(); });
+  });
+}
+
+QRadioButton* TRadioButton::RadioButtonWidget() const { return static_cast<QRadioButton*>(Widget()); }
+
+bool TRadioButton::Checked() const { return RadioButtonWidget()->isChecked(); }
+
+void TRadioButton::SetChecked(bool checked) { RadioButtonWidget()->setChecked(checked); }
+
+int TRadioButton::CaptionWidth() const {
+  return Width() - StyleMetric(Widget(), QStyle::PM_ExclusiveIndicatorWidth) -
+         StyleMetric(Widget(), QStyle::PM_RadioButtonLabelSpacing);
+}
+
+const TClassInfo& TRadioButton::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TRadioButton, TButtonControl>(QStringLiteral("TRadioButton"))
+                                     .Bool(QStringLiteral("Checked"), &TRadioButton::SetChecked)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TRadioButton)

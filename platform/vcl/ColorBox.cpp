@@ -1,0 +1,166 @@
+#include "platform/vcl/ColorBox.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <utility>
+
+#include "platform/vcl/Graphics.h"
+
+namespace {
+
+TColorBox::TColorDialogHook& DialogHook() {
+  static TColorBox::TColorDialogHook hook;
+  return hook;
+}
+
+std::optional<QColor> AskForColor(const QColor& initial, QWidget* parent) {
+  if (DialogHook()) return DialogHook()(initial, parent);
+  const QColor chosen = QColorDialog::getColor(initial, parent);
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+bool IsListed(const TColorName& name, TColorBoxStyle style) {
+  switch (name.group) {
+    case TColorGroup::Standard: return style & cbStandardColors;
+    case TColorGroup::Extended: return style & cbExtendedColors;
+    case TColorGroup::System: return style & cbSystemColors;
+    case TColorGroup::Special: return style & (name.color == clNone ? cbIncludeNone : cbIncludeDefault);
+  }
+  return false;
+}
+
+}  // namespace
+
+TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
+  SetTabStop(true);
+  SetBounds(0, 0, 145, 22);
+  Populate();
+  QObject::connect(Combo(), &QComboBox::activated, Combo(), [this](int index) { RunGuarded([&] { UserChose(index); }); });
+}
+
+TColorBox::TColorDialogHook TColorBox::SetColorDialogHook(TColorDialogHook hook) {
+  return std::exchange(DialogHook(), std::move(hook));
+}
+
+QComboBox* TColorBox::Combo() const { return static_cast<QComboBox*>(Widget()); }
+
+void TColorBox::SetStyle(TColorBoxStyle style) {
+  style_ = style;
+  Populate();
+}
+
+void TColorBox::SetSelected(TColor color) {
+  selected_ = color;
+  ShowSelected();
+}
+
+void TColorBox::SetDefaultColorColor(TColor color) {
+  defaultColorColor_ = color;
+  Populate();
+}
+
+void TColorBox::SetNoneColorColor(TColor color) {
+  noneColorColor_ = color;
+  Populate();
+}
+
+int TColorBox::Count() const { return Combo()->count(); }
+
+TColor TColorBox::Colors(int index) const { return Combo()->itemData(index).toUInt(); }
+
+QString TColorBox::ColorNames(int index) const { return Combo()->itemText(index); }
+
+int TColorBox::ItemIndex() const { return Combo()->currentIndex(); }
+
+QIcon TColorBox::Swatch(TColor color) const {
+  const QSize size = Combo()->iconSize();
+  QPixmap pixmap(size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const TColor shown = color == clDefault ? defaultColorColor_ : color == clNone ? noneColorColor_ : color;
+  const QRect box(0, 0, size.width() - 1, size.height() - 1);
+  // A value with no look (a reserved high byte) shows as an empty box.
+  if (const QColor look = ColorToQColor(shown); look.isValid()) painter.fillRect(box, look);
+  painter.setPen(Qt::black);
+  painter.drawRect(box);
+  return QIcon(pixmap);
+}
+
+void TColorBox::Populate() {
+  QComboBox* combo = Combo();
+  combo->clear();
+  auto add = [&](TColor color, const QString& name) { combo->addItem(Swatch(color), name, QVariant(color)); };
+  if (HasCustomEntry()) add(selected_, QStringLiteral("Custom..."));
+  auto addGroup = [&](bool special) {
+    for (const TColorName& name : ::ColorNames())
+      if ((name.group == TColorGroup::Special) == special && IsListed(name, style_))
+        add(name.color, QString::fromLatin1(style_ & cbPrettyNames ? name.pretty : name.ident));
+  };
+  addGroup(true);  // none and default come first, right after the custom entry
+  addGroup(false);
+  ShowSelected();
+}
+
+void TColorBox::ShowSelected() {
+  QComboBox* combo = Combo();
+  for (int i = HasCustomEntry() ? 1 : 0; i < combo->count(); ++i) {
+    if (Colors(i) == selected_) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  if (!HasCustomEntry()) {
+    combo->setCurrentIndex(-1);
+    return;
+  }
+  combo->setItemData(0, QVariant(selected_));
+  combo->setItemIcon(0, Swatch(selected_));
+  combo->setCurrentIndex(0);
+}
+
+void TColorBox::UserChose(int index) {
+  if (choosing_ || index < 0) return;
+  const TColor previous = selected_;
+  if (HasCustomEntry() && index == 0) {
+    choosing_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{choosing_};
+    const TColor shown = selected_ == clDefault ? defaultColorColor_ : selected_ == clNone ? noneColorColor_ : selected_;
+    std::optional<QColor> chosen;
+    try {
+      chosen = AskForColor(ColorToQColor(shown, Qt::black), Widget());
+    } catch (...) {
+      ShowSelected();
+      throw;
+    }
+    if (chosen && chosen->isValid()) selected_ = QColorToColor(*chosen);
+  } else {
+    selected_ = Colors(index);
+  }
+  // A colour chosen in the dialog that the list holds shows as its own entry.
+  ShowSelected();
+  if (selected_ != previous && OnChange) OnChange(this);
+}
+
+const TClassInfo& TColorBox::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<TColorBox, TWinControl>(QStringLiteral("TColorBox"))
+          .Set(QStringLiteral("Style"), &TColorBox::SetStyle,
+               {{"cbStandardColors", cbStandardColors}, {"cbExtendedColors", cbExtendedColors},
+                {"cbSystemColors", cbSystemColors}, {"cbIncludeNone", cbIncludeNone},
+                {"cbIncludeDefault", cbIncludeDefault}, {"cbCustomColor", cbCustomColor},
+                {"cbPrettyNames", cbPrettyNames}})
+          .Color(QStringLiteral("Selected"), &TColorBox::SetSelected)
+          .Color(QStringLiteral("DefaultColorColor"), &TColorBox::SetDefaultColorColor)
+          .Color(QStringLiteral("NoneColorColor"), &TColorBox::SetNoneColorColor)
+          .Event(QStringLiteral("OnChange"), &TColorBox::OnChange)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TColorBox)

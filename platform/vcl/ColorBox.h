@@ -1,0 +1,68 @@
+#pragma once
+// A drop-down list of colours, each with a swatch. Its selection is any 32-bit colour: one that the
+// list does not hold (the default colour 0x20000000, an RGB value, a system colour left out by the
+// style) is kept exactly and reads back unchanged, shown in the custom entry when there is one.
+#include <QColor>
+#include <functional>
+#include <optional>
+
+#include "platform/vcl/Controls.h"
+
+class QComboBox;
+class QIcon;
+
+using TColorBoxStyle = std::uint8_t;
+inline constexpr TColorBoxStyle cbStandardColors = 1, cbExtendedColors = 2, cbSystemColors = 4, cbIncludeNone = 8,
+                                cbIncludeDefault = 16, cbCustomColor = 32, cbPrettyNames = 64;
+
+class TColorBox : public TWinControl {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TColorBox(TComponent* owner);
+
+  // Which colours are listed, whether there is a custom entry first, and how entries are named:
+  // readable names with cbPrettyNames, the colour identifiers (clBtnFace) otherwise.
+  TColorBoxStyle Style() const { return style_; }
+  void SetStyle(TColorBoxStyle style);
+
+  TColor Selected() const { return selected_; }
+  // Shows the colour's entry; a colour not listed goes into the custom entry (or shows no entry,
+  // without cbCustomColor). Selected then reads back exactly this value. Runs no OnChange.
+  void SetSelected(TColor color);
+
+  // The swatch colours of the default and none entries, which have no look of their own.
+  TColor DefaultColorColor() const { return defaultColorColor_; }
+  void SetDefaultColorColor(TColor color);
+  TColor NoneColorColor() const { return noneColorColor_; }
+  void SetNoneColorColor(TColor color);
+
+  // The entries as listed, the custom entry included (its colour is the last custom colour).
+  int Count() const;
+  TColor Colors(int index) const;
+  QString ColorNames(int index) const;
+  // The entry shown, -1 for none.
+  int ItemIndex() const;
+
+  // Runs when the user changes the selected colour: by choosing another entry, or a colour in
+  // the dialog of the custom entry. Choices that keep the colour, and program changes, run nothing.
+  TNotifyEvent OnChange;
+
+  // What the custom entry asks the user: the chosen colour, or none when cancelled. Tests replace
+  // the real colour dialog with this; an empty hook restores it. Returns the previous hook.
+  using TColorDialogHook = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
+  static TColorDialogHook SetColorDialogHook(TColorDialogHook hook);
+
+private:
+  QComboBox* Combo() const;
+  bool HasCustomEntry() const { return style_ & cbCustomColor; }
+  void Populate();
+  void ShowSelected();
+  void UserChose(int index);
+  QIcon Swatch(TColor color) const;
+
+  TColorBoxStyle style_ = cbStandardColors | cbExtendedColors | cbSystemColors;
+  TColor selected_ = 0;  // clBlack
+  TColor defaultColorColor_ = 0;
+  TColor noneColorColor_ = 0;
+  bool choosing_ = false;
+};

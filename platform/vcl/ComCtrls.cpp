@@ -1,0 +1,258 @@
+#include "platform/vcl/ComCtrls.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+constexpr int kNodeItemType = QTreeWidgetItem::UserType + 1;
+
+// The tree widget's item for one node, pointing back at it.
+class NodeItem : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  TTreeNode* node = nullptr;
+};
+
+int SubtreeSize(const QTreeWidgetItem* item) {
+  int size = 1;
+  for (int i = 0; i < item->childCount(); ++i) size += SubtreeSize(item->child(i));
+  return size;
+}
+
+// The item `remaining` steps further in pre-order from `item` (counting `item` as step 0), or null
+// when its subtree is shorter; `remaining` is reduced by the steps taken.
+QTreeWidgetItem* WalkPreOrder(QTreeWidgetItem* item, int& remaining) {
+  if (remaining == 0) return item;
+  --remaining;
+  for (int i = 0; i < item->childCount(); ++i)
+    if (QTreeWidgetItem* found = WalkPreOrder(item->child(i), remaining)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+// Right clicks on the tree's viewport, where the toolkit would select regardless of RightClickSelect.
+class TTreeViewMouseFilter : public QObject {
+public:
+  TTreeViewMouseFilter(TTreeView* tree, QObject* parent) : QObject(parent), tree_(tree) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    bool consumed = false;
+    RunGuarded([&] { consumed = tree_->ViewportMouseEvent(event); });
+    return consumed;
+  }
+
+private:
+  TTreeView* tree_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+QString TTreeNode::Text() const { return item_->text(0); }
+
+void TTreeNode::SetText(const QString& text) { item_->setText(0, text); }
+
+TTreeNode* TTreeNode::Parent() const { return TTreeNodes::NodeOf(item_->parent()); }
+
+TTreeView* TTreeNode::TreeView() const { return &owner_.Owner(); }
+
+int TTreeNode::Index() const {
+  QTreeWidgetItem* parent = item_->parent();
+  return parent ? parent->indexOfChild(item_) : item_->treeWidget()->indexOfTopLevelItem(item_);
+}
+
+int TTreeNode::AbsoluteIndex() const {
+  // The nodes before this one in pre-order: each ancestor, and the whole subtree of every earlier
+  // sibling of this node and of each ancestor.
+  int index = 0;
+  for (QTreeWidgetItem* item = item_; item; item = item->parent()) {
+    QTreeWidgetItem* parent = item->parent();
+    const int position = parent ? parent->indexOfChild(item) : item->treeWidget()->indexOfTopLevelItem(item);
+    for (int i = 0; i < position; ++i)
+      index += SubtreeSize(parent ? parent->child(i) : item->treeWidget()->topLevelItem(i));
+    if (parent) ++index;
+  }
+  return index;
+}
+
+int TTreeNode::Level() const {
+  int level = 0;
+  for (QTreeWidgetItem* item = item_->parent(); item; item = item->parent()) ++level;
+  return level;
+}
+
+int TTreeNode::Count() const { return item_->childCount(); }
+
+TTreeNode* TTreeNode::Item(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(QStringLiteral("Tree node index out of bounds (%1)").arg(index));
+  return TTreeNodes::NodeOf(item_->child(index));
+}
+
+bool TTreeNode::Expanded() const { return item_->isExpanded(); }
+
+void TTreeNode::SetExpanded(bool expanded) { item_->setExpanded(expanded); }
+
+void TTreeNode::Expand(bool recursive) {
+  SetExpanded(true);
+  if (recursive)
+    for (int i = 0; i < Count(); ++i) Item(i)->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recursive) {
+  SetExpanded(false);
+  if (recursive)
+    for (int i = 0; i < Count(); ++i) Item(i)->Collapse(true);
+}
+
+bool TTreeNode::Selected() const { return item_->treeWidget()->currentItem() == item_; }
+
+// ---------------------------------------------------------------------------------------------
+
+TTreeNodes::~TTreeNodes() = default;
+
+TTreeNode* TTreeNodes::NodeOf(QTreeWidgetItem* item) {
+  return item && item->type() == kNodeItemType ? static_cast<NodeItem*>(item)->node : nullptr;
+}
+
+TTreeNode* TTreeNodes::Insert(QTreeWidgetItem* parent, const QString& text) {
+  auto* item = parent ? new NodeItem(parent, kNodeItemType) : new NodeItem(tree_.Tree(), kNodeItemType);
+  item->setText(0, text);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  nodes_.push_back(std::unique_ptr<TTreeNode>(new TTreeNode(*this, item)));
+  item->node = nodes_.back().get();
+  return item->node;
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const QString& text) {
+  return Insert(sibling ? sibling->item_->parent() : nullptr, text);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const QString& text) {
+  return Insert(parent ? parent->item_ : nullptr, text);
+}
+
+void TTreeNodes::Clear() {
+  // The items go first, so that nothing the widget reports while emptying names a freed node.
+  if (QTreeWidget* tree = tree_.Tree()) tree->clear();
+  nodes_.clear();
+}
+
+TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
+  if (absoluteIndex < 0 || absoluteIndex >= Count())
+    throw EListError(QStringLiteral("Tree node index out of bounds (%1)").arg(absoluteIndex));
+  QTreeWidget* tree = tree_.Tree();
+  int remaining = absoluteIndex;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* found = WalkPreOrder(tree->topLevelItem(i), remaining)) return NodeOf(found);
+  return nullptr;
+}
+
+TTreeNode* TTreeNodes::GetFirstNode() const { return NodeOf(tree_.Tree()->topLevelItem(0)); }
+
+// ---------------------------------------------------------------------------------------------
+
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
+  QTreeWidget* tree = Tree();
+  tree->setColumnCount(1);
+  tree->header()->hide();
+  // Long labels scroll sideways as on the platform, rather than being cut short with an ellipsis.
+  tree->setTextElideMode(Qt::ElideNone);
+  tree->header()->setStretchLastSection(false);
+  tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setUniformRowHeights(true);
+  tree->setIndentation(19);
+  mouseFilter_ = new TTreeViewMouseFilter(this, tree->viewport());
+  tree->viewport()->installEventFilter(mouseFilter_);
+  changed_ = QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                              [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+                                RunGuarded([&] {
+                                  // The toolkit may move the current item without selecting it (on
+                                  // focus); on this platform the current node is the selected one.
+                                  if (current && !current->isSelected()) current->setSelected(true);
+                                  if (OnChange) OnChange(this, TTreeNodes::NodeOf(current));
+                                });
+                              });
+  SetTabStop(true);
+  SetReadOnly(false);
+  ApplySelectionPalette();
+  SetBounds(0, 0, 121, 97);
+}
+
+TTreeView::~TTreeView() {
+  QObject::disconnect(changed_);
+  delete mouseFilter_.data();
+  items_.Clear();
+}
+
+QTreeWidget* TTreeView::Tree() const { return static_cast<QTreeWidget*>(Widget()); }
+
+TTreeNode* TTreeView::Selected() const { return TTreeNodes::NodeOf(Tree()->currentItem()); }
+
+void TTreeView::SetSelected(TTreeNode* node) {
+  if (node && node->TreeView() != this) throw EListError(QStringLiteral("The node belongs to another tree"));
+  Tree()->setCurrentItem(node ? node->item_ : nullptr);
+}
+
+void TTreeView::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  Tree()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void TTreeView::SetHideSelection(bool hide) {
+  hideSelection_ = hide;
+  ApplySelectionPalette();
+}
+
+int TTreeView::Indent() const { return Tree()->indentation(); }
+
+void TTreeView::SetIndent(int pixels) { Tree()->setIndentation(pixels); }
+
+void TTreeView::ApplyColor() {
+  TWinControl::ApplyColor();
+  ApplySelectionPalette();
+}
+
+void TTreeView::ApplySelectionPalette() {
+  QTreeWidget* tree = Tree();
+  QPalette palette = tree->palette();
+  // Without focus (an inactive window) the selection is drawn in the inactive colours: the same
+  // as the active ones keeps it visible; the toolkit's own keeps its usual, fainter look.
+  const QPalette& source = hideSelection_ ? QApplication::palette(tree) : palette;
+  const QPalette::ColorGroup group = hideSelection_ ? QPalette::Inactive : QPalette::Active;
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, source.color(group, QPalette::Highlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, source.color(group, QPalette::HighlightedText));
+  tree->setPalette(palette);
+}
+
+bool TTreeView::ViewportMouseEvent(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::RightButton) return false;
+  if (rightClickSelect_ && type == QEvent::MouseButtonPress)
+    if (TTreeNode* node = TTreeNodes::NodeOf(Tree()->itemAt(mouse->position().toPoint()))) SetSelected(node);
+  // The toolkit would select on any right click; here only RightClickSelect does.
+  return true;
+}
+
+const TClassInfo& TTreeView::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<TTreeView, TWinControl>(QStringLiteral("TTreeView"))
+          .Bool(QStringLiteral("ReadOnly"), &TTreeView::SetReadOnly)
+          .Bool(QStringLiteral("HideSelection"), &TTreeView::SetHideSelection)
+          .Bool(QStringLiteral("RightClickSelect"), &TTreeView::SetRightClickSelect)
+          .Enum(QStringLiteral("DragMode"), &TTreeView::SetDragMode, {{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}})
+          .Pixels(QStringLiteral("Indent"), &TTreeView::SetIndent)
+          .Event(QStringLiteral("OnChange"), &TTreeView::OnChange)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TTreeView)

@@ -1,0 +1,105 @@
+#include <QLineEdit>
+#include <algorithm>
+#include <limits>
+
+#include "platform/vcl/StdCtrls.h"
+
+// Qt's own length limit would cut a longer text that the program sets, so the limit is kept here:
+// of what the user types or pastes, the characters that do not fit are dropped.
+class TCustomEdit::TEditValidator : public QValidator {
+public:
+  TEditValidator(QObject* parent, const TCustomEdit* edit) : QValidator(parent), edit_(edit) {}
+
+  State validate(QString& input, int& cursor) const override {
+    const qsizetype limit = edit_->maxLength_;
+    // A text already over the limit may shrink but not grow.
+    const qsizetype excess = input.size() - std::max<qsizetype>(limit, edit_->acceptedLength_);
+    if (limit > 0 && excess > 0) {
+      // What was just inserted ends at the cursor.
+      const qsizetype from = cursor - excess;
+      if (from < 0) return Invalid;
+      input.remove(from, excess);
+      cursor = static_cast<int>(from);
+    }
+    return edit_->ValidateInput(input, cursor);
+  }
+
+private:
+  const TCustomEdit* edit_;
+};
+
+TCustomEdit::TCustomEdit(TComponent* owner, QLineEdit* edit) : TWinControl(owner, edit) {
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  edit->setValidator(new TEditValidator(edit, this));
+  edit->setFocusPolicy(Qt::StrongFocus);
+  SetTabStop(true);
+  SetBounds(0, 0, 121, 21);
+  QObject::connect(edit, &QLineEdit::textChanged, &signalContext_, [this](const QString& text) {
+    acceptedLength_ = static_cast<int>(text.size());
+    if (!Loading()) RunGuarded([this] { Change(); });
+  });
+}
+
+TCustomEdit::~TCustomEdit() {
+  // The validator asks this object; it must not outlive it inside the widget.
+  if (LineEdit()) LineEdit()->setValidator(nullptr);
+}
+
+QLineEdit* TCustomEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+QString TCustomEdit::Text() const { return LineEdit()->text(); }
+
+void TCustomEdit::SetText(const QString& text) {
+  // The program's text is taken whole, whatever the limit.
+  acceptedLength_ = static_cast<int>(text.size());
+  LineEdit()->setText(text);
+  acceptedLength_ = static_cast<int>(LineEdit()->text().size());
+}
+
+void TCustomEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }
+
+void TCustomEdit::SetPasswordChar(QChar passwordChar) {
+  passwordChar_ = passwordChar;
+  const bool hidden = !passwordChar.isNull();
+  LineEdit()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+  LineEdit()->setStyleSheet(hidden ? QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(passwordChar.unicode())
+                                   : QString());
+}
+
+bool TCustomEdit::ReadOnly() const { return LineEdit()->isReadOnly(); }
+
+void TCustomEdit::SetReadOnly(bool readOnly) { LineEdit()->setReadOnly(readOnly); }
+
+void TCustomEdit::SelectAll() { LineEdit()->selectAll(); }
+
+QValidator::State TCustomEdit::ValidateInput(QString&, int&) const { return QValidator::Acceptable; }
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+const TClassInfo& TCustomEdit::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<TCustomEdit, TWinControl>(QStringLiteral("TCustomEdit"))
+          .String(QStringLiteral("Text"), &TCustomEdit::SetText)
+          .Int(QStringLiteral("MaxLength"), &TCustomEdit::SetMaxLength)
+          .Custom(QStringLiteral("PasswordChar"),
+                  [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+                    const QString& text = ctx.String(v);
+                    if (text.size() > 1) ctx.Fail(QStringLiteral("Invalid property value: one character expected"));
+                    static_cast<TCustomEdit*>(c)->SetPasswordChar(text.isEmpty() ? QChar() : text[0]);
+                  })
+          .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)
+          .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TCustomEdit)
+
+TEdit::TEdit(TComponent* owner) : TCustomEdit(owner, new QLineEdit) {}
+
+const TClassInfo& TEdit::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TEdit, TCustomEdit>(QStringLiteral("TEdit")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TEdit)

@@ -1,0 +1,117 @@
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+// The document's text with LF between lines; Qt keeps paragraph separators inside.
+QString DocumentText(const QPlainTextEdit* editor) {
+  QString text = editor->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  return text;
+}
+
+QStringList SplitLines(const QString& text) {
+  if (text.isEmpty()) return {};
+  QStringList lines = text.split(u'\n');
+  // A final line break ends the last line; it does not start an empty one.
+  if (lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+QString JoinLines(const QStringList& lines) {
+  QString text = lines.join(u'\n');
+  // So that an empty last line survives the split above.
+  if (!lines.isEmpty() && lines.last().isEmpty()) text += u'\n';
+  return text;
+}
+
+class TMemoLines final : public TControlStrings {
+public:
+  explicit TMemoLines(QPlainTextEdit* editor) : editor_(editor) {}
+
+  int Count() const override { return static_cast<int>(Items().size()); }
+  QStringList Items() const override { return SplitLines(DocumentText(editor_)); }
+  void Assign(const QStringList& items) override {
+    const QString text = JoinLines(items);
+    // An unchanged text keeps the cursor and raises no OnChange.
+    if (text != DocumentText(editor_)) editor_->setPlainText(text);
+  }
+
+protected:
+  QString Get(int index) const override { return Items()[index]; }
+  void DoPut(int index, const QString& item) override { Change([&](QStringList& lines) { lines[index] = item; }); }
+  void DoInsert(int index, const QString& item) override { Change([&](QStringList& lines) { lines.insert(index, item); }); }
+  void DoDelete(int index) override { Change([&](QStringList& lines) { lines.removeAt(index); }); }
+
+private:
+  template <class F>
+  void Change(F change) {
+    QStringList lines = Items();
+    change(lines);
+    Assign(lines);
+  }
+  QPlainTextEdit* editor_;
+};
+
+}  // namespace
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
+  QPlainTextEdit* editor = Editor();
+  editor->setFocusPolicy(Qt::StrongFocus);
+  lines_ = std::make_unique<TMemoLines>(editor);
+  SetTabStop(true);
+  SetBounds(0, 0, 185, 89);
+  SetWordWrap(false);
+  SetScrollBars(ssNone);
+  QObject::connect(editor, &QPlainTextEdit::textChanged, &signalContext_, [this] {
+    if (!Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+  });
+}
+
+TMemo::~TMemo() = default;
+
+QPlainTextEdit* TMemo::Editor() const { return static_cast<QPlainTextEdit*>(Widget()); }
+
+QString TMemo::Text() const { return DocumentText(Editor()); }
+
+void TMemo::SetText(const QString& text) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  if (lines != Text()) Editor()->setPlainText(lines);
+}
+
+void TMemo::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  Editor()->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetScrollBars(TScrollStyle scrollBars) {
+  scrollBars_ = scrollBars;
+  const bool horizontal = scrollBars == ssHorizontal || scrollBars == ssBoth;
+  const bool vertical = scrollBars == ssVertical || scrollBars == ssBoth;
+  Editor()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Editor()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+bool TMemo::ReadOnly() const { return Editor()->isReadOnly(); }
+
+void TMemo::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
+
+bool TMemo::WantsSpecialKey(std::uint16_t key) const { return key == VK_RETURN && wantReturns_; }
+
+const TClassInfo& TMemo::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<TMemo, TWinControl>(QStringLiteral("TMemo"))
+          .Custom(QStringLiteral("Lines.Strings"), ControlStringsProperty(&TMemo::Lines))
+          .Bool(QStringLiteral("WordWrap"), &TMemo::SetWordWrap)
+          .Enum(QStringLiteral("ScrollBars"), &TMemo::SetScrollBars,
+                {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}})
+          .Bool(QStringLiteral("ReadOnly"), &TMemo::SetReadOnly)
+          .Bool(QStringLiteral("WantReturns"), &TMemo::SetWantReturns)
+          .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TMemo)

@@ -1,0 +1,254 @@
+#include "platform/vcl/ScrollBox.h"
+
+#include <QChildEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class ScrollAreaWidget : public QScrollArea {
+public:
+  // Qt lays out the viewport and the bars on the next resize event, which a hidden widget gets
+  // only once shown; the box needs the viewport's size at once, shown or not.
+  void LayoutNow() { setViewportMargins(viewportMargins()); }
+};
+
+// The scrolled area. A child that is not aligned moves without telling its parent, yet changes
+// what there is to scroll, so the area watches its children's geometry itself.
+class ScrollContent : public QWidget {
+public:
+  std::function<void()> childGeometryChanged;
+
+protected:
+  void childEvent(QChildEvent* event) override {
+    if (event->added() && event->child()->isWidgetType()) {
+      event->child()->installEventFilter(this);
+    } else if (event->removed()) {
+      event->child()->removeEventFilter(this);
+      Notify();
+    }
+    QWidget::childEvent(event);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        Notify();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+private:
+  void Notify() {
+    if (childGeometryChanged) childGeometryChanged();
+  }
+};
+
+ScrollAreaWidget* AreaOf(QWidget* widget) { return static_cast<ScrollAreaWidget*>(widget); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QScrollBar* TControlScrollBar::Bar() const {
+  auto* area = AreaOf(box_.Widget());
+  return orientation_ == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+}
+
+int TControlScrollBar::Range() const {
+  const QSize range = box_.Range();
+  return orientation_ == Qt::Horizontal ? range.width() : range.height();
+}
+
+void TControlScrollBar::SetRange(int range) {
+  range_ = std::max(range, 0);
+  if (!box_.AutoScroll()) box_.AlignControls();
+}
+
+int TControlScrollBar::Position() const { return Bar()->value(); }
+
+void TControlScrollBar::SetPosition(int position) {
+  if (box_.Loading()) pendingPosition_ = position;
+  Bar()->setValue(position);
+}
+
+bool TControlScrollBar::Tracking() const { return Bar()->hasTracking(); }
+
+void TControlScrollBar::SetTracking(bool tracking) { Bar()->setTracking(tracking); }
+
+bool TControlScrollBar::IsScrollBarVisible() const {
+  auto* area = AreaOf(box_.Widget());
+  const Qt::ScrollBarPolicy policy =
+      orientation_ == Qt::Horizontal ? area->horizontalScrollBarPolicy() : area->verticalScrollBarPolicy();
+  return policy == Qt::ScrollBarAlwaysOn;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, new ScrollAreaWidget) {
+  auto* content = new ScrollContent;
+  content_ = content;
+  AreaOf(Widget())->setWidget(content);
+  // Scrolling a page never takes the focus from the control the user is in.
+  Widget()->setFocusPolicy(Qt::NoFocus);
+  content->childGeometryChanged = [this] { ScheduleUpdate(); };
+  SetBorderStyle(bsSingle);
+  SetBounds(0, 0, 185, 41);
+}
+
+TScrollBox::~TScrollBox() {
+  if (auto* content = static_cast<ScrollContent*>(content_.data())) content->childGeometryChanged = nullptr;
+}
+
+QWidget* TScrollBox::ClientWidget() const { return content_.data(); }
+
+int TScrollBox::ClientWidth() const { return AreaOf(Widget())->viewport()->width(); }
+
+int TScrollBox::ClientHeight() const { return AreaOf(Widget())->viewport()->height(); }
+
+void TScrollBox::SetAutoScroll(bool autoScroll) {
+  autoScroll_ = autoScroll;
+  AlignControls();
+}
+
+void TScrollBox::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  AreaOf(Widget())->setFrameStyle(style == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  AlignControls();
+}
+
+QSize TScrollBox::ContentExtent() const {
+  int stackedHeight = 0, stackedMinWidth = 0;  // top and bottom
+  int sideWidth = 0, sideMinHeight = 0;        // left and right
+  int clientMinWidth = 0, clientMinHeight = 0;
+  int freeWidth = 0, freeHeight = 0;           // not aligned
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    const TSizeConstraints& limits = c->Constraints();
+    switch (c->Align()) {
+      case alTop:
+      case alBottom:
+        stackedHeight += c->Height();
+        stackedMinWidth = std::max(stackedMinWidth, limits.MinWidth);
+        break;
+      case alLeft:
+      case alRight:
+        sideWidth += c->Width();
+        sideMinHeight = std::max(sideMinHeight, limits.MinHeight);
+        break;
+      case alClient:
+        clientMinWidth = std::max(clientMinWidth, limits.MinWidth);
+        clientMinHeight = std::max(clientMinHeight, limits.MinHeight);
+        break;
+      case alNone:
+        freeWidth = std::max(freeWidth, c->Left() + c->Width());
+        freeHeight = std::max(freeHeight, c->Top() + c->Height());
+        break;
+    }
+  }
+  return QSize(std::max({stackedMinWidth, sideWidth + clientMinWidth, freeWidth}),
+               std::max(stackedHeight + std::max(sideMinHeight, clientMinHeight), freeHeight));
+}
+
+QSize TScrollBox::Range() const { return autoScroll_ ? ContentExtent() : QSize(horz_.range_, vert_.range_); }
+
+QRect TScrollBox::AlignRect() const {
+  // Every layout pass asks for the area first: the moment to fit the scrolled area to the children.
+  const_cast<TScrollBox*>(this)->UpdateScrollArea();
+  return QRect(QPoint(0, 0), content_ ? content_->size() : QSize());
+}
+
+void TScrollBox::UpdateScrollArea() {
+  auto* area = AreaOf(Widget());
+  if (!area || !content_) return;
+  const QSize range = Range();
+  const QSize available = area->contentsRect().size();
+  const int barWidth = area->verticalScrollBar()->sizeHint().width();
+  const int barHeight = area->horizontalScrollBar()->sizeHint().height();
+  // Each bar takes room from the other direction, so one can make the other necessary.
+  bool needVert = range.height() > available.height();
+  const bool needHorz = range.width() > available.width() - (needVert ? barWidth : 0);
+  if (needHorz && !needVert) needVert = range.height() > available.height() - barHeight;
+  area->setHorizontalScrollBarPolicy(needHorz ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(needVert ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  area->LayoutNow();
+
+  const QSize view = area->viewport()->size();
+  content_->resize(std::max(view.width(), range.width()), std::max(view.height(), range.height()));
+  auto fit = [](QScrollBar* bar, int content, int visible) {
+    bar->setRange(0, std::max(0, content - visible));
+    bar->setPageStep(std::max(1, visible));
+  };
+  fit(area->horizontalScrollBar(), content_->width(), view.width());
+  fit(area->verticalScrollBar(), content_->height(), view.height());
+}
+
+void TScrollBox::ScheduleUpdate() {
+  if (updateScheduled_ || !content_) return;
+  updateScheduled_ = true;
+  QMetaObject::invokeMethod(
+      content_.data(),
+      [this] {
+        updateScheduled_ = false;
+        RunGuarded([this] { UpdateScrollArea(); });
+      },
+      Qt::QueuedConnection);
+}
+
+void TScrollBox::Loaded() {
+  TWinControl::Loaded();
+  AlignControls();
+  for (TControlScrollBar* bar : {&horz_, &vert_}) {
+    if (bar->pendingPosition_) bar->Bar()->setValue(*bar->pendingPosition_);
+    bar->pendingPosition_.reset();
+  }
+}
+
+namespace {
+using TBarAccess = TControlScrollBar& (TScrollBox::*)();
+
+TPropertySetter BarPixels(TBarAccess bar, void (TControlScrollBar::*set)(int)) {
+  return [bar, set](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+    ((static_cast<TScrollBox*>(c)->*bar)().*set)(ClassInfoBuilder<TScrollBox>::ScalePixels(ctx.Int(v), ctx.Scale()));
+  };
+}
+
+TPropertySetter BarTracking(TBarAccess bar) {
+  return [bar](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+    (static_cast<TScrollBox*>(c)->*bar)().SetTracking(ctx.Bool(v));
+  };
+}
+
+constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = {
+    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+}  // namespace
+
+const TClassInfo& TScrollBox::StaticClassInfo() {
+  const TBarAccess horz = &TScrollBox::HorzScrollBar, vert = &TScrollBox::VertScrollBar;
+  static const TClassInfo info =
+      ClassInfoBuilder<TScrollBox, TWinControl>(QStringLiteral("TScrollBox"))
+          .Bool(QStringLiteral("AutoScroll"), &TScrollBox::SetAutoScroll)
+          .Custom(QStringLiteral("HorzScrollBar.Range"), BarPixels(horz, &TControlScrollBar::SetRange))
+          .Custom(QStringLiteral("HorzScrollBar.Position"), BarPixels(horz, &TControlScrollBar::SetPosition))
+          .Custom(QStringLiteral("HorzScrollBar.Tracking"), BarTracking(horz))
+          .Custom(QStringLiteral("VertScrollBar.Range"), BarPixels(vert, &TControlScrollBar::SetRange))
+          .Custom(QStringLiteral("VertScrollBar.Position"), BarPixels(vert, &TControlScrollBar::SetPosition))
+          .Custom(QStringLiteral("VertScrollBar.Tracking"), BarTracking(vert))
+          .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
+          .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCuts)
+          .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCuts)
+          .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind,
+                {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}})
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TScrollBox)

@@ -1,0 +1,150 @@
+// The colour box keeps any colour as its selection and gives it back unchanged; the user picks
+// listed colours or, through the custom entry, any colour from the colour dialog.
+#include <QComboBox>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ColorBox.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+namespace {
+
+// The style of every colour box of the interface settings page.
+constexpr TColorBoxStyle kPageStyle = cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames;
+
+struct ColorWindow {
+  TOwned<TForm> form{new TForm(nullptr)};
+  TColorBox* box = new TColorBox(form.get());
+  int changes = 0;
+
+  explicit ColorWindow(TColorBoxStyle style = kPageStyle) {
+    box->SetStyle(style);
+    box->SetParent(form.get());
+    box->OnChange = [this](TObject*) { ++changes; };
+    form->Show();
+  }
+  QComboBox* Combo() const { return static_cast<QComboBox*>(box->Widget()); }
+  QString Shown() const { return Combo()->currentText(); }
+};
+
+// Replaces the colour dialog for one test: answers `answer` and remembers what it was shown.
+struct StubDialog {
+  std::optional<QColor> answer;
+  std::vector<QColor> asked;
+  TColorBox::TColorDialogHook previous;
+  explicit StubDialog(std::optional<QColor> reply) : answer(reply) {
+    previous = TColorBox::SetColorDialogHook([this](const QColor& initial, QWidget*) {
+      asked.push_back(initial);
+      return answer;
+    });
+  }
+  ~StubDialog() { TColorBox::SetColorDialogHook(previous); }
+};
+
+QRgb SwatchCentre(const QComboBox* combo, int index) {
+  const QSize size = combo->iconSize();
+  return combo->itemIcon(index).pixmap(size).toImage().pixel(size.width() / 2, size.height() / 2);
+}
+
+}  // namespace
+
+TEST(ColorBox, SelectedReadsBackEveryColourUnchanged) {
+  struct Case {
+    const char* name;
+    TColorBoxStyle style;
+    TColor color;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"default colour, not listed", kPageStyle, clDefault, QStringLiteral("Custom...")},
+      {"RGB colour, not listed", kPageStyle, 0x00123456, QStringLiteral("Custom...")},
+      {"standard colour", kPageStyle, clRed, QStringLiteral("Red")},
+      {"system colour", kPageStyle, clBtnFace, QStringLiteral("Button Face")},
+      {"system colour left out by the style", cbStandardColors | cbCustomColor, clBtnFace, QStringLiteral("Custom...")},
+      {"no custom entry", cbStandardColors | cbExtendedColors, 0x00123456, QString()},
+      {"default colour, listed", cbStandardColors | cbIncludeDefault | cbPrettyNames, clDefault, QStringLiteral("Default")},
+      {"identifiers without pretty names", cbSystemColors, clBtnFace, QStringLiteral("clBtnFace")},
+  };
+  for (const Case& c : cases) {
+    ColorWindow window(c.style);
+    window.box->SetSelected(c.color);
+    EXPECT_EQ(window.box->Selected(), c.color) << c.name;
+    EXPECT_EQ(window.Shown(), c.shown) << c.name;
+    EXPECT_EQ(window.changes, 0) << c.name << ": the program's change runs no OnChange";
+    // A later change of style lists other entries but keeps the colour.
+    window.box->SetStyle(c.style ^ cbPrettyNames);
+    EXPECT_EQ(window.box->Selected(), c.color) << c.name;
+  }
+}
+
+TEST(ColorBox, ListsTheStyleGroupsInOrderWithSwatches) {
+  ColorWindow window(cbCustomColor | cbIncludeNone | cbIncludeDefault | cbStandardColors | cbExtendedColors);
+  TColorBox* box = window.box;
+  ASSERT_EQ(box->Count(), 1 + 2 + 16 + 4);
+  EXPECT_EQ(box->ColorNames(0), QStringLiteral("Custom..."));
+  EXPECT_EQ(box->Colors(1), clNone);
+  EXPECT_EQ(box->Colors(2), clDefault);
+  EXPECT_EQ(box->ColorNames(3), QStringLiteral("clBlack"));
+  EXPECT_EQ(box->ColorNames(22), QStringLiteral("clMedGray"));
+  EXPECT_EQ(SwatchCentre(window.Combo(), 12), qRgb(0xFF, 0, 0));  // clRed
+  // The default colour has no look of its own: its swatch shows DefaultColorColor.
+  box->SetDefaultColorColor(clBlue);
+  EXPECT_EQ(SwatchCentre(window.Combo(), 2), qRgb(0, 0, 0xFF));
+}
+
+TEST(ColorBox, ColourNotListedShowsInTheCustomEntrysSwatch) {
+  ColorWindow window;
+  window.box->SetSelected(0x00123456);
+  EXPECT_EQ(window.box->ItemIndex(), 0);
+  EXPECT_EQ(window.box->Colors(0), 0x00123456u);
+  EXPECT_EQ(SwatchCentre(window.Combo(), 0), qRgb(0x56, 0x34, 0x12));
+  window.box->SetSelected(clRed);  // a listed colour leaves the custom entry as it was
+  EXPECT_EQ(window.box->Colors(0), 0x00123456u);
+}
+
+TEST(ColorBox, UserChoosingAListedEntrySelectsItsColour) {
+  ColorWindow window;
+  window.box->SetSelected(clBlack);
+  QTest::keyClick(window.Combo(), Qt::Key_Down);
+  EXPECT_EQ(window.box->Selected(), clMaroon);
+  EXPECT_EQ(window.Shown(), QStringLiteral("Maroon"));
+  EXPECT_EQ(window.changes, 1);
+}
+
+TEST(ColorBox, UserChoosingTheCustomEntryAsksForAColour) {
+  struct Case {
+    const char* name;
+    std::optional<QColor> answer;
+    TColor selected;
+    QString shown;
+    int changes;
+  };
+  const Case cases[] = {
+      {"a colour the list lacks", QColor(0x12, 0x34, 0x56), 0x00563412, QStringLiteral("Custom..."), 1},
+      {"a colour the list holds", QColor(0xFF, 0, 0), clRed, QStringLiteral("Red"), 1},
+      {"cancelled", std::nullopt, clBlack, QStringLiteral("Black"), 0},
+  };
+  for (const Case& c : cases) {
+    ColorWindow window;
+    window.box->SetSelected(clBlack);  // the first listed entry, right after the custom one
+    StubDialog dialog(c.answer);
+    QTest::keyClick(window.Combo(), Qt::Key_Up);
+    ASSERT_EQ(dialog.asked.size(), 1u) << c.name;
+    EXPECT_EQ(dialog.asked[0], QColor(Qt::black)) << c.name << ": the dialog starts from the current colour";
+    EXPECT_EQ(window.box->Selected(), c.selected) << c.name;
+    EXPECT_EQ(window.Shown(), c.shown) << c.name;
+    EXPECT_EQ(window.changes, c.changes) << c.name;
+  }
+}
+
+TEST(ColorBox, WithoutCustomColorTheFirstEntryIsAnOrdinaryColour) {
+  ColorWindow window(cbStandardColors | cbPrettyNames);
+  window.box->SetSelected(clMaroon);
+  StubDialog dialog(QColor(1, 2, 3));
+  QTest::keyClick(window.Combo(), Qt::Key_Up);
+  EXPECT_TRUE(dialog.asked.empty());
+  EXPECT_EQ(window.box->Selected(), clBlack);
+  EXPECT_EQ(window.changes, 1);
+}

@@ -54,3 +54,34 @@ function(userprop_library target)
   target_link_libraries(${target} PUBLIC ${UL_DEPENDS})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
+
+# embed_form_descriptions(<target>): every *.form of the calling folder, each as a resource named
+# after the class its first line declares, in capitals (`object fr_DocView: Tfr_DocView` gives
+# TFR_DOCVIEW), registered while the binary is loaded.
+function(embed_form_descriptions target)
+  file(GLOB forms CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.form")
+  set(items "")
+  foreach(form IN LISTS forms)
+    file(STRINGS "${form}" first_line LIMIT_COUNT 1)
+    if(NOT first_line MATCHES "^(object|inherited)[ \t]+[A-Za-z0-9_]+[ \t]*:[ \t]*([A-Za-z0-9_]+)")
+      message(FATAL_ERROR "${form}: the first line must be `object Name: TClass` or `inherited Name: TClass`")
+    endif()
+    string(TOUPPER "${CMAKE_MATCH_2}" resource)
+    list(APPEND items "${resource}=${form}")
+  endforeach()
+  if(items)
+    embed_resources(${target} REGISTER FILES ${items})
+  endif()
+endfunction()
+
+# userprop_object_library(<target> DEPENDS ...): the folder's sources and form descriptions as an
+# object library, so that the module and the tests both take every object, resources included.
+function(userprop_object_library target)
+  cmake_parse_arguments(UOL "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${target} OBJECT ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${UOL_DEPENDS})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  embed_form_descriptions(${target})
+endfunction()

@@ -1,0 +1,22 @@
+#include "app/DataFolder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "platform/com/RegistryStorage.h"
+#include "platform/sysutils/Exception.h"
+
+DataFolder::DataFolder(const QString& path) {
+  path_ = path.isEmpty()
+              ? QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).absoluteFilePath(QStringLiteral("userprop"))
+              : QDir(path).absolutePath();
+  if (!QDir().mkpath(path_)) throw EStoreError(QStringLiteral("Cannot create the data folder %1").arg(path_));
+}
+
+QString DataFolder::ClientIni() const { return QDir(path_).absoluteFilePath(QStringLiteral("client.ini")); }
+QString DataFolder::RegistryFile() const { return QDir(path_).absoluteFilePath(QStringLiteral("registry.reg")); }
+
+void DataFolder::UseRegistry() const {
+  if (qEnvironmentVariableIsEmpty(kRegistryEnvironmentVariable))
+    qputenv(kRegistryEnvironmentVariable, RegistryFile().toLocal8Bit());
+}

@@ -1,0 +1,83 @@
+#include "app/HostOptions.h"
+
+namespace {
+bool TakeValue(const QStringList& arguments, qsizetype& i, QString& value, QString& error) {
+  const QString option = arguments[i];
+  if (i + 1 >= arguments.size()) {
+    error = QStringLiteral("%1 needs a value").arg(option);
+    return false;
+  }
+  value = arguments[++i];
+  return true;
+}
+}  // namespace
+
+std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString& error) {
+  HostOptions options;
+  int actions = 0;
+  auto setAction = [&](HostOptions::Action action) {
+    options.action = action;
+    ++actions;
+  };
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    QString value;
+    if (argument == u"--data-dir") {
+      if (!TakeValue(arguments, i, options.dataDir, error)) return std::nullopt;
+    } else if (argument == u"--user-id") {
+      if (!TakeValue(arguments, i, value, error)) return std::nullopt;
+      bool ok = false;
+      options.userId = value.toLongLong(&ok);
+      if (!ok || options.userId <= 0) {
+        error = QStringLiteral("--user-id needs a positive whole number, not '%1'").arg(value);
+        return std::nullopt;
+      }
+    } else if (argument == u"--screenshot") {
+      if (!TakeValue(arguments, i, options.screenshotFile, error)) return std::nullopt;
+      setAction(HostOptions::Action::Screenshot);
+    } else if (argument == u"--select") {
+      if (!TakeValue(arguments, i, options.selectCaption, error)) return std::nullopt;
+    } else if (argument == u"--register") {
+      setAction(HostOptions::Action::Register);
+    } else if (argument == u"--unregister") {
+      setAction(HostOptions::Action::Unregister);
+    } else if (argument == u"--help" || argument == u"-h") {
+      setAction(HostOptions::Action::Help);
+    } else if (argument == u"--version") {
+      setAction(HostOptions::Action::Version);
+    } else {
+      error = QStringLiteral("Unknown argument '%1'").arg(argument);
+      return std::nullopt;
+    }
+  }
+  if (actions > 1) {
+    error = QStringLiteral("--register, --unregister, --screenshot, --help and --version exclude each other");
+    return std::nullopt;
+  }
+  if (!options.selectCaption.isEmpty() && options.action != HostOptions::Action::Screenshot) {
+    error = QStringLiteral("--select goes with --screenshot");
+    return std::nullopt;
+  }
+  return options;
+}
+
+QString HostUsage() {
+  return QStringLiteral(
+      "Usage: userprop-host [--data-dir DIR] [--user-id N]\n"
+      "       userprop-host [--data-dir DIR] [--user-id N] --screenshot FILE.png [--select CAPTION]\n"
+      "       userprop-host [--data-dir DIR] --register | --unregister\n"
+      "       userprop-host --help | --version\n"
+      "\n"
+      "Opens the user settings dialog for user N (default 1) on the data folder DIR (default: a\n"
+      "per-user folder under the XDG data home). The folder holds client.ini, server.db and the\n"
+      "class registry registry.reg (USERPROP_REGISTRY names another registry file).\n"
+      "\n"
+      "  --data-dir DIR          the data folder; created when missing\n"
+      "  --user-id N             the session's user on the embedded server\n"
+      "  --register              register the settings module in the class registry, then exit\n"
+      "  --unregister            remove it from the class registry, then exit\n"
+      "  --screenshot FILE.png   render the opened dialog to FILE.png without a display, then exit\n"
+      "  --select CAPTION        with --screenshot: select the tree node with that caption first\n"
+      "  --help                  this text\n"
+      "  --version               the version\n");
+}

@@ -1,0 +1,38 @@
+#include "app/ModuleRegistration.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "platform/com/ComError.h"
+#include "platform/com/ComHost.h"
+#include "platform/sysutils/Exception.h"
+
+QString InstalledModulePath() {
+  const QString fromEnvironment = qEnvironmentVariable("USERPROP_MODULE");
+  if (!fromEnvironment.isEmpty()) return QFileInfo(fromEnvironment).absoluteFilePath();
+  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/libuserprop.so"));
+}
+
+namespace {
+void CallRegistrationExport(const QString& modulePath, const char* exportName) {
+  QLibrary module(modulePath);
+  if (!module.load())
+    throw EComError(QStringLiteral("Cannot load the module %1: %2").arg(modulePath, module.errorString()));
+  auto* function = reinterpret_cast<DllRegisterServerFunction>(module.resolve(exportName));
+  if (!function) throw EComError(QStringLiteral("The module %1 has no %2").arg(modulePath, QLatin1String(exportName)));
+  ClearComErrorMessage();
+  OleCheck(function());
+  // The module stays loaded: objects may be created from it next.
+}
+}  // namespace
+
+void RegisterModule(const QString& modulePath) { CallRegistrationExport(modulePath, "DllRegisterServer"); }
+void UnregisterModule(const QString& modulePath) { CallRegistrationExport(modulePath, "DllUnregisterServer"); }
+
+void EnsureModuleRegistered() {
+  CLSID clsid{};
+  if (SUCCEEDED(CLSIDFromProgID(QString::fromLatin1(kUserPropProgID), &clsid))) return;
+  RegisterModule(InstalledModulePath());
+}

@@ -1,0 +1,39 @@
+#include "app/Screenshot.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "host/ui/ClientObject.h"
+#include "platform/com/ComError.h"
+#include "platform/sysutils/Exception.h"
+
+namespace {
+QWidget* ShownWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->isWindow()) return widget;
+  throw Exception(QStringLiteral("The dialog did not open a window"));
+}
+
+// The host sees the dialog only as widgets: it finds the node as a person would, by its caption.
+void SelectNode(QWidget* window, const QString& caption) {
+  for (QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
+    const QList<QTreeWidgetItem*> items = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    if (items.isEmpty()) continue;
+    tree->setCurrentItem(items.first());
+    return;
+  }
+  throw Exception(QStringLiteral("No node «%1» in the dialog's tree").arg(caption));
+}
+}  // namespace
+
+void WriteScreenshot(IClientObject& object, const QString& file, const QString& selectCaption) {
+  OleCheck(object.Show());
+  QWidget* window = ShownWindow();
+  if (!selectCaption.isEmpty()) SelectNode(window, selectCaption);
+  QApplication::processEvents();
+  const QPixmap picture = window->grab();
+  OleCheck(object.Close());
+  if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Cannot write the picture %1").arg(file));
+}

@@ -1,0 +1,94 @@
+// userprop-host: the host client application that registers, loads and shows the settings module.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "app/DataFolder.h"
+#include "app/HostOptions.h"
+#include "app/HostSession.h"
+#include "app/ModuleRegistration.h"
+#include "app/Screenshot.h"
+#include "host/ui/ClientObject.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComHost.h"
+#include "platform/vcl/Application.h"
+
+namespace {
+
+const char* const kVersion = "userprop-host 1.0.0";
+
+bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::platformName() != QLatin1String("minimal"); }
+
+// Every failure that reaches the host is the user's to see: on screen when there is one, always on
+// stderr.
+void ReportError(const QString& message) {
+  std::fprintf(stderr, "userprop-host: %s\n", message.toLocal8Bit().constData());
+  if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), message);
+}
+
+TComPtr<IClientObject> CreateSettingsObject() {
+  EnsureModuleRegistered();
+  TComPtr<IClientObject> object;
+  OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
+                            IClientObject::iid, object.PutVoid()));
+  return object;
+}
+
+int Run(const HostOptions& options) {
+  const DataFolder folder(options.dataDir);
+  folder.UseRegistry();
+  switch (options.action) {
+    case HostOptions::Action::Register:
+      RegisterModule(InstalledModulePath());
+      return 0;
+    case HostOptions::Action::Unregister:
+      UnregisterModule(InstalledModulePath());
+      return 0;
+    default:
+      break;
+  }
+  HostSession session(folder, options.userId);
+  TComPtr<IClientObject> object = CreateSettingsObject();
+  if (options.action == HostOptions::Action::Screenshot) {
+    WriteScreenshot(*object.Get(), options.screenshotFile, options.selectCaption);
+    std::printf("%s\n", options.screenshotFile.toLocal8Bit().constData());
+    return 0;
+  }
+  std::int32_t modalResult = 0;
+  OleCheck(object->ShowModal(&modalResult));
+  session.SaveStores();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  QString error;
+  const std::optional<HostOptions> options = ParseHostOptions(arguments, error);
+  if (!options) {
+    std::fprintf(stderr, "userprop-host: %s\n\n%s", error.toLocal8Bit().constData(), HostUsage().toLocal8Bit().constData());
+    return 2;
+  }
+  if (options->action == HostOptions::Action::Help) {
+    std::printf("%s", HostUsage().toLocal8Bit().constData());
+    return 0;
+  }
+  if (options->action == HostOptions::Action::Version) {
+    std::printf("%s\n", kVersion);
+    return 0;
+  }
+  // A picture needs no display.
+  if (options->action == HostOptions::Action::Screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  // Errors raised by the dialog's handlers while it is open (an OK that failed to save) leave the
+  // dialog open for the user to try again or cancel.
+  SetApplicationExceptionHandler([](const std::exception& e) { ReportError(QString::fromUtf8(e.what())); });
+  try {
+    return Run(*options);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromUtf8(e.what()));
+    return 1;
+  }
+}

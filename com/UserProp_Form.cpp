@@ -1,0 +1,23 @@
+#include "com/UserProp_Form.h"
+
+#include "dialog/UserProp_Form.h"
+#include "host/ui/HostClasses.h"
+#include "platform/com/ComObjectFactory.h"
+#include "platform/com/ComServer.h"
+
+namespace UserProp_Form {
+
+void TUserProp::InternalInit() {
+  TClientObject::InternalInit();
+  auto* form = TStdCustomForm::Create<Tfrm_UserProp>(nullptr);
+  set_Form(form);
+  form->Init(this, InitString());
+}
+
+void Initialize(TComServer& server) {
+  // The dialog's descriptions name the host's controls.
+  RegisterHostControlClasses();
+  new TAutoObjectFactory(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle);
+}
+
+}  // namespace UserProp_Form

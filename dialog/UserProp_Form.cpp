@@ -1,0 +1,140 @@
+#include "dialog/UserProp_Form.h"
+
+#include <algorithm>
+
+#include "host/server/SysDM.h"
+#include "host/ui/ClientTreeView.h"
+#include "host/ui/ElementsEnabled.h"
+#include "pages/ClientUpdate_Frame.h"
+#include "pages/DocProp_Frame.h"
+#include "pages/DocView_Frame.h"
+#include "pages/MailParams_Frame.h"
+#include "pages/SystemWindow_Frame.h"
+#include "pages/UserIntf_Frame.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ScrollBox.h"
+#include "platform/vcl/StdCtrls.h"
+
+Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
+
+void Tfrm_UserProp::FormCreate(TObject* Sender) {
+  TStdCustomForm::FormCreate(Sender);
+  FAccessMode = SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP"));
+  fr_List = std::make_unique<TPageList>();
+  CreatePages();
+}
+
+void Tfrm_UserProp::CreatePages() {
+  AddPage(CreatePage<Tfr_UserIntf>(), QStringLiteral("Интерфейс"));
+  AddDocPage();
+  AddPage(CreatePage<Tfr_DocView>(), QStringLiteral("Документы - просмотр"));
+  AddPage(CreatePage<Tfr_SystemWindow>(), QStringLiteral("Системные окна"));
+  AddPage(CreatePage<Tfr_ClientUpdate>(), QStringLiteral("Обновление клиентской части"));
+  AddPage(CreatePage<Tfr_MailParams>(), QStringLiteral("Система сообщений между пользователями"));
+}
+
+void Tfrm_UserProp::AddDocPage() { AddPage(CreatePage<Tfr_DocProp>(), QStringLiteral("Документы - обработка")); }
+
+void Tfrm_UserProp::RegisterPage(TStdUserPropFrame* page) {
+  page->SetParent(pnl_Prop);
+  page->SetAlign(alClient);
+  fr_List->emplace_back(page);
+
+  TSizeConstraints area = pnl_Prop->Constraints();
+  area.MinWidth = std::max(area.MinWidth, page->Constraints().MinWidth);
+  area.MinHeight = std::max(area.MinHeight, page->Constraints().MinHeight);
+  pnl_Prop->SetConstraints(area);
+
+  TSizeConstraints form = Constraints();
+  form.MinWidth = std::max(form.MinWidth, pnl_Prop->Left() + area.MinWidth + (Width() - ClientWidth()));
+  SetConstraints(form);
+}
+
+void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {
+  RegisterPage(page);
+  TreeView->Items().Add(nullptr, caption);
+}
+
+void Tfrm_UserProp::CanDisableControl(TControl* control, bool, bool& allow) {
+  if (dynamic_cast<TClientTreeView*>(control)) allow = false;
+}
+
+void Tfrm_UserProp::LoadAllPages() {
+  for (auto& page : *fr_List) page->LoadProps();
+}
+
+void Tfrm_UserProp::SaveAllPages() {
+  for (auto& page : *fr_List) page->SaveProps();
+}
+
+void Tfrm_UserProp::FormShow(TObject* Sender) {
+  LoadAllPages();
+  LoadUserPropsFromServer();
+  TStdCustomForm::FormShow(Sender);
+  Show();
+  for (auto& page : *fr_List) page->AfterShow();
+  if (ViewOnly())
+    SetElementsEnabled(false, this, [this](TControl* control, bool enabled, bool& allow) {
+      CanDisableControl(control, enabled, allow);
+    });
+  // The opening is complete: show the first page rather than an empty area.
+  if (!TreeView->Selected() && TreeView->Items().Count() > 0) TreeView->SetSelected(TreeView->Items().Item(0));
+}
+
+void Tfrm_UserProp::TreeViewChange(TObject*, TTreeNode* Node) {
+  if (!Node) return;
+  const int index = Node->AbsoluteIndex();
+  TStdUserPropFrame* selected = index < PageCount() ? Pages(index) : nullptr;
+  for (auto& page : *fr_List) {
+    page->SetVisible(page.get() == selected);
+    page->AfterShow();
+  }
+}
+
+void Tfrm_UserProp::act_OKExecute(TObject*) {
+  if (Editable()) {
+    SaveAllPages();
+    SaveUserPropsToServer();
+  }
+  Close();
+}
+
+void Tfrm_UserProp::act_CancelExecute(TObject*) { Close(); }
+
+void Tfrm_UserProp::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
+  if (Key != VK_RETURN || (Shift & ssShift)) return;
+  SelectNext(ActiveControl(), !(Shift & ssCtrl), true);
+  KillMessage(this, WM_CHAR);
+}
+
+void Tfrm_UserProp::FormDestroy(TObject* Sender) {
+  fr_List.reset();
+  TStdCustomForm::FormDestroy(Sender);
+}
+
+const TClassInfo& Tfrm_UserProp::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<Tfrm_UserProp, TStdCustomForm>(QStringLiteral("Tfrm_UserProp"))
+          .Field(QStringLiteral("TreeView"), &Tfrm_UserProp::TreeView)
+          .Field(QStringLiteral("Splitter1"), &Tfrm_UserProp::Splitter1)
+          .Field(QStringLiteral("pnl_Prop"), &Tfrm_UserProp::pnl_Prop)
+          .Field(QStringLiteral("pnl_Bottom"), &Tfrm_UserProp::pnl_Bottom)
+          .Field(QStringLiteral("Bevel1"), &Tfrm_UserProp::Bevel1)
+          .Field(QStringLiteral("btn_SaveToDB"), &Tfrm_UserProp::btn_SaveToDB)
+          .Field(QStringLiteral("btn_LoadFromDB"), &Tfrm_UserProp::btn_LoadFromDB)
+          .Field(QStringLiteral("btn_OK"), &Tfrm_UserProp::btn_OK)
+          .Field(QStringLiteral("btn_Cancel"), &Tfrm_UserProp::btn_Cancel)
+          .Field(QStringLiteral("LocalActionList"), &Tfrm_UserProp::LocalActionList)
+          .Field(QStringLiteral("act_OK"), &Tfrm_UserProp::act_OK)
+          .Field(QStringLiteral("act_Cancel"), &Tfrm_UserProp::act_Cancel)
+          .Field(QStringLiteral("act_SaveToDB"), &Tfrm_UserProp::act_SaveToDB)
+          .Field(QStringLiteral("act_LoadFromDB"), &Tfrm_UserProp::act_LoadFromDB)
+          .Handler(QStringLiteral("TreeViewChange"), &Tfrm_UserProp::TreeViewChange)
+          .Handler(QStringLiteral("act_OKExecute"), &Tfrm_UserProp::act_OKExecute)
+          .Handler(QStringLiteral("act_CancelExecute"), &Tfrm_UserProp::act_CancelExecute)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(Tfrm_UserProp)

@@ -1,0 +1,81 @@
+#pragma once
+// The settings dialog: a tree of pages on the left, the selected page beside it, OK and Cancel
+// below. It owns its pages through the page list; the position of a page in that list is the
+// pre-order position of its node in the tree.
+#include <memory>
+#include <vector>
+
+#include "host/server/RefAccessMode.h"
+#include "host/ui/StdForms.h"
+#include "pages/StdUserProp_Frame.h"
+
+class TAction;
+class TActionList;
+class TBevel;
+class TButton;
+class TClientTreeView;
+class TPanel;
+class TScrollBox;
+class TSplitter;
+class TTreeNode;
+
+class Tfrm_UserProp : public TStdCustomForm {
+  DECLARE_CLASS_INFO()
+public:
+  explicit Tfrm_UserProp(TComponent* owner);
+
+  // Registers a page under a new node at the top level of the tree.
+  void AddPage(TStdUserPropFrame* page, const QString& caption);
+  virtual void CreatePages();
+  virtual void AddDocPage();
+  // In a view-only mode everything but the tree is disabled, so every page can still be browsed.
+  virtual void CanDisableControl(TControl* control, bool enabled, bool& allow);
+  void LoadAllPages();
+  void SaveAllPages();
+  void LoadUserPropsFromServer();
+  void SaveUserPropsToServer();
+
+  void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+  void FormDestroy(TObject* Sender) override;
+  void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) override;
+  void TreeViewChange(TObject* Sender, TTreeNode* Node);
+  void act_OKExecute(TObject* Sender);
+  void act_CancelExecute(TObject* Sender);
+
+  TRefAccessMode AccessMode() const { return FAccessMode; }
+  int PageCount() const { return fr_List ? static_cast<int>(fr_List->size()) : 0; }
+  TStdUserPropFrame* Pages(int index) const { return fr_List->at(static_cast<std::size_t>(index)).get(); }
+  TClientTreeView* Tree() const { return TreeView; }
+
+protected:
+  // Creates a page of class T owned by the dialog, its description read.
+  template <class T>
+  T* CreatePage() {
+    return CreateComponent<T>(this);
+  }
+  // The registration both AddPage and the extended dialog's AddPageUnder share: place, list, sizes.
+  void RegisterPage(TStdUserPropFrame* page);
+  bool Editable() const { return FAccessMode == 0 || FAccessMode == 3; }
+  bool ViewOnly() const { return FAccessMode == 1 || FAccessMode == 2; }
+
+  TClientTreeView* TreeView = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TScrollBox* pnl_Prop = nullptr;
+  TPanel* pnl_Bottom = nullptr;
+  TBevel* Bevel1 = nullptr;
+  TButton* btn_SaveToDB = nullptr;
+  TButton* btn_LoadFromDB = nullptr;
+  TButton* btn_OK = nullptr;
+  TButton* btn_Cancel = nullptr;
+  TActionList* LocalActionList = nullptr;
+  TAction* act_OK = nullptr;
+  TAction* act_Cancel = nullptr;
+  TAction* act_SaveToDB = nullptr;
+  TAction* act_LoadFromDB = nullptr;
+
+private:
+  using TPageList = std::vector<TOwned<TStdUserPropFrame>>;
+  TRefAccessMode FAccessMode = 0;
+  std::unique_ptr<TPageList> fr_List;
+};

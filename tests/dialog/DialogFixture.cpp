@@ -1,0 +1,126 @@
+#include "DialogFixture.h"
+
+#include "platform/xml/XmlDocument.h"
+
+QString DialogChannel::ExecXML(const QString& request) {
+  requests.append(request);
+  XmlDocument document;
+  document.LoadXML(request);
+  const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));
+  if (action == failOn) throw EServerError(QStringLiteral("The server refused the %1 request").arg(action));
+  if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"%1\"/>").arg(accessMode);
+  if (action == u"load") return loadAnswer;
+  return QStringLiteral("<RESULT/>");
+}
+
+QStringList DialogChannel::RequestsWith(const QString& action) const {
+  QStringList found;
+  for (const QString& request : requests)
+    if (request.contains(QStringLiteral("action=\"%1\"").arg(action))) found.append(request);
+  return found;
+}
+
+int CallLog::Count(const QString& call) const {
+  int count = 0;
+  for (const QString& c : calls)
+    if (c.endsWith(u'.' + call)) ++count;
+  return count;
+}
+
+void TRecordingPage::Setup(CallLog& log, const PageScript& script) {
+  log_ = &log;
+  script_ = script;
+  TSizeConstraints constraints;
+  constraints.MinWidth = script.minWidth;
+  constraints.MinHeight = script.minHeight;
+  SetConstraints(constraints);
+}
+
+void TRecordingPage::Record(const char* call) {
+  log_->Add(script_.name, call);
+  if (script_.failIn == QLatin1String(call))
+    throw EStoreError(QStringLiteral("%1 failed in %2").arg(script_.name, QLatin1String(call)));
+}
+
+void TRecordingPage::LoadProps() { Record("LoadProps"); }
+void TRecordingPage::SaveProps() { Record("SaveProps"); }
+
+void TRecordingPage::GetUserPropNames(TStrings& names) {
+  TStdUserPropFrame::GetUserPropNames(names);
+  Record("GetUserPropNames");
+  for (const QString& key : script_.keys) names.Add(key);
+}
+
+void TRecordingPage::GetUserProps(TStringValueList& values) {
+  TStdUserPropFrame::GetUserProps(values);
+  Record("GetUserProps");
+  for (const QString& pair : script_.gives) values.SetValue(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+}
+
+void TRecordingPage::SetUserProps(const TStringValueList& values) {
+  TStdUserPropFrame::SetUserProps(values);
+  Record("SetUserProps");
+  received = values;
+}
+
+void TRecordingPage::AfterShow() {
+  TStdUserPropFrame::AfterShow();
+  ++afterShowCount;
+  Record("AfterShow");
+}
+
+const TClassInfo& TRecordingPage::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TRecordingPage, TStdUserPropFrame>(QStringLiteral("TRecordingPage")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TRecordingPage)
+
+std::vector<PageScript>& NextPageScripts() {
+  static std::vector<PageScript> scripts;
+  return scripts;
+}
+
+CallLog& NextCallLog() {
+  static CallLog log;
+  return log;
+}
+
+void TTestDialog::CreatePages() {
+  for (const PageScript& script : NextPageScripts()) {
+    auto* page = CreatePage<TRecordingPage>();
+    page->SetName(script.name);
+    page->Setup(NextCallLog(), script);
+    AddPage(page, script.caption.isEmpty() ? script.name : script.caption);
+  }
+}
+
+const TClassInfo& TTestDialog::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TTestDialog, Tfrm_UserProp>(QStringLiteral("TTestDialog")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TTestDialog)
+
+void TTestExtendedDialog::CreatePages() {
+  std::vector<TTreeNode*> nodes;
+  for (const PageScript& script : NextPageScripts()) {
+    auto* page = CreatePage<TRecordingPage>();
+    page->SetName(script.name);
+    page->Setup(NextCallLog(), script);
+    TTreeNode* parent = script.parent >= 0 ? nodes.at(static_cast<std::size_t>(script.parent)) : nullptr;
+    nodes.push_back(AddPageUnder(page, parent, script.caption.isEmpty() ? script.name : script.caption));
+  }
+}
+
+const TClassInfo& TTestExtendedDialog::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<TTestExtendedDialog, Tfrm_Pelk2UserProp>(QStringLiteral("TTestExtendedDialog")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TTestExtendedDialog)
+
+DialogEnvironment::DialogEnvironment() {
+  RegisterHostControlClasses();
+  SetFormScale(1.0);
+  NextCallLog().calls.clear();
+  NextPageScripts().clear();
+}

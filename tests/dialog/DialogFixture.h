@@ -1,0 +1,102 @@
+#pragma once
+// A dialog over in-memory stores and a server channel that records every request, with test pages
+// that record every call the dialog makes on them.
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dialog/Pelk2UserProp_Form.h"
+#include "host/server/ServerChannel.h"
+#include "host/server/SysDM.h"
+#include "host/stores/ClientStores.h"
+#include "host/ui/HostClasses.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+
+// Answers the access-mode request with `accessMode`, a load with `loadAnswer`, a save with an
+// empty result; `failOn` names an action ("load", "save") that raises instead.
+class DialogChannel : public IServerChannel {
+public:
+  int accessMode = 0;
+  QString loadAnswer = QStringLiteral("<RESULT/>");
+  QString failOn;
+  QStringList requests;
+  QString ExecXML(const QString& request) override;
+  QStringList RequestsWith(const QString& action) const;
+};
+
+struct CallLog {
+  QStringList calls;
+  void Add(const QString& page, const char* call) { calls.append(page + u'.' + QLatin1String(call)); }
+  int Count(const QString& call) const;
+};
+
+// What a recording page does; each page of a test dialog gets one.
+struct PageScript {
+  QString name;
+  QStringList keys;          // asked for in GetUserPropNames
+  QStringList gives;         // name=value pairs given in GetUserProps
+  int minWidth = 0, minHeight = 0;
+  QString failIn;            // "LoadProps", "SetUserProps", ... raises there
+  QString caption;
+  int parent = -1;           // for the extended dialog: index of the parent page's node
+};
+
+class TRecordingPage : public TStdUserPropFrame {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TRecordingPage(TComponent* owner) : TStdUserPropFrame(owner) {}
+  void Setup(CallLog& log, const PageScript& script);
+
+  void LoadProps() override;
+  void SaveProps() override;
+  void GetUserPropNames(TStrings& names) override;
+  void GetUserProps(TStringValueList& values) override;
+  void SetUserProps(const TStringValueList& values) override;
+  void AfterShow() override;
+
+  TStringValueList received;  // the last list SetUserProps got
+  int afterShowCount = 0;
+
+private:
+  void Record(const char* call);
+  CallLog* log_ = nullptr;
+  PageScript script_;
+};
+
+// Scripts for the next test dialog's pages; set before creating it.
+std::vector<PageScript>& NextPageScripts();
+CallLog& NextCallLog();
+
+class TTestDialog : public Tfrm_UserProp {
+  DECLARE_CLASS_INFO()
+public:
+  using Tfrm_UserProp::Tfrm_UserProp;
+  void CreatePages() override;
+  TRecordingPage* Page(int i) const { return static_cast<TRecordingPage*>(Pages(i)); }
+};
+
+class TTestExtendedDialog : public Tfrm_Pelk2UserProp {
+  DECLARE_CLASS_INFO()
+public:
+  using Tfrm_Pelk2UserProp::Tfrm_Pelk2UserProp;
+  void CreatePages() override;
+  TRecordingPage* Page(int i) const { return static_cast<TRecordingPage*>(Pages(i)); }
+};
+
+// Stores, SysDM and the channel installed for one test.
+struct DialogEnvironment {
+  DialogEnvironment();
+  TClientStores stores;
+  ClientStoresScope storesScope{stores};
+  DialogChannel channel;
+  ServerChannelScope channelScope{channel};
+  TSysDM sysDM{42};
+  SysDMScope sysDMScope{sysDM};
+};
+
+template <class D>
+TOwned<D> CreateDialog() {
+  return TOwned<D>(TStdCustomForm::Create<D>(nullptr));
+}

@@ -1,0 +1,133 @@
+// The opening sequence, OK and Cancel under each access mode, and what an exception stops.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "DialogFixture.h"
+#include "host/ui/ClientTreeView.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+PageScript Page(const char* name, QStringList keys = {}, QStringList gives = {}) {
+  PageScript script;
+  script.name = QString::fromLatin1(name);
+  script.keys = std::move(keys);
+  script.gives = std::move(gives);
+  return script;
+}
+
+QStringList Without(const QStringList& calls, const char* call) {
+  QStringList kept;
+  for (const QString& c : calls)
+    if (!c.endsWith(QLatin1String(call))) kept.append(c);
+  return kept;
+}
+}  // namespace
+
+TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {
+  DialogEnvironment env;
+  env.channel.loadAnswer = QStringLiteral("<RESULT><SYSPARAM NAME=\"a.key\">1</SYSPARAM></RESULT>");
+  NextPageScripts() = {Page("P1", {QStringLiteral("a.key")}), Page("P2")};
+  auto dialog = CreateDialog<TTestDialog>();
+  dialog->Show();
+  const QStringList expected = {
+      QStringLiteral("P1.LoadProps"),        QStringLiteral("P2.LoadProps"),
+      QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P2.GetUserPropNames"),
+      QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P1.SetUserProps"),
+      QStringLiteral("P2.GetUserPropNames"), QStringLiteral("P2.SetUserProps"),
+      QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
+      // selecting the first node once the opening is complete
+      QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
+  };
+  EXPECT_EQ(NextCallLog().calls, expected);
+  EXPECT_TRUE(dialog->Showing());
+}
+
+TEST(OpeningSequence, AnExceptionStopsTheLaterStepsAndLeavesNoWindowOpen) {
+  struct Case {
+    const char* failIn;
+    const char* serverFails;
+    QStringList lastCalls;
+  };
+  const Case cases[] = {
+      {"LoadProps", "", {QStringLiteral("P1.LoadProps"), QStringLiteral("P2.LoadProps")}},
+      {"", "load", {QStringLiteral("P3.GetUserPropNames")}},
+      {"SetUserProps", "", {QStringLiteral("P2.GetUserPropNames"), QStringLiteral("P2.SetUserProps")}},
+  };
+  for (const Case& c : cases) {
+    DialogEnvironment env;
+    env.channel.accessMode = 1;  // view-only is never applied either
+    env.channel.failOn = QString::fromLatin1(c.serverFails);
+    PageScript failing = Page("P2", {QStringLiteral("k2")});
+    failing.failIn = QString::fromLatin1(c.failIn);
+    NextPageScripts() = {Page("P1", {QStringLiteral("k1")}), failing, Page("P3", {QStringLiteral("k3")})};
+    auto dialog = CreateDialog<TTestDialog>();
+    EXPECT_THROW(dialog->Show(), Exception) << c.failIn << c.serverFails;
+    const QStringList& calls = NextCallLog().calls;
+    EXPECT_EQ(calls.mid(calls.size() - c.lastCalls.size()), c.lastCalls) << calls.join(u' ').toStdString();
+    EXPECT_EQ(NextCallLog().Count(QStringLiteral("AfterShow")), 0);
+    EXPECT_FALSE(dialog->Showing());
+    EXPECT_TRUE(dialog->Pages(0)->Enabled());
+    EXPECT_EQ(dialog->Tree()->Selected(), nullptr);
+  }
+}
+
+TEST(AccessMode, DecidesWhetherOkSavesAndWhetherControlsAreDisabled) {
+  struct Case {
+    int mode;
+    bool saves;
+    bool viewOnly;
+  };
+  for (Case c : {Case{0, true, false}, Case{3, true, false}, Case{1, false, true}, Case{2, false, true},
+                 Case{7, false, false}}) {
+    DialogEnvironment env;
+    env.channel.accessMode = c.mode;
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("x.key=1")}), Page("P2")};
+    auto dialog = CreateDialog<TTestDialog>();
+    auto* edit = new TEdit(dialog->Pages(1));
+    edit->SetParent(dialog->Pages(1));
+    dialog->Show();
+    EXPECT_EQ(edit->Enabled(), !c.viewOnly) << c.mode;
+    EXPECT_TRUE(dialog->Tree()->Enabled());
+    // Every page can still be browsed.
+    dialog->Tree()->SetSelected(dialog->Tree()->Items().Item(1));
+    EXPECT_TRUE(dialog->Pages(1)->Visible());
+
+    QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+    EXPECT_FALSE(dialog->Showing()) << c.mode;
+    EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), c.saves ? 2 : 0) << c.mode;
+    EXPECT_EQ(env.channel.RequestsWith(QStringLiteral("save")).size(), c.saves ? 1 : 0) << c.mode;
+    EXPECT_EQ(env.sysDM.RefreshCount(), c.saves ? 1 : 0);
+  }
+}
+
+TEST(AccessMode, CancelClosesWithoutSavingInEveryMode) {
+  for (int mode : {0, 1, 3}) {
+    DialogEnvironment env;
+    env.channel.accessMode = mode;
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("x.key=1")})};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->Showing());
+    EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 0);
+    EXPECT_TRUE(env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
+  }
+}
+
+TEST(AccessMode, AFailedSaveLeavesTheDialogOpenAndKeepsWhatWasStored) {
+  DialogEnvironment env;
+  env.channel.failOn = QStringLiteral("save");
+  NextPageScripts() = {Page("P1", {}, {QStringLiteral("x.key=1")})};
+  auto dialog = CreateDialog<TTestDialog>();
+  dialog->Show();
+  std::vector<QString> reported;
+  const TExceptionHandler previous =
+      SetApplicationExceptionHandler([&](const std::exception& e) { reported.push_back(QString::fromUtf8(e.what())); });
+  QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+  SetApplicationExceptionHandler(previous);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(reported[0].contains(u"save")) << reported[0].toStdString();
+  EXPECT_TRUE(dialog->Showing());
+  EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 1);
+  EXPECT_EQ(env.sysDM.RefreshCount(), 0);
+}

@@ -1,0 +1,124 @@
+// The module as a host reaches it: registered into a class registry, created by program
+// identifier, loaded from its file.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/ModuleRegistration.h"
+#include "host/server/EmbeddedServer.h"
+#include "host/server/SysDM.h"
+#include "host/stores/ClientStores.h"
+#include "host/ui/ClientObject.h"
+#include "host/ui/StdForms.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComHost.h"
+#include "platform/com/RegistryStorage.h"
+#include "platform/vcl/ComCtrls.h"
+
+namespace {
+
+// A data folder of its own: registry, server and stores, for one test.
+struct HostEnvironment {
+  QTemporaryDir folder;
+  QByteArray previousRegistry = qgetenv(kRegistryEnvironmentVariable);
+  TClientStores stores;
+  ClientStoresScope storesScope{stores};
+  EmbeddedServer server{folder.path(), 5};
+  ServerChannelScope channelScope{server};
+  TSysDM sysDM{5};
+  SysDMScope sysDMScope{sysDM};
+
+  HostEnvironment() { qputenv(kRegistryEnvironmentVariable, RegistryPath().toLocal8Bit()); }
+  ~HostEnvironment() { qputenv(kRegistryEnvironmentVariable, previousRegistry); }
+  QString RegistryPath() const { return folder.filePath(QStringLiteral("registry.reg")); }
+  QString RegistryText() const {
+    QFile file(RegistryPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+};
+
+TComPtr<IClientObject> CreateByProgID() {
+  TComPtr<IClientObject> object;
+  OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
+                            IClientObject::iid, object.PutVoid()));
+  return object;
+}
+
+TStdCustomForm* FormOf(const TComPtr<IClientObject>& object) {
+  auto* client = dynamic_cast<TClientObject*>(object.Get());
+  return client ? client->Form() : nullptr;
+}
+
+QStringList NodeCaptions(TStdCustomForm* form) {
+  QStringList captions;
+  for (QTreeWidget* tree : form->Widget()->findChildren<QTreeWidget*>())
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) captions.append((*it)->text(0));
+  return captions;
+}
+
+}  // namespace
+
+TEST(Module, RegisteredModuleServesTheExtendedDialog) {
+  HostEnvironment env;
+  RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
+  const QString registry = env.RegistryText();
+  for (const char* expected : {"{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}", "UserProp.UserParams",
+                               "{77EDAE22-22AD-4190-81FC-644A61B09FEE}", "InprocServer32"})
+    EXPECT_TRUE(registry.contains(QLatin1String(expected))) << expected;
+  EXPECT_TRUE(registry.contains(QString::fromUtf8(USERPROP_MODULE_PATH).replace(u'\\', QStringLiteral("\\\\"))));
+
+  TComPtr<IClientObject> object = CreateByProgID();
+  TStdCustomForm* form = FormOf(object);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_Pelk2UserProp"));
+  EXPECT_EQ(form->Caption(), QStringLiteral("Параметры пользователя"));
+  const QStringList captions = NodeCaptions(form);
+  ASSERT_GE(captions.size(), 6);
+  EXPECT_EQ(captions.mid(0, 6), QStringList({QStringLiteral("Интерфейс"), QStringLiteral("Документы - обработка"),
+                                             QStringLiteral("Документы - просмотр"), QStringLiteral("Системные окна"),
+                                             QStringLiteral("Обновление клиентской части"),
+                                             QStringLiteral("Система сообщений между пользователями")}));
+  OleCheck(object->Show());
+  EXPECT_TRUE(form->Showing());
+  OleCheck(object->Close());
+  EXPECT_FALSE(form->Showing());
+}
+
+TEST(Module, WithoutTheExtendedUnitTheClassServesTheBaseDialog) {
+  HostEnvironment env;
+  RegisterModule(QString::fromUtf8(USERPROP_BASE_MODULE_PATH));
+  TComPtr<IClientObject> object = CreateByProgID();
+  TStdCustomForm* form = FormOf(object);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_UserProp"));
+  EXPECT_EQ(NodeCaptions(form).size(), 6);
+}
+
+TEST(Module, TwoCreationsGiveTwoIndependentDialogs) {
+  HostEnvironment env;
+  RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
+  TComPtr<IClientObject> first = CreateByProgID();
+  TComPtr<IClientObject> second = CreateByProgID();
+  ASSERT_NE(FormOf(first), nullptr);
+  EXPECT_NE(FormOf(first), FormOf(second));
+  OleCheck(first->Show());
+  OleCheck(second->Show());
+  OleCheck(first->Close());
+  EXPECT_FALSE(FormOf(first)->Showing());
+  EXPECT_TRUE(FormOf(second)->Showing());
+}
+
+TEST(Module, AFailureWhileTheDialogIsCreatedReachesTheHostWithItsMessage) {
+  HostEnvironment env;
+  RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
+  // No channel: the dialog cannot ask for the user's access mode.
+  IServerChannel* previous = SetServerChannel(nullptr);
+  try {
+    CreateByProgID();
+    ADD_FAILURE() << "created without a server";
+  } catch (const EOleSysError& error) {
+    EXPECT_FALSE(error.Message().isEmpty());
+  }
+  SetServerChannel(previous);
+}

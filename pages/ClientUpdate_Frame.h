@@ -1,0 +1,31 @@
+#pragma once
+// The user's update policy for the client's files: what to do when new versions appear and by which
+// method to update, next to the method that the server prescribes.
+#include "pages/StdUserProp_Frame.h"
+
+class TLineGroupBox;
+class TRadioButton;
+
+class Tfr_ClientUpdate : public TStdUserPropFrame {
+  DECLARE_CLASS_INFO()
+public:
+  explicit Tfr_ClientUpdate(TComponent* owner) : TStdUserPropFrame(owner) {}
+
+  // Also names the server's method in the caption of the server-setting choice. It appends to the
+  // caption it finds, so every load appends once more; a window is loaded once.
+  void LoadProps() override;
+  void SaveProps() override;
+
+private:
+  QString GetServerUpdateKindText() const;
+
+  TLineGroupBox* gb_CheckUpdate = nullptr;
+  TRadioButton* btnAlwaysUpdate = nullptr;
+  TRadioButton* btnAskUpdate = nullptr;
+  TRadioButton* btnDontCheck = nullptr;
+  TLineGroupBox* gb_UpdateKind = nullptr;
+  TRadioButton* btnDefault = nullptr;
+  TRadioButton* btnSharedFolder = nullptr;
+  TRadioButton* btnAppServer = nullptr;
+  TRadioButton* btnExPathes = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// How often the client looks for new messages from other users, in minutes.
+#include "pages/StdUserProp_Frame.h"
+
+class TLabel;
+class TNumberEdit;
+
+class Tfr_MailParams : public TStdUserPropFrame {
+  DECLARE_CLASS_INFO()
+public:
+  explicit Tfr_MailParams(TComponent* owner) : TStdUserPropFrame(owner) {}
+
+  void LoadProps() override;
+  void SaveProps() override;
+
+private:
+  TLabel* lbl_TimeInterval = nullptr;
+  TNumberEdit* edtTimeInterval = nullptr;
+};

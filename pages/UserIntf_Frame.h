@@ -1,0 +1,51 @@
+#pragma once
+// The look of the client's grids and lists: the colours of grid columns, footer, grid lines and of
+// the panel that marks a filter no longer current; tooltips and multi-line titles in lists; the pause
+// between key presses that still counts as one search by typing in a grid column.
+#include "pages/StdUserProp_Frame.h"
+
+class TButton;
+class TCheckBox;
+class TColorBox;
+class TLabel;
+class TLineGroupBox;
+class TNumberEdit;
+
+class Tfr_UserIntf : public TStdUserPropFrame {
+  DECLARE_CLASS_INFO()
+public:
+  explicit Tfr_UserIntf(TComponent* owner) : TStdUserPropFrame(owner) {}
+
+  void LoadProps() override;
+  void SaveProps() override;
+  // Reloads from the store: an edit not yet saved does not outlive the next AfterShow.
+  void AfterShow() override;
+  void Loaded() override;
+
+  void btnGridLinesColor_ResetClick(TObject* Sender);
+
+private:
+  TLineGroupBox* gb_GridReadOnlyColumns = nullptr;
+  TColorBox* clb_GridReadOnlyColumnsColor = nullptr;
+  TLineGroupBox* gb_GridEditColumns = nullptr;
+  TLabel* lbl_EnabledForEditColumns = nullptr;
+  TColorBox* clb_EnabledForEditColumnsColor = nullptr;
+  TLabel* lbl_DisabledForEditColumns = nullptr;
+  TColorBox* clb_DisabledForEditColumnsColor = nullptr;
+  TLineGroupBox* gb_Footer = nullptr;
+  TLabel* lbl_FooterColor = nullptr;
+  TColorBox* clb_FooterColor = nullptr;
+  TLabel* lbl_FooterFontColor = nullptr;
+  TColorBox* clb_FooterFontColor = nullptr;
+  TLineGroupBox* gb_FilterPanel = nullptr;
+  TColorBox* clb_FilterColor = nullptr;
+  TLineGroupBox* gb_GridLines = nullptr;
+  TColorBox* clbGridLinesColor = nullptr;
+  TButton* btnGridLinesColor_Reset = nullptr;
+  TLineGroupBox* gb_ListTitles = nullptr;
+  TCheckBox* cbGridShowToolTips = nullptr;
+  TCheckBox* cbGridShowTitleToolTips = nullptr;
+  TCheckBox* cbGridMultilineTitles = nullptr;
+  TLineGroupBox* gb_InplaceSearch = nullptr;
+  TNumberEdit* ne_GridInplaceSearchTimeOut = nullptr;
+};

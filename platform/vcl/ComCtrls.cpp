@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -155,12 +157,27 @@ TTreeNode* TTreeNodes::GetFirstNode() const { return NodeOf(tree_.Tree()->topLev
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// Rows as tall as the platform draws them: the text with a little room above and below, so that
+// capitals are never cut at the top of a row.
+class TTreeRowDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+    return size;
+  }
+};
+}  // namespace
+
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
   QTreeWidget* tree = Tree();
   tree->setColumnCount(1);
   tree->header()->hide();
   // Long labels scroll sideways as on the platform, rather than being cut short with an ellipsis.
   tree->setTextElideMode(Qt::ElideNone);
+  tree->setItemDelegate(new TTreeRowDelegate(tree));
   tree->header()->setStretchLastSection(false);
   tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -83,7 +83,9 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  if (ConstraintsLimitOwnBounds()) {
+  // While a description is read, sizes stay as designed so that anchors and alignment start from
+  // the design; Loaded applies the constraints.
+  if (ConstraintsLimitOwnBounds() && !Loading()) {
     if (constraints_.MinWidth > 0) width = std::max(width, constraints_.MinWidth);
     if (constraints_.MinHeight > 0) height = std::max(height, constraints_.MinHeight);
     if (constraints_.MaxWidth > 0) width = std::min(width, constraints_.MaxWidth);
@@ -229,6 +231,11 @@ TCustomForm* TControl::ParentForm() const {
   for (const TControl* c = this; c; c = c->parent_)
     if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c))) return form;
   return nullptr;
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TControl::Click() {

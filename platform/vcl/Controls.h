@@ -93,6 +93,7 @@ public:
 
   TNotifyEvent OnClick;
   virtual void Click();
+  void Loaded() override;
 
   // Recomputes the position kept for the anchors from the current bounds and parent size.
   void UpdateAnchorRules();

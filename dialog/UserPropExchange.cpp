@@ -1,6 +1,9 @@
 // The dialog's exchange of user properties with the server: one load request when the dialog
 // opens, one save request on OK.
+#include <algorithm>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,16 +18,47 @@ namespace {
 const QString kSysParam = QStringLiteral("SYSPARAM");
 const QString kName = QStringLiteral("NAME");
 
-// The answer's elements as (name, value), read once and shared by every page. Reading raises at
-// the first child that is not an element, as taking it as an element would.
-std::vector<std::pair<QString, QString>> ReadResultEntries(const XmlElement& root) {
-  std::vector<std::pair<QString, QString>> entries;
-  for (const XmlNode& child : root.ChildNodes()) {
-    const XmlElement element = child.AsElement();
-    entries.emplace_back(GetStrAttr(element, kName), element.Text());
+// The answer's elements, read once for all pages, and for each the first page whose names ask for
+// it. Page i is handed every element asked for by pages 1..i: the same as looking each element's
+// name up in the names gathered so far, without a look-up per element and page.
+class TLoadedEntries {
+public:
+  // Raises at the first child that is not an element, as taking it as an element would.
+  explicit TLoadedEntries(const XmlElement& root) {
+    for (const XmlNode& child : root.ChildNodes()) {
+      const XmlElement element = child.AsElement();
+      const QString name = GetStrAttr(element, kName);
+      byName_[name.toCaseFolded()].push_back(static_cast<int>(entries_.size()));
+      entries_.push_back({name, element.Text(), kNotAsked});
+    }
   }
-  return entries;
-}
+
+  // Page `page` appended names[from..]: every element of a name asked for the first time now
+  // belongs to that page and all after it.
+  void Ask(const TStrings& names, int from, int page) {
+    for (int i = from; i < names.Count(); ++i) {
+      auto it = byName_.find(names[i].toCaseFolded());
+      if (it == byName_.end()) continue;
+      for (int entry : it->second) entries_[static_cast<std::size_t>(entry)].firstPage = std::min(entries_[static_cast<std::size_t>(entry)].firstPage, page);
+      byName_.erase(it);
+    }
+  }
+
+  // In the answer's order, so that a name returned twice ends with the later value.
+  void Fill(TStringValueList& values, int page) const {
+    for (const Entry& entry : entries_)
+      if (entry.firstPage <= page) values.SetValue(entry.name, entry.value);
+  }
+
+private:
+  static constexpr int kNotAsked = std::numeric_limits<int>::max();
+  struct Entry {
+    QString name, value;
+    int firstPage;
+  };
+  std::vector<Entry> entries_;
+  std::unordered_map<QString, std::vector<int>> byName_;
+};
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
@@ -46,18 +80,21 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
 
   const XmlDocument result = ParseResult(ExecXML(request.XML()));
   const XmlElement resultRoot = result.DocumentElement();
-  std::optional<std::vector<std::pair<QString, QString>>> entries;
+  std::optional<TLoadedEntries> entries;
   // Names are not cleared between pages: page i sees the values of pages 1..i.
   TStrings names;
   TStringValueList values;
+  int pageIndex = 0;
   for (auto& page : *fr_List) {
     if (!page) continue;
+    const int before = names.Count();
     page->GetUserPropNames(names);
     values.Clear();
-    if (!entries) entries = ReadResultEntries(resultRoot);
-    for (const auto& [name, value] : *entries)
-      if (names.IndexOf(name) >= 0) values.SetValue(name, value);
+    if (!entries) entries.emplace(resultRoot);
+    entries->Ask(names, before, pageIndex);
+    entries->Fill(values, pageIndex);
     page->SetUserProps(values);
+    ++pageIndex;
   }
 }
 

@@ -1,0 +1,103 @@
+// userprop-host as a user starts it: the command line, the data folder, what it says on failure.
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/HostOptions.h"
+
+namespace {
+struct HostRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+HostRun Host(const QStringList& arguments, const QTemporaryDir& home) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("USERPROP_REGISTRY"));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromUtf8(USERPROP_HOST_PATH), arguments);
+  process.waitForFinished(60000);
+  return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+}  // namespace
+
+TEST(HostOptions, ParsesEveryActionAndRefusesMistakes) {
+  QString error;
+  auto options = ParseHostOptions({QStringLiteral("--data-dir"), QStringLiteral("/x"), QStringLiteral("--user-id"), QStringLiteral("7")}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->dataDir, QStringLiteral("/x"));
+  EXPECT_EQ(options->userId, 7);
+  EXPECT_EQ(options->action, HostOptions::Action::ShowDialog);
+  options = ParseHostOptions({QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--select"), QStringLiteral("Интерфейс")}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->action, HostOptions::Action::Screenshot);
+  EXPECT_EQ(options->selectCaption, QStringLiteral("Интерфейс"));
+  for (const QStringList& wrong : {QStringList{QStringLiteral("--user-id"), QStringLiteral("0")},
+                                   QStringList{QStringLiteral("--user-id")}, QStringList{QStringLiteral("--bogus")},
+                                   QStringList{QStringLiteral("--register"), QStringLiteral("--unregister")},
+                                   QStringList{QStringLiteral("--select"), QStringLiteral("x")}}) {
+    error.clear();
+    EXPECT_FALSE(ParseHostOptions(wrong, error)) << wrong.join(u' ').toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+TEST(HostProgram, ScreenshotOnAFreshDefaultFolderRegistersAndRenders) {
+  QTemporaryDir home;
+  const QString picture = home.filePath(QStringLiteral("dialog.png"));
+  const HostRun run = Host({QStringLiteral("--screenshot"), picture, QStringLiteral("--select"), QStringLiteral("Системные окна")}, home);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QImage image(picture);
+  EXPECT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 594);
+  const QString folder = home.filePath(QStringLiteral("data/userprop"));
+  for (const char* file : {"server.db", "registry.reg"}) EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(file))) << file;
+  QFile registry(folder + QStringLiteral("/registry.reg"));
+  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(registry.readAll());
+  EXPECT_TRUE(text.contains(u"UserProp.UserParams"));
+  EXPECT_TRUE(text.contains(u"libuserprop.so"));
+}
+
+TEST(HostProgram, ACorruptClientIniIsReportedAndLeftAlone) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  const QByteArray corrupt = "[ClientParams]\nDocumentLog=perhaps\n";
+  QFile ini(data.filePath(QStringLiteral("client.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(corrupt);
+  ini.close();
+  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(u"client.ini")) << run.err.toStdString();
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), corrupt);
+  EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("x.png"))));
+}
+
+TEST(HostProgram, RegisterAndUnregisterOnlyTouchTheRegistry) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
+  QFile registry(data.filePath(QStringLiteral("registry.reg")));
+  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(registry.readAll().contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
+  registry.close();
+  EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("server.db"))));
+  EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--unregister")}, home).exitCode, 0);
+  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(registry.readAll().contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
+}
+
+TEST(HostProgram, HelpVersionAndAWrongCommandLine) {
+  QTemporaryDir home;
+  EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(), QStringLiteral("userprop-host 1.0.0"));
+  EXPECT_TRUE(Host({QStringLiteral("--help")}, home).out.contains(u"--screenshot"));
+  EXPECT_EQ(Host({QStringLiteral("--nonsense")}, home).exitCode, 2);
+}

@@ -1,0 +1,114 @@
+// A derived class's description holds only its changes to its ancestor's.
+#include <gtest/gtest.h>
+
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+class TInheritBase : public TFrame {
+  DECLARE_CLASS_INFO()
+public:
+  using TFrame::TFrame;
+  TPanel* gbTop = nullptr;
+  TCheckBox* chkFirst = nullptr;
+  TCheckBox* chkHidden = nullptr;
+  TCheckBox* chkMoved = nullptr;
+};
+
+class TInheritDerived : public TInheritBase {
+  DECLARE_CLASS_INFO()
+public:
+  using TInheritBase::TInheritBase;
+  TCheckBox* chkAdded = nullptr;
+  int clicks = 0;
+  void chkFirstClick(TObject*) { ++clicks; }
+};
+
+// Its description names a control the ancestor does not have.
+class TInheritBroken : public TInheritBase {
+  DECLARE_CLASS_INFO()
+public:
+  using TInheritBase::TInheritBase;
+};
+
+// Has no description of its own: it reads its ancestor's.
+class TInheritCodeOnly : public TInheritDerived {
+  DECLARE_CLASS_INFO()
+public:
+  using TInheritDerived::TInheritDerived;
+};
+
+const TClassInfo& TInheritBase::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TInheritBase, TFrame>(QStringLiteral("TInheritBase"))
+                                     .Field(QStringLiteral("gbTop"), &TInheritBase::gbTop)
+                                     .Field(QStringLiteral("chkFirst"), &TInheritBase::chkFirst)
+                                     .Field(QStringLiteral("chkHidden"), &TInheritBase::chkHidden)
+                                     .Field(QStringLiteral("chkMoved"), &TInheritBase::chkMoved)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritBase)
+
+const TClassInfo& TInheritDerived::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TInheritDerived, TInheritBase>(QStringLiteral("TInheritDerived"))
+                                     .Field(QStringLiteral("chkAdded"), &TInheritDerived::chkAdded)
+                                     .Handler(QStringLiteral("chkFirstClick"), &TInheritDerived::chkFirstClick)
+                                     .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritDerived)
+
+const TClassInfo& TInheritBroken::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TInheritBroken, TInheritBase>(QStringLiteral("TInheritBroken")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritBroken)
+
+const TClassInfo& TInheritCodeOnly::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TInheritCodeOnly, TInheritDerived>(QStringLiteral("TInheritCodeOnly")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritCodeOnly)
+
+}  // namespace
+
+TEST(InheritedDescription, ChangesHidesMovesAndAddsOverTheAncestors) {
+  SetFormScale(1.0);
+  for (bool codeOnly : {false, true}) {
+    TOwned<TInheritDerived> frame(codeOnly ? CreateComponent<TInheritCodeOnly>(nullptr) : CreateComponent<TInheritDerived>(nullptr));
+    EXPECT_EQ(frame->Name(), QStringLiteral("InheritDerived"));
+    EXPECT_EQ(frame->Height(), 260);
+    EXPECT_EQ(frame->gbTop->Height(), 70);
+    EXPECT_EQ(frame->gbTop->Caption(), QStringLiteral("Базовая"));  // kept from the ancestor
+    EXPECT_FALSE(frame->chkHidden->Visible());
+    EXPECT_EQ(frame->chkMoved->Top(), 120);
+    EXPECT_EQ(frame->chkMoved->Caption(), QStringLiteral("Сдвигаемый"));
+    ASSERT_NE(frame->chkAdded, nullptr);
+    EXPECT_EQ(frame->chkAdded->Parent(), frame->gbTop);
+    EXPECT_EQ(frame->chkAdded->Owner(), frame.get());
+    frame->chkFirst->SetChecked(true);
+    EXPECT_EQ(frame->clicks, 1);
+  }
+}
+
+TEST(InheritedDescription, TheAncestorAloneHasNoneOfTheChanges) {
+  TOwned<TInheritBase> frame(CreateComponent<TInheritBase>(nullptr));
+  EXPECT_EQ(frame->Height(), 200);
+  EXPECT_TRUE(frame->chkHidden->Visible());
+  EXPECT_EQ(frame->FindComponent(QStringLiteral("chkAdded")), nullptr);
+}
+
+TEST(InheritedDescription, ChangingAControlTheAncestorLacksNamesResourceAndLine) {
+  try {
+    TOwned<TInheritBroken> frame(CreateComponent<TInheritBroken>(nullptr));
+    ADD_FAILURE() << "read";
+  } catch (const EFormError& e) {
+    EXPECT_TRUE(e.Message().contains(u"TINHERITBROKEN")) << e.what();
+    EXPECT_TRUE(e.Message().contains(u"line 2")) << e.what();
+    EXPECT_TRUE(e.Message().contains(u"chkNowhere")) << e.what();
+  }
+}

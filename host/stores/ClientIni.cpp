@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <span>
 
-#include "host/stores/DurableFile.h"
+#include "platform/sysutils/DurableFile.h"
 #include "host/stores/IniDocument.h"
 #include "host/stores/IniValues.h"
 #include "platform/sysutils/Exception.h"
@@ -184,7 +184,12 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& path) {
 }
 
 std::optional<TIniDocument> ReadDocument(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadFileIfExists(path);
+  std::optional<QByteArray> bytes;
+  try {
+    bytes = ReadFileIfExists(path);
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
   if (!bytes) return std::nullopt;
   return TIniDocument::Parse(DecodeUtf8(*bytes, path), path);
 }
@@ -227,7 +232,11 @@ void SaveClientStores(const QString& folder, const TClientParams& clientParams,
   entries.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Names(i), list.ValueFromIndex(i));
   document->ReplaceSection(kExchangeINIFilesSection, entries);
-  WriteFileAtomically(path, document->ToText().toUtf8());
+  try {
+    WriteFileAtomically(path, document->ToText().toUtf8());
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
 }
 
 void SaveClientStores(const QString& folder, const TClientStores& stores) {

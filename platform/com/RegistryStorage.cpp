@@ -2,86 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
-
-namespace {
-
-[[noreturn]] void FailWrite(const QString& path, const char* step, int error) {
-  throw ERegistryError(QStringLiteral("Cannot write the registry %1: %2 failed: %3")
-                           .arg(path, QLatin1String(step), QString::fromLocal8Bit(std::strerror(error))));
-}
-
-// Unique within the folder, so that two writers never share a temporary file.
-QString TemporaryPathFor(const QString& path) {
-  static std::atomic<unsigned> counter{0};
-  const QFileInfo info(path);
-  return info.absolutePath() + QStringLiteral("/.%1.%2.%3.tmp").arg(info.fileName()).arg(::getpid()).arg(++counter);
-}
-
-void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      FailWrite(path, "write", errno);
-    }
-    data += written;
-    left -= written;
-  }
-}
-
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath()))
-    throw ERegistryError(QStringLiteral("Cannot create the folder of the registry %1").arg(path));
-  // A name left behind by a crashed writer whose process id came round again is skipped.
-  QByteArray temporaryName;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporaryName = QFile::encodeName(TemporaryPathFor(path));
-    fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) FailWrite(path, "creating the temporary file", errno);
-  bool closed = false;
-  try {
-    // The new file keeps the access rights the old one had.
-    struct stat existing {};
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-    WriteAll(fd, bytes, path);
-    if (::fsync(fd) != 0) FailWrite(path, "fsync", errno);
-    closed = true;
-    if (::close(fd) != 0) FailWrite(path, "close", errno);
-  } catch (...) {
-    if (!closed) ::close(fd);
-    ::unlink(temporaryName.constData());
-    throw;
-  }
-  if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-    const int error = errno;
-    ::unlink(temporaryName.constData());
-    FailWrite(path, "rename", error);
-  }
-  // The rename itself reaches the disk only with the folder.
-  const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-}
-
-}  // namespace
 
 QString RegistryFilePath() {
   const QString overridden = qEnvironmentVariable(kRegistryEnvironmentVariable);
@@ -109,7 +33,11 @@ TRegistryFile LoadRegistry(const QString& path) {
 }
 
 void SaveRegistry(const QString& path, const TRegistryFile& registry) {
-  WriteFileAtomically(path, registry.ToText().toUtf8());
+  try {
+    WriteFileAtomically(path, registry.ToText().toUtf8());
+  } catch (const EInOutError& error) {
+    throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
+  }
 }
 
 TRegistryFile LoadRegistry() { return LoadRegistry(RegistryFilePath()); }

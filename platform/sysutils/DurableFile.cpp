@@ -1,4 +1,4 @@
-#include "host/stores/DurableFile.h"
+#include "platform/sysutils/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 namespace {
 
 [[noreturn]] void Fail(const char* doing, const QString& path, const char* step, int error) {
-  throw EStoreError(QStringLiteral("Cannot %1 %2: %3 failed: %4")
+  throw EInOutError(QStringLiteral("Cannot %1 %2: %3 failed: %4")
                         .arg(QLatin1String(doing), path, QLatin1String(step),
                              QString::fromLocal8Bit(std::strerror(error))));
 }
@@ -79,7 +79,7 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path) {
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   const QFileInfo target(path);
   if (!QDir().mkpath(target.absolutePath()))
-    throw EStoreError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
+    throw EInOutError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
   const QByteArray temporary = QFile::encodeName(TemporaryPathFor(target));
   const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
   const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

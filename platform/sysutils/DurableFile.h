@@ -1,6 +1,7 @@
 #pragma once
 // Reading and replacing a settings file so that a crash at any moment leaves either the old file or
-// the new one, and a replacement that returned is on disk. Failures raise EStoreError naming the file.
+// the new one, and a replacement that returned is on disk. Failures raise EInOutError naming the
+// file; callers that own the file's meaning re-raise it as their own kind.
 #include <QByteArray>
 #include <QString>
 #include <optional>

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <utility>
 
 #include "platform/vcl/Graphics.h"
@@ -32,6 +34,19 @@ bool IsListed(const TColorName& name, TColorBoxStyle style) {
   }
   return false;
 }
+
+// The style's own delegate of a drop-down list sizes its entries like menu items, whatever they
+// ask for; this one keeps the width it would give and takes the height the form sets (0: its own).
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int height = 0;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (height > 0) size.setHeight(height);
+    return size;
+  }
+};
 
 }  // namespace
 
@@ -66,6 +81,17 @@ void TColorBox::SetDefaultColorColor(TColor color) {
 void TColorBox::SetNoneColorColor(TColor color) {
   noneColorColor_ = color;
   Populate();
+}
+
+void TColorBox::SetItemHeight(int height) {
+  itemHeight_ = std::max(0, height);
+  auto* delegate = dynamic_cast<FixedHeightDelegate*>(Combo()->itemDelegate());
+  if (!delegate) {
+    // The list does not free a delegate it is given; the combo box does, as its parent.
+    delegate = new FixedHeightDelegate(Combo());
+    Combo()->setItemDelegate(delegate);
+  }
+  delegate->height = itemHeight_;
 }
 
 int TColorBox::Count() const { return Combo()->count(); }
@@ -159,6 +185,7 @@ const TClassInfo& TColorBox::StaticClassInfo() {
           .Color(QStringLiteral("Selected"), &TColorBox::SetSelected)
           .Color(QStringLiteral("DefaultColorColor"), &TColorBox::SetDefaultColorColor)
           .Color(QStringLiteral("NoneColorColor"), &TColorBox::SetNoneColorColor)
+          .Pixels(QStringLiteral("ItemHeight"), &TColorBox::SetItemHeight)
           .Event(QStringLiteral("OnChange"), &TColorBox::OnChange)
           .Build();
   return info;

@@ -36,6 +36,10 @@ public:
   TColor NoneColorColor() const { return noneColorColor_; }
   void SetNoneColorColor(TColor color);
 
+  // Height of each entry of the drop-down list; 0 leaves it to the style.
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int height);
+
   // The entries as listed, the custom entry included (its colour is the last custom colour).
   int Count() const;
   TColor Colors(int index) const;
@@ -64,5 +68,6 @@ private:
   TColor selected_ = 0;  // clBlack
   TColor defaultColorColor_ = 0;
   TColor noneColorColor_ = 0;
+  int itemHeight_ = 0;
   bool choosing_ = false;
 };

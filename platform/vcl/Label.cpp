@@ -1,3 +1,4 @@
+#include <QFont>
 #include <QLabel>
 
 #include "platform/vcl/CaptionText.h"
@@ -104,6 +105,16 @@ const TClassInfo& TLabel::StaticClassInfo() {
                 {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})
           .Enum(QStringLiteral("Layout"), &TLabel::SetLayout, {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}})
           .Reference(QStringLiteral("FocusControl"), &TLabel::SetFocusControl)
+          // The platform's character height, negative and in design pixels; family and style stay
+          // those of the parent. The size counts from Loaded on, like the caption's.
+          .Custom(QStringLiteral("Font.Height"),
+                  [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+                    const int height = ctx.Int(v);
+                    if (height >= 0) ctx.Fail(QStringLiteral("Font.Height: only a character height (a negative value) is supported"));
+                    QFont font;
+                    font.setPixelSize(ClassInfoBuilder<TLabel, TGraphicControl>::ScalePixels(-height, ctx.Scale()));
+                    static_cast<TLabel*>(c)->LabelWidget()->setFont(font);
+                  })
           .Build();
   return info;
 }

@@ -82,7 +82,10 @@ TEST(EndToEnd, OkWithoutChangesStoresWhatWasLoadedAndTheNextOpeningShowsIt) {
   // The stored key keeps its spelling; the accounting box follows "show created documents" (on).
   EXPECT_EQ(rows.at(QStringLiteral("documents.showdeleteddocuments")), QStringLiteral("0"));
   EXPECT_EQ(rows.at(QStringLiteral("pelk.ShowCreatedAccountingOperation")), QStringLiteral("1"));
-  EXPECT_EQ(rows.size(), 2u);
+  // Every page's properties go to the server on OK, defaults included.
+  EXPECT_EQ(rows.at(QStringLiteral("Exchange.PP.ExportKOFK")), QStringLiteral("1"));
+  EXPECT_EQ(rows.at(QStringLiteral("Exchange.ZR.ExportKOFK")), QStringLiteral("0"));
+  EXPECT_EQ(rows.at(QStringLiteral("OuterDoc.Login")), QString());
   {
     Session again(folder.path());
     EXPECT_EQ(again.stores->clientParams.GetDocExecutionTimeout(), -30);

@@ -15,6 +15,7 @@
 #include "host/ui/LineGroupBox.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace client_pages {
@@ -91,6 +92,24 @@ inline void ExpectTidyLayout(const TWinControl& container) {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const TControl& c = *shown[i];
     EXPECT_TRUE(area.contains(c.BoundsRect())) << c.Name().toStdString() << " leaves " << container.Name().toStdString();
+    EXPECT_LE(NeededWidth(c), c.Width()) << "caption of " << c.Name().toStdString() << " does not fit";
+    for (std::size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(c.BoundsRect().intersects(shown[j]->BoundsRect()))
+          << c.Name().toStdString() << " overlaps " << shown[j]->Name().toStdString();
+    if (auto* inner = dynamic_cast<const TWinControl*>(&c)) ExpectTidyLayout(*inner);
+  }
+}
+
+// The same for a scroll box, whose children lie on its scrolled area rather than in its viewport:
+// nothing leaves the area, no two visible children overlap, every caption fits.
+inline void ExpectTidyScrolledLayout(const TScrollBox& box) {
+  std::vector<const TControl*> shown;
+  for (int i = 0; i < box.ControlCount(); ++i)
+    if (box.Controls(i)->Visible()) shown.push_back(box.Controls(i));
+  const QRect area(QPoint(0, 0), box.ClientWidget()->size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const TControl& c = *shown[i];
+    EXPECT_TRUE(area.contains(c.BoundsRect())) << c.Name().toStdString() << " leaves " << box.Name().toStdString();
     EXPECT_LE(NeededWidth(c), c.Width()) << "caption of " << c.Name().toStdString() << " does not fit";
     for (std::size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(c.BoundsRect().intersects(shown[j]->BoundsRect()))

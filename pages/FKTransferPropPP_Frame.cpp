@@ -1,0 +1,18 @@
+#include "pages/FKTransferPropPP_Frame.h"
+
+QString Tfr_FKTransferPropPP::GetFormatCode() const { return QStringLiteral("PP"); }
+
+// 1 is the УФК.
+int Tfr_FKTransferPropPP::GetDefKOFKIndex() const { return 1; }
+
+std::span<const Tfr_FKTransferPropPP::TClassification> Tfr_FKTransferPropPP::GetRuleClassifications() const {
+  static constexpr TClassification rules[] = {TClassification::Expenses, TClassification::Incomes, TClassification::Sources};
+  return rules;
+}
+
+const TClassInfo& Tfr_FKTransferPropPP::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<Tfr_FKTransferPropPP, Tfr_FKTransferPropFmt>(QStringLiteral("Tfr_FKTransferPropPP")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropPP)

@@ -1,0 +1,38 @@
+#pragma once
+// How contracts of funds raising and placement are marked in their lists: the colours of contracts
+// with overdue principal or interest, the colours and the lead time of the warning that they are
+// about to be overdue, and the lead time and colour of the warning that an obligation under a
+// guarantee falls due. Client parameters of the extended store only; nothing on the server.
+#include "pages/StdUserProp_Frame.h"
+
+class TColorBox;
+class TLabel;
+class TNumberEdit;
+
+class TLoanDocFrame : public TStdUserPropFrame {
+  DECLARE_CLASS_INFO()
+public:
+  explicit TLoanDocFrame(TComponent* owner) : TStdUserPropFrame(owner) {}
+
+  void LoadProps() override;
+  void SaveProps() override;
+  // Reloads from the store: an edit not yet saved does not outlive the next AfterShow.
+  void AfterShow() override;
+
+private:
+  // Bound by name when the form is read.
+  TLabel* Label5 = nullptr;
+  TColorBox* clbBaseBackpayCurrentColor = nullptr;
+  TLabel* Label1 = nullptr;
+  TColorBox* clbPercentBackpayCurrentColor = nullptr;
+  TLabel* Label4 = nullptr;
+  TNumberEdit* edtLoanDocBackPayWarning = nullptr;
+  TLabel* Label2 = nullptr;
+  TColorBox* clbBaseBackpayWarningColor = nullptr;
+  TLabel* Label3 = nullptr;
+  TColorBox* clbPercentBackpayWarningColor = nullptr;
+  TLabel* Label6 = nullptr;
+  TNumberEdit* edtGuaranteeObligationFinishDateWarning = nullptr;
+  TLabel* Label7 = nullptr;
+  TColorBox* clbGuaranteeObligationFinishDateWarningColor = nullptr;
+};

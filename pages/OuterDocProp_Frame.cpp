@@ -1,0 +1,61 @@
+#include "pages/OuterDocProp_Frame.h"
+
+#include <QVariant>
+
+#include "host/base/StringValueList.h"
+#include "host/ui/ReferenceEdit.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+const QString kLogin = QStringLiteral("OuterDoc.Login");
+const QString kPassword = QStringLiteral("OuterDoc.Password");
+const QString kUserCertId = QStringLiteral("OuterDoc.UserCertId");
+const QString kSignCertId = QStringLiteral("OuterDoc.SignCertId");
+
+// The lookup edit's value is a variant; an empty or null one is stored as the empty string.
+QString CertId(const TReferenceEdit& edit) {
+  const QVariant value = edit.Value();
+  return value.isNull() ? QString() : value.toString();
+}
+}  // namespace
+
+void Tfr_OuterDocProp::LoadProps() {}
+void Tfr_OuterDocProp::SaveProps() {}
+
+void Tfr_OuterDocProp::GetUserPropNames(TStrings& names) {
+  TStdUserPropFrame::GetUserPropNames(names);
+  names.Add(kLogin);
+  names.Add(kPassword);
+  names.Add(kUserCertId);
+  names.Add(kSignCertId);
+}
+
+void Tfr_OuterDocProp::GetUserProps(TStringValueList& values) {
+  TStdUserPropFrame::GetUserProps(values);
+  // Every key every time, empty ones too, so that clearing a field clears it on the server.
+  values.SetValue(kLogin, edtLogin->Text());
+  values.SetValue(kPassword, edtPassword->Text());
+  values.SetValue(kUserCertId, CertId(*edtUserCert));
+  values.SetValue(kSignCertId, CertId(*edtSignCert));
+}
+
+void Tfr_OuterDocProp::SetUserProps(const TStringValueList& values) {
+  TStdUserPropFrame::SetUserProps(values);
+  // An absent key reads as the empty string, which empties the field.
+  edtLogin->SetText(values.Value(kLogin));
+  edtPassword->SetText(values.Value(kPassword));
+  edtUserCert->SetValue(QVariant(values.Value(kUserCertId)));
+  edtSignCert->SetValue(QVariant(values.Value(kSignCertId)));
+}
+
+const TClassInfo& Tfr_OuterDocProp::StaticClassInfo() {
+  static const TClassInfo info =
+      ClassInfoBuilder<Tfr_OuterDocProp, TStdUserPropFrame>(QStringLiteral("Tfr_OuterDocProp"))
+          .Field(QStringLiteral("edtLogin"), &Tfr_OuterDocProp::edtLogin)
+          .Field(QStringLiteral("edtPassword"), &Tfr_OuterDocProp::edtPassword)
+          .Field(QStringLiteral("edtUserCert"), &Tfr_OuterDocProp::edtUserCert)
+          .Field(QStringLiteral("edtSignCert"), &Tfr_OuterDocProp::edtSignCert)
+          .Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_OuterDocProp)

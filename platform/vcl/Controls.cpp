@@ -412,8 +412,6 @@ void TWinControl::AlignControls() {
   for (TControl* c : controls_) c->ApplyAnchors(ClientWidth(), ClientHeight());
 }
 
-void TWinControl::SetEnabled(bool enabled) { TControl::SetEnabled(enabled); }
-
 void TWinControl::BoundsChanged(bool sizeChanged) {
   if (sizeChanged) AlignControls();
 }

@@ -177,8 +177,6 @@ public:
   // The area that aligned children share, in the children's coordinates.
   virtual QRect AlignRect() const;
 
-  void SetEnabled(bool enabled) override;
-
 protected:
   TWinControl(TComponent* owner, QWidget* widget);
   void BoundsChanged(bool sizeChanged) override;

@@ -24,17 +24,6 @@ void* const kGarbage = reinterpret_cast<void*>(0x1);
 
 QString ModulePath() { return QFileInfo(QStringLiteral(SAMPLE_MODULE_PATH)).absoluteFilePath(); }
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // Lists written into by the module while it is loaded; they outlive any module unloaded at exit.
 QStringList firstLoadTrace;
 QStringList secondLoadTrace;

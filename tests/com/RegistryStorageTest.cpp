@@ -14,17 +14,6 @@ namespace {
 
 const QString kKey = QStringLiteral("HKEY_CLASSES_ROOT\\Sample");
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 class RegistryStorage : public testing::Test {
 protected:
   void SetUp() override {

@@ -1,6 +1,9 @@
 #pragma once
 // Sets environment variables for one test and puts the old values back afterwards.
 #include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,3 +34,14 @@ private:
   }
   std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}

@@ -65,6 +65,14 @@ private:
   PageScript script_;
 };
 
+inline PageScript Page(const char* name, QStringList keys = {}, QStringList gives = {}) {
+  PageScript script;
+  script.name = QString::fromLatin1(name);
+  script.keys = std::move(keys);
+  script.gives = std::move(gives);
+  return script;
+}
+
 // Scripts for the next test dialog's pages; set before creating it.
 std::vector<PageScript>& NextPageScripts();
 CallLog& NextCallLog();

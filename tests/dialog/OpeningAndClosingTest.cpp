@@ -7,20 +7,6 @@
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
-PageScript Page(const char* name, QStringList keys = {}, QStringList gives = {}) {
-  PageScript script;
-  script.name = QString::fromLatin1(name);
-  script.keys = std::move(keys);
-  script.gives = std::move(gives);
-  return script;
-}
-
-QStringList Without(const QStringList& calls, const char* call) {
-  QStringList kept;
-  for (const QString& c : calls)
-    if (!c.endsWith(QLatin1String(call))) kept.append(c);
-  return kept;
-}
 }  // namespace
 
 TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {

@@ -9,14 +9,6 @@
 #include "platform/xml/XmlDocument.h"
 
 namespace {
-PageScript Page(const char* name, QStringList keys = {}, QStringList gives = {}) {
-  PageScript script;
-  script.name = QString::fromLatin1(name);
-  script.keys = std::move(keys);
-  script.gives = std::move(gives);
-  return script;
-}
-
 struct Element {
   QString tag, name, userId, value;
   bool operator==(const Element&) const = default;

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -62,7 +65,10 @@ struct PageOnForm {
 // A click where a person clicks a check box or radio button: on its indicator, at the left.
 inline void ClickIndicator(const TButtonControl& button) {
   QAbstractButton* widget = button.ButtonWidget();
-  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
+  QStyleOptionButton option;
+  option.initFrom(widget);
+  const auto element = qobject_cast<QRadioButton*>(widget) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->style()->subElementRect(element, &option, widget).center());
 }
 
 // Where a control lies on the page, whatever parents lie between.

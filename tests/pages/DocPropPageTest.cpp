@@ -1,6 +1,5 @@
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
@@ -14,14 +13,6 @@ using namespace client_pages;
 namespace {
 
 // Where a person clicks a check box: on its square, whatever the width of the box.
-void ClickBox(TCheckBox& box) {
-  QCheckBox* widget = box.CheckBoxWidget();
-  QStyleOptionButton option;
-  option.initFrom(widget);
-  const QRect indicator = widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
-  QTest::mouseClick(widget, Qt::LeftButton, {}, indicator.center());
-}
-
 void TypeInto(TNumberEdit& edit, const char* text) {
   QTest::keyClick(edit.LineEdit(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(edit.LineEdit(), QString::fromLatin1(text));
@@ -116,7 +107,7 @@ TEST(DocPropPage, SwitchingOnOverZeroStoresZeroSoTheNextOpeningShowsItOff) {
   DocPage p;
   ClientParams().SetDocExecutionTimeout(0);
   p.page->LoadProps();
-  ClickBox(p.Async());
+  ClickIndicator(p.Async());
   ASSERT_TRUE(p.Async().Checked());
   EXPECT_TRUE(p.WaitTime().Enabled());
   EXPECT_TRUE(p.ProcessWindow().Enabled());
@@ -134,13 +125,13 @@ TEST(DocPropPage, SwitchingOffDisablesButKeepsTheWaitTimeAndTheProcessWindow) {
   ClientParams().SetDocExecutionTimeout(30);
   ClientParams().SetShowProcessJobForm(true);
   p.page->LoadProps();
-  ClickBox(p.Async());
+  ClickIndicator(p.Async());
   EXPECT_FALSE(p.Async().Checked());
   EXPECT_FALSE(p.WaitTime().Enabled());
   EXPECT_FALSE(p.ProcessWindow().Enabled());
   EXPECT_EQ(p.WaitTime().Value(), 30);
   EXPECT_TRUE(p.ProcessWindow().Checked());
-  ClickBox(p.ProcessWindow());
+  ClickIndicator(p.ProcessWindow());
   EXPECT_TRUE(p.ProcessWindow().Checked()) << "a disabled box takes no click";
 
   p.page->SaveProps();
@@ -152,18 +143,18 @@ TEST(DocPropPage, TypedWaitTimeIsStoredWithTheSignOfTheSwitch) {
   DocPage p;
   ClientParams().SetDocExecutionTimeout(-30);
   p.page->LoadProps();
-  ClickBox(p.Async());
+  ClickIndicator(p.Async());
   TypeInto(p.WaitTime(), "45");
   ASSERT_EQ(p.WaitTime().Text(), QStringLiteral("45"));
   p.page->SaveProps();
   EXPECT_EQ(ClientParams().GetDocExecutionTimeout(), 45);
 
-  ClickBox(p.Async());
+  ClickIndicator(p.Async());
   p.page->SaveProps();
   EXPECT_EQ(ClientParams().GetDocExecutionTimeout(), -45);
 
   // The edit has no lower bound: a negative wait time is multiplied by the switch like any other.
-  ClickBox(p.Async());
+  ClickIndicator(p.Async());
   TypeInto(p.WaitTime(), "-5");
   p.page->SaveProps();
   EXPECT_EQ(ClientParams().GetDocExecutionTimeout(), -5);
@@ -174,14 +165,14 @@ TEST(DocPropPage, ProcessWindowBoxRunsTheSwitchRuleWhichChangesNoValue) {
   ClientParams().SetDocExecutionTimeout(30);
   ClientParams().SetShowProcessJobForm(false);
   p.page->LoadProps();
-  ClickBox(p.ProcessWindow());
+  ClickIndicator(p.ProcessWindow());
   EXPECT_TRUE(p.ProcessWindow().Checked());
   EXPECT_TRUE(p.ProcessWindow().Enabled());
   EXPECT_TRUE(p.WaitTime().Enabled());
   EXPECT_TRUE(p.Async().Checked());
 
   // The rule runs from this box too: an edit enabled against the switch is put right by it.
-  ClickBox(p.Async());
+  ClickIndicator(p.Async());
   p.WaitTime().SetEnabled(true);
   p.ProcessWindow().SetChecked(false);
   EXPECT_FALSE(p.WaitTime().Enabled());

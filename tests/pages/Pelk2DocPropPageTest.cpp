@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -13,14 +12,6 @@ using namespace client_pages;
 namespace {
 
 const QString kKey = QStringLiteral("pelk.ShowCreatedAccountingOperation");
-
-void ClickBox(TCheckBox& box) {
-  QCheckBox* widget = box.CheckBoxWidget();
-  QStyleOptionButton option;
-  option.initFrom(widget);
-  const QRect indicator = widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
-  QTest::mouseClick(widget, Qt::LeftButton, {}, indicator.center());
-}
 
 // What the dialog hands over: the server's answer, other pages' keys included.
 TStringValueList Loaded(const std::optional<const char*>& value) {
@@ -95,17 +86,17 @@ TEST(Pelk2DocPropPage, UserTurningDocumentsOnTurnsAccountingOnAndOffTurnsItOff) 
   p.Open(true, "0");
   ASSERT_FALSE(p.Accounting().Checked());
 
-  ClickBox(p.Documents());
+  ClickIndicator(p.Documents());
   EXPECT_FALSE(p.Accounting().Enabled());
   EXPECT_FALSE(p.Accounting().Checked());
-  ClickBox(p.Accounting());
+  ClickIndicator(p.Accounting());
   EXPECT_FALSE(p.Accounting().Checked()) << "a disabled box takes no click";
   EXPECT_EQ(p.Saved(), u"0");
 
-  ClickBox(p.Documents());
+  ClickIndicator(p.Documents());
   EXPECT_TRUE(p.Accounting().Enabled());
   EXPECT_TRUE(p.Accounting().Checked()) << "even though the server said 0";
-  ClickBox(p.Accounting());
+  ClickIndicator(p.Accounting());
   EXPECT_FALSE(p.Accounting().Checked());
 
   p.page->SaveProps();
@@ -130,7 +121,7 @@ TEST(Pelk2DocPropPage, KeepsTheDocumentPagesClientParameters) {
   ClientParams().SetRequireConfirmForAloneAction(false);
   p.page->LoadProps();
   EXPECT_FALSE(p.Get<TNumberEdit>("edtDocAsyncMode").Enabled());
-  ClickBox(p.Get<TCheckBox>("chk_DocAsyncMode"));
+  ClickIndicator(p.Get<TCheckBox>("chk_DocAsyncMode"));
   EXPECT_TRUE(p.Get<TNumberEdit>("edtDocAsyncMode").Enabled()) << "the inherited handler stays bound";
   ClientParams().SetRequireConfirmForTackAction(false);
   p.page->SaveProps();

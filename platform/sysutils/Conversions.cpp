@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::optional<int> ParseInt32(const QString& text) {
 
 int StrToInt(const QString& text) {
   if (auto value = ParseInt32(text)) return *value;
-  throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  throw EConvertError(QStringLiteral("%1 is not a valid integer value").arg(QuotedInput(text)));
 }
 
 int StrToIntDef(const QString& text, int defaultValue) { return ParseInt32(text).value_or(defaultValue); }

@@ -2,6 +2,7 @@
 
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 TEST(StrToInt, AcceptsSignedDecimalWithin32Bits) {
   const std::pair<const char*, int> cases[] = {
@@ -37,4 +38,28 @@ TEST(AnsiLowerCase, LowersCyrillicAndLatin) {
 TEST(IntToStr, WritesDecimalIncluding64Bit) {
   EXPECT_EQ(IntToStr(-5), QStringLiteral("-5"));
   EXPECT_EQ(IntToStr(9007199254740993LL), QStringLiteral("9007199254740993"));
+}
+
+TEST(QuotedInput, QuotesShortTextWholeAndCutsLongTextSayingItsLength) {
+  EXPECT_EQ(QuotedInput(QStringLiteral("abc")), QStringLiteral("'abc'"));
+  const QString exact(kQuotedInputLimit, u'x');
+  EXPECT_EQ(QuotedInput(exact), u'\'' + exact + u'\'');
+  const QString huge(1'000'000, u'y');
+  const QString quoted = QuotedInput(huge);
+  EXPECT_LT(quoted.size(), 300);
+  EXPECT_TRUE(quoted.startsWith(u'\'' + QString(kQuotedInputLimit, u'y') + QStringLiteral("…'")));
+  EXPECT_TRUE(quoted.contains(QStringLiteral("1000000 characters"))) << quoted.toStdString();
+  // A pair of surrogates straddling the cut is left out whole.
+  QString emoji = QString(kQuotedInputLimit - 1, u'a') + QString::fromUtf8("😀") + QStringLiteral("tail");
+  EXPECT_FALSE(QuotedInput(emoji).contains(QChar(QChar::ReplacementCharacter)));
+  EXPECT_FALSE(QuotedInput(emoji).left(kQuotedInputLimit + 1).back().isHighSurrogate());
+}
+
+TEST(StrToInt, QuotesAHugeTextOnlyInPart) {
+  try {
+    StrToInt(QString(500'000, u'9'));
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_LT(e.Message().size(), 400);
+  }
 }

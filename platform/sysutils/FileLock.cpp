@@ -1,0 +1,50 @@
+#include "platform/sysutils/FileLock.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, const QString& cause) {
+  throw EInOutError(QStringLiteral("Cannot lock %1: %2").arg(path, cause));
+}
+
+}  // namespace
+
+QString TFileLock::LockPathFor(const QString& path) { return path + QStringLiteral(".lock"); }
+
+TFileLock::TFileLock(const QString& path, int waitMs) {
+  const QString lockPath = LockPathFor(path);
+  fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) Fail(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
+  QElapsedTimer waited;
+  waited.start();
+  // Polling rather than a blocking flock: a program that hangs while holding the lock must not hang
+  // every other one with it.
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK || waited.elapsed() >= waitMs) {
+      ::close(fd_);
+      fd_ = -1;
+      Fail(lockPath, error == EWOULDBLOCK
+                         ? QStringLiteral("another program has held it for %1 ms").arg(waited.elapsed())
+                         : QString::fromLocal8Bit(std::strerror(error)));
+    }
+    QThread::msleep(20);
+  }
+}
+
+TFileLock::~TFileLock() {
+  // Closing releases the flock; the lock file stays so that every program locks the same inode.
+  if (fd_ >= 0) ::close(fd_);
+}

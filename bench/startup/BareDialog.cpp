@@ -103,12 +103,17 @@ int main(int argc, char** argv) {
     const bool known = std::any_of(Factories().begin(), Factories().end(), [&](const auto& f) { return f.first == it.key(); });
     if (!known) wanted[QStringLiteral("QWidget")] += it.value();
   }
+  // Counted as they are made (a new widget and its inner ones), so that the yardstick spends no
+  // time the real dialog does not.
+  QMap<QString, int> built = CountByClass(&dialog);
   int placed = 0;
   for (const auto& [name, make] : Factories()) {
-    while (CountByClass(&dialog).value(name) < wanted.value(name)) {
+    while (built.value(name) < wanted.value(name)) {
       QWidget* page = pages[static_cast<std::size_t>(placed % 16)];
       QWidget* widget = make(page);
       widget->setGeometry(8 + (placed / 16 % 2) * 270, 8 + (placed / 32) * 26, 260, 22);
+      const QMap<QString, int> added = CountByClass(widget);
+      for (auto it = added.cbegin(); it != added.cend(); ++it) built[it.key()] += it.value();
       ++placed;
     }
   }
@@ -116,8 +121,8 @@ int main(int argc, char** argv) {
   ok->setGeometry(size.width() - 220, size.height() - 36, 99, 28);
   dialog.show();
   QApplication::processEvents();
-  const int built = static_cast<int>(dialog.findChildren<QWidget*>().size()) + 1;
+  const int widgets = static_cast<int>(dialog.findChildren<QWidget*>().size()) + 1;
   if (!dialog.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) return 1;
-  std::fprintf(stderr, "bare dialog: %d widgets (the settings dialog has %d)\n", built, total);
+  std::fprintf(stderr, "bare dialog: %d widgets (the settings dialog has %d)\n", widgets, total);
   return 0;
 }

@@ -144,5 +144,5 @@ QString XmlElement::Text() const {
   xml_detail::ForEachDescendant(Wrap(Live()), [&text](pugi::xml_node node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
   });
-  return QString::fromStdString(text);
+  return FromUtf8(text);
 }

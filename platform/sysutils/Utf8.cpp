@@ -1,0 +1,13 @@
+#include "platform/sysutils/Utf8.h"
+
+#include <QStringDecoder>
+
+std::optional<QString> DecodeUtf8Exactly(QByteArrayView bytes) {
+  // Stateless, so that a sequence cut short at the end is an error rather than kept for a next call;
+  // a decoder remembers an error for good, so each text gets its own.
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}

@@ -30,6 +30,9 @@ std::vector<AwkwardValue> AwkwardValues() {
       {"surrounding blanks", QStringLiteral("  padded  ")},
       {"only blanks", QStringLiteral(" \t ")},
       {"one megabyte", QString(1 << 20, u'Ж')},
+      {"leading byte-order mark", QChar(0xFEFF) + QStringLiteral("C:\\Exchange")},
+      {"two byte-order marks", QString(2, QChar(0xFEFF))},
+      {"only a byte-order mark", QString(QChar(0xFEFF))},
   };
 }
 

@@ -78,6 +78,16 @@ void Check(sqlite3* db, int rc, const char* what) {
   }
 }
 
+// A statement whose ?1 and ?2 are bound to the user and the property's key.
+sqlite3_stmt* PrepareForKey(sqlite3* db, const char* sql, std::int64_t userId, const QString& name) {
+  sqlite3_stmt* statement = nullptr;
+  Check(db, sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), sql);
+  const QByteArray key = name.toUtf8();
+  sqlite3_bind_int64(statement, 1, userId);
+  sqlite3_bind_text(statement, 2, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  return statement;
+}
+
 }  // namespace
 
 void Execute(const QString& path, const char* sql) {
@@ -88,14 +98,8 @@ void Execute(const QString& path, const char* sql) {
 
 void StoreRawValue(const QString& path, std::int64_t userId, const QString& name, const QByteArray& bytes) {
   sqlite3* db = OpenReadWrite(path);
-  sqlite3_stmt* insert = nullptr;
-  Check(db,
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3)",
-                           -1, &insert, nullptr),
-        "prepare");
-  const QByteArray key = name.toUtf8();
-  sqlite3_bind_int64(insert, 1, userId);
-  sqlite3_bind_text(insert, 2, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_stmt* insert = PrepareForKey(
+      db, "INSERT OR REPLACE INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3)", userId, name);
   // SQLite stores text bytes without judging them, as any other program writing the file may.
   sqlite3_bind_text(insert, 3, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   const int rc = sqlite3_step(insert);
@@ -106,14 +110,8 @@ void StoreRawValue(const QString& path, std::int64_t userId, const QString& name
 
 QByteArray StoredBytes(const QString& path, std::int64_t userId, const QString& name) {
   sqlite3* db = OpenReadWrite(path);
-  sqlite3_stmt* select = nullptr;
-  Check(db,
-        sqlite3_prepare_v2(db, "SELECT CAST(PARAM_VALUE AS BLOB) FROM SYSPARAM WHERE SYSUSER_ID = ?1 AND NAME = ?2",
-                           -1, &select, nullptr),
-        "prepare");
-  const QByteArray key = name.toUtf8();
-  sqlite3_bind_int64(select, 1, userId);
-  sqlite3_bind_text(select, 2, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_stmt* select = PrepareForKey(
+      db, "SELECT CAST(PARAM_VALUE AS BLOB) FROM SYSPARAM WHERE SYSUSER_ID = ?1 AND NAME = ?2", userId, name);
   QByteArray bytes;
   if (sqlite3_step(select) == SQLITE_ROW) {
     bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));

@@ -178,7 +178,8 @@ TEST(ServerSharing, ASaveWaitsForAnotherWriterUnderTheWaitCursor) {
   auto writer = std::make_unique<HeldWriteLock>(server.DatabasePath());
   std::atomic<int> seenShape{-1};
   // The other program finishes its write once the user has been shown that the save waits, or at
-  // the latest after a second, well inside the server's limit.
+  // the latest after a second, well inside the server's limit. While it holds the lock the GUI
+  // thread is blocked in the save, so the cursor it set before waiting stays put under this read.
   std::thread other([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (std::chrono::steady_clock::now() < until) {

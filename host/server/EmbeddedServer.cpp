@@ -20,22 +20,23 @@ constexpr int kBusyTimeoutMs = 3000;
 
 struct Table {
   const char* name;
-  const char* create;
+  const char* definition;  // what follows the name in CREATE TABLE
+
+  QByteArray Create() const { return QByteArray("CREATE TABLE IF NOT EXISTS ") + name + ' ' + definition; }
 };
 
 // The first two tables are the server's own contract and keep its exact definition.
 constexpr Table kSchema[] = {
     {"SYSPARAM",
-     "CREATE TABLE IF NOT EXISTS SYSPARAM (SYSUSER_ID INTEGER NOT NULL, NAME TEXT NOT NULL COLLATE NOCASE, "
-     "PARAM_VALUE TEXT NOT NULL, PRIMARY KEY (SYSUSER_ID, NAME))"},
+     "(SYSUSER_ID INTEGER NOT NULL, NAME TEXT NOT NULL COLLATE NOCASE, PARAM_VALUE TEXT NOT NULL, "
+     "PRIMARY KEY (SYSUSER_ID, NAME))"},
     {"REFACCESS",
-     "CREATE TABLE IF NOT EXISTS REFACCESS (SYSUSER_ID INTEGER NOT NULL, "
-     "REF_NAME TEXT NOT NULL COLLATE NOCASE, ACCESS_MODE INTEGER NOT NULL, PRIMARY KEY (SYSUSER_ID, REF_NAME))"},
+     "(SYSUSER_ID INTEGER NOT NULL, REF_NAME TEXT NOT NULL COLLATE NOCASE, ACCESS_MODE INTEGER NOT NULL, "
+     "PRIMARY KEY (SYSUSER_ID, REF_NAME))"},
     {"USERCERT",
-     "CREATE TABLE IF NOT EXISTS USERCERT (ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, "
-     "SERIALNUMBER TEXT NOT NULL, SUBJECT TEXT NOT NULL, ISSUER TEXT NOT NULL, VALID_TO TEXT NOT NULL, "
-     "UNIQUE (SYSUSER_ID, SERIALNUMBER))"},
-    {"MSGSITE", "CREATE TABLE IF NOT EXISTS MSGSITE (ID INTEGER PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT NULL)"},
+     "(ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, SERIALNUMBER TEXT NOT NULL, SUBJECT TEXT NOT NULL, "
+     "ISSUER TEXT NOT NULL, VALID_TO TEXT NOT NULL, UNIQUE (SYSUSER_ID, SERIALNUMBER))"},
+    {"MSGSITE", "(ID INTEGER PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT NULL)"},
 };
 
 // The columns each table of kSchema gets, read from a database that the statements just built.
@@ -44,7 +45,7 @@ const std::vector<std::vector<SqliteColumn>>& IntendedColumns() {
     std::unique_ptr<SqliteDatabase> reference = SqliteDatabase::InMemory();
     std::vector<std::vector<SqliteColumn>> tables;
     for (const Table& table : kSchema) {
-      reference->Execute(table.create);
+      reference->Execute(table.Create().constData());
       tables.push_back(reference->TableColumns(QString::fromLatin1(table.name)).value());
     }
     return tables;
@@ -132,19 +133,17 @@ struct EmbeddedServer::Impl {
 // are created only where one is missing, and a file with a table of another shape (or no database
 // at all) is refused before anything is added to it.
 void EmbeddedServer::Impl::PrepareSchema() {
+  bool complete = false;
   {
     SqliteTransaction snapshot(db, SqliteTransaction::Kind::Read);
-    const bool complete = MissingTables().empty();
+    complete = MissingTables().empty();
     snapshot.Commit();
-    if (complete) {
-      db.UseWriteAheadLog();
-      return;
-    }
   }
   db.UseWriteAheadLog();
+  if (complete) return;
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Asked again under the write lock: another process may have created them meanwhile.
-  for (std::size_t index : MissingTables()) db.Execute(kSchema[index].create);
+  for (std::size_t index : MissingTables()) db.Execute(kSchema[index].Create().constData());
   transaction.Commit();
 }
 
@@ -155,6 +154,9 @@ std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
     const std::optional<std::vector<SqliteColumn>> found = db.TableColumns(name);
     if (!found) {
       missing.push_back(index);
+    } else if (found->empty()) {
+      throw EServerError(QStringLiteral("The server database %1 holds %2, but not as a table. The file was not changed.")
+                             .arg(path, name));
     } else if (*found != IntendedColumns()[index]) {
       throw EServerError(QStringLiteral("The server database %1 holds a table %2 that the server cannot use: "
                                         "its columns are %3 where the server needs %4. The file was not changed.")

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 #include "platform/sysutils/Utf8.h"
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlState.h"
@@ -89,7 +90,7 @@ void CheckAttributes(pugi::xml_node element) {
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     if (!seen.insert(a.name()).second) {
       Malformed(QStringLiteral("attribute %1 occurs twice in element %2")
-                    .arg(QString::fromUtf8(a.name()), QString::fromUtf8(element.name())));
+                    .arg(QuotedInput(QString::fromUtf8(a.name())), QuotedInput(QString::fromUtf8(element.name()))));
     }
     CheckValue(a.value(), "an attribute value");
   }
@@ -132,7 +133,7 @@ QString FromUtf8(std::string_view text) {
 }
 
 std::string NameToUtf8(const QString& name, const QString& what) {
-  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 \"%2\" is not a valid XML name").arg(what, name));
+  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 %2 is not a valid XML name").arg(what, QuotedInput(name)));
   return name.toStdString();
 }
 

@@ -24,6 +24,7 @@ TEST_F(ServerStoredValues, AnUntouchedValueIsWrittenBackByteForByte) {
       QByteArray("\xEF\xBB\xBF"),
       QByteArray("x\xEF\xBB\xBFy"),
       QByteArray("line\r\nline\r"),
+      QByteArray("a\xEF\xBF\xBD" "b"),  // a replacement character that was stored as such
       QByteArray("\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 ]]> \xF0\x9F\x98\x80"),
   };
   for (const QByteArray& bytes : stored) {

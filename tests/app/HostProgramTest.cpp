@@ -95,6 +95,42 @@ TEST(HostProgram, RegisterAndUnregisterOnlyTouchTheRegistry) {
   EXPECT_FALSE(registry.readAll().contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
 }
 
+TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
+  const QByteArray header = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\UserProp.UserParams\\CLSID]\n";
+  const struct {
+    const char* label;
+    QByteArray registry;
+    const char* key;
+  } cases[] = {
+      {"the ProgID names no CLSID", header + "@=\"{7E26F648-7C4E-4F92-9FB7}\"\n", "UserProp.UserParams\\CLSID"},
+      {"the module path is relative",
+       header + "@=\"{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\"\n\n"
+                "[HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32]\n@=\"libuserprop.so\"\n",
+       "InprocServer32"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.label);
+    QTemporaryDir home;
+    QTemporaryDir data;
+    QFile registry(data.filePath(QStringLiteral("registry.reg")));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(item.registry);
+    registry.close();
+    const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
+
+    const HostRun refused = Host(screenshot, home);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QLatin1String(item.key)) && refused.err.contains(u"userprop-host --register")) << refused.err.toStdString();
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(registry.readAll(), item.registry);
+    registry.close();
+
+    EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
+    const HostRun repaired = Host(screenshot, home);
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
+  }
+}
+
 TEST(HostProgram, HelpVersionAndAWrongCommandLine) {
   QTemporaryDir home;
   EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(), QStringLiteral("userprop-host 1.0.0"));

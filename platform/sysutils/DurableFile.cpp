@@ -62,11 +62,12 @@ void RemoveAbandonedTemporaries(const QFileInfo& target) {
   ::closedir(folder);
   for (const QString& candidate : candidates) {
     const QByteArray native = Native(candidate);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Neither a link nor a pipe planted under such a name may lead this anywhere or stall it.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {}, named {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(native.constData(), &named) == 0 &&
-        SameFile(opened, named))
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(native.constData(), &named) == 0 && SameFile(opened, named))
       ::unlink(native.constData());
     ::close(fd);
   }

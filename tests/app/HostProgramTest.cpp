@@ -137,3 +137,34 @@ TEST(HostProgram, HelpVersionAndAWrongCommandLine) {
   EXPECT_TRUE(Host({QStringLiteral("--help")}, home).out.contains(u"--screenshot"));
   EXPECT_EQ(Host({QStringLiteral("--nonsense")}, home).exitCode, 2);
 }
+
+TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  QFile ini(data.filePath(QStringLiteral("client.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(20'000'000, '7') + "x\n");
+  ini.close();
+  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"client.ini, line 2")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"20000001 characters in all")) << run.err.left(1000).toStdString();
+}
+
+TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {
+  QTemporaryDir home;
+  ASSERT_EQ(Host({QStringLiteral("--register")}, home).exitCode, 0);
+  const QString folder = home.filePath(QStringLiteral("data/userprop"));
+  EXPECT_EQ(QFile::permissions(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+  EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/registry.reg")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+  QTemporaryDir shared;
+  ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+  const QFileDevice::Permissions before = QFile::permissions(shared.path());
+  ASSERT_EQ(Host({QStringLiteral("--data-dir"), shared.path(), QStringLiteral("--register")}, home).exitCode, 0);
+  EXPECT_EQ(QFile::permissions(shared.path()), before);
+}

@@ -14,6 +14,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -104,9 +105,7 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
 void Tfrm_UserProp::act_CancelExecute(TObject*) { Close(); }
 
 void Tfrm_UserProp::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
-  if (Key != VK_RETURN || (Shift & ssShift)) return;
-  SelectNext(ActiveControl(), !(Shift & ssCtrl), true);
-  KillMessage(this, WM_CHAR);
+  EnterMovesFocus(*this, Key, Shift);
 }
 
 void Tfrm_UserProp::FormDestroy(TObject* Sender) {

@@ -20,8 +20,3 @@ void Visit(TComponent* owner, bool enabled, const TCanChangeEnabled& filter) {
 void SetElementsEnabled(bool enabled, TComponent* owner, const TCanChangeEnabled& filter) {
   if (owner) Visit(owner, enabled, filter);
 }
-
-void KillMessage(TWinControl* window, unsigned message) {
-  if (message != WM_CHAR || !window) return;
-  if (TCustomForm* form = window->ParentForm()) form->KillPendingCharacter();
-}

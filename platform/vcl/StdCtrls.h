@@ -101,7 +101,6 @@ public:
   void SetModalResult(TModalResult result) { modalResult_ = result; }
 
   void Click() override;
-  bool DialogKey(std::uint16_t key) override;
   QPushButton* PushButton() const;
 
 protected:

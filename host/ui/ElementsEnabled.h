@@ -11,6 +11,7 @@ using TCanChangeEnabled = std::function<void(TControl* control, bool enabled, bo
 
 // Sets the enabled state of the input controls among everything `owner` owns (edits, memos, check
 // and radio buttons, combo and colour boxes, numeric and lookup edits, buttons, trees). Containers
-// that only hold or scroll stay enabled, so every page can still be read and scrolled.
+// that only hold or scroll stay enabled, so every page can still be read and scrolled, and so do
+// the default and cancel buttons, which close the form; the filter is not asked about them.
 void SetElementsEnabled(bool enabled, TComponent* owner, const TCanChangeEnabled& filter = {});
 

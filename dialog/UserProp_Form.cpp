@@ -47,10 +47,19 @@ void Tfrm_UserProp::RegisterPage(TStdUserPropFrame* page) {
   area.MinWidth = std::max(area.MinWidth, page->Constraints().MinWidth);
   area.MinHeight = std::max(area.MinHeight, page->Constraints().MinHeight);
   pnl_Prop->SetConstraints(area);
+  FitWidthToPageArea();
+}
 
+void Tfrm_UserProp::FitWidthToPageArea() {
   TSizeConstraints form = Constraints();
-  form.MinWidth = std::max(form.MinWidth, pnl_Prop->Left() + area.MinWidth + (Width() - ClientWidth()));
+  form.MinWidth = std::max(form.MinWidth, pnl_Prop->Left() + pnl_Prop->Constraints().MinWidth + (Width() - ClientWidth()));
   SetConstraints(form);
+}
+
+// Pages are added before the window has a frame; the rule counts it once it is known.
+void Tfrm_UserProp::FrameChanged() {
+  TStdCustomForm::FrameChanged();
+  FitWidthToPageArea();
 }
 
 void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {

@@ -81,6 +81,7 @@ bool TCustomForm::WidgetEvent(QEvent* event) {
       frame_ = frame;
       bounds_.setSize(QSize(clientWidth, clientHeight) + frame_);
       ApplyMinimumSize();
+      FrameChanged();
     }
   } else if (event->type() == QEvent::Resize) {
     const QSize client = Widget()->size();

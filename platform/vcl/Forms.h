@@ -56,6 +56,9 @@ public:
 
 protected:
   virtual void DoShow();
+  // The window frame became known or changed; FrameSize() counts 0 until the window is first
+  // shown, so what was sized from it before may need its frame now.
+  virtual void FrameChanged() {}
   void ApplyBounds() override;
   void ApplyMinimumSize() override;
   bool WidgetEvent(QEvent* event) override;

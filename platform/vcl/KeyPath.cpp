@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/Forms.h"

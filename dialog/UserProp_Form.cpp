@@ -14,6 +14,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -46,10 +47,19 @@ void Tfrm_UserProp::RegisterPage(TStdUserPropFrame* page) {
   area.MinWidth = std::max(area.MinWidth, page->Constraints().MinWidth);
   area.MinHeight = std::max(area.MinHeight, page->Constraints().MinHeight);
   pnl_Prop->SetConstraints(area);
+  FitWidthToPageArea();
+}
 
+void Tfrm_UserProp::FitWidthToPageArea() {
   TSizeConstraints form = Constraints();
-  form.MinWidth = std::max(form.MinWidth, pnl_Prop->Left() + area.MinWidth + (Width() - ClientWidth()));
+  form.MinWidth = std::max(form.MinWidth, pnl_Prop->Left() + pnl_Prop->Constraints().MinWidth + (Width() - ClientWidth()));
   SetConstraints(form);
+}
+
+// Pages are added before the window has a frame; the rule counts it once it is known.
+void Tfrm_UserProp::FrameChanged() {
+  TStdCustomForm::FrameChanged();
+  FitWidthToPageArea();
 }
 
 void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {
@@ -106,9 +116,7 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
 void Tfrm_UserProp::act_CancelExecute(TObject*) { Close(); }
 
 void Tfrm_UserProp::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
-  if (Key != VK_RETURN || (Shift & ssShift)) return;
-  SelectNext(ActiveControl(), !(Shift & ssCtrl), true);
-  KillMessage(this, WM_CHAR);
+  EnterMovesFocus(*this, Key, Shift);
 }
 
 void Tfrm_UserProp::FormDestroy(TObject* Sender) {

@@ -56,6 +56,7 @@ protected:
   }
   // The registration both AddPage and the extended dialog's AddPageUnder share: place, list, sizes.
   void RegisterPage(TStdUserPropFrame* page);
+  void FrameChanged() override;
   bool Editable() const { return FAccessMode == 0 || FAccessMode == 3; }
   bool ViewOnly() const { return FAccessMode == 1 || FAccessMode == 2; }
 
@@ -75,6 +76,8 @@ protected:
   TAction* act_LoadFromDB = nullptr;
 
 private:
+  // The form is at least as wide as the page area's left edge, its minimum width and the frame.
+  void FitWidthToPageArea();
   using TPageList = std::vector<TOwned<TStdUserPropFrame>>;
   TRefAccessMode FAccessMode = 0;
   std::unique_ptr<TPageList> fr_List;

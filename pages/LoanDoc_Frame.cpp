@@ -14,6 +14,7 @@ void TLoanDocFrame::LoadProps() {
   clbPercentBackpayWarningColor->SetSelected(params.GetPercentBackpayWarningColor());
   edtGuaranteeObligationFinishDateWarning->SetValue(params.GetGuaranteeObligationFinishDateWarning());
   clbGuaranteeObligationFinishDateWarningColor->SetSelected(params.GetGuaranteeObligationFinishDateWarningColor());
+  reloadAtAfterShow_ = true;
 }
 
 void TLoanDocFrame::SaveProps() {
@@ -30,7 +31,9 @@ void TLoanDocFrame::SaveProps() {
 
 void TLoanDocFrame::AfterShow() {
   TStdUserPropFrame::AfterShow();
+  if (!reloadAtAfterShow_) return;
   LoadProps();
+  reloadAtAfterShow_ = false;
 }
 
 const TClassInfo& TLoanDocFrame::StaticClassInfo() {

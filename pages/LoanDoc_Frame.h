@@ -16,7 +16,8 @@ public:
 
   void LoadProps() override;
   void SaveProps() override;
-  // Reloads from the store: an edit not yet saved does not outlive the next AfterShow.
+  // The first AfterShow after a load reloads from the store (the dialog loads every page as it
+  // appears); the later ones, at each change of the tree selection, keep what the user edited.
   void AfterShow() override;
 
 private:
@@ -35,4 +36,5 @@ private:
   TNumberEdit* edtGuaranteeObligationFinishDateWarning = nullptr;
   TLabel* Label7 = nullptr;
   TColorBox* clbGuaranteeObligationFinishDateWarningColor = nullptr;
+  bool reloadAtAfterShow_ = true;
 };

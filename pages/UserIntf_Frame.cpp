@@ -27,6 +27,7 @@ void Tfr_UserIntf::LoadProps() {
   clb_FilterColor->SetSelected(params.GetFilterPanelColor());
   clbGridLinesColor->SetSelected(params.GetGridLinesColor());
   ne_GridInplaceSearchTimeOut->SetValue(params.GetGridInplaceSearchTimeOut());
+  reloadAtAfterShow_ = true;
 }
 
 void Tfr_UserIntf::SaveProps() {
@@ -46,7 +47,9 @@ void Tfr_UserIntf::SaveProps() {
 
 void Tfr_UserIntf::AfterShow() {
   TStdUserPropFrame::AfterShow();
+  if (!reloadAtAfterShow_) return;
   LoadProps();
+  reloadAtAfterShow_ = false;
 }
 
 void Tfr_UserIntf::btnGridLinesColor_ResetClick(TObject*) {

@@ -18,7 +18,8 @@ public:
 
   void LoadProps() override;
   void SaveProps() override;
-  // Reloads from the store: an edit not yet saved does not outlive the next AfterShow.
+  // The first AfterShow after a load reloads from the store (the dialog loads every page as it
+  // appears); the later ones, at each change of the tree selection, keep what the user edited.
   void AfterShow() override;
   void Loaded() override;
 
@@ -48,4 +49,5 @@ private:
   TCheckBox* cbGridMultilineTitles = nullptr;
   TLineGroupBox* gb_InplaceSearch = nullptr;
   TNumberEdit* ne_GridInplaceSearchTimeOut = nullptr;
+  bool reloadAtAfterShow_ = true;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeyPath.h"
 
 class TAction;
 class TActionList;

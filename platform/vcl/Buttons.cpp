@@ -92,20 +92,6 @@ void TButton::Click() {
   else if (TAction* action = Action()) action->Execute();
 }
 
-bool TButton::DialogKey(std::uint16_t key) {
-  bool acts = false;
-  if (key == VK_ESCAPE) {
-    acts = cancel_;
-  } else if (key == VK_RETURN) {
-    // Enter clicks the focused button, or the default one while the focus is on no other button.
-    const TCustomForm* form = ParentForm();
-    acts = Focused() || (default_ && !(form && dynamic_cast<TButton*>(form->ActiveControl())));
-  }
-  if (!acts || !CanFocus()) return false;
-  Click();
-  return true;
-}
-
 int TButton::CaptionWidth() const {
   return Width() - 2 * (StyleMetric(Widget(), QStyle::PM_ButtonMargin) + StyleMetric(Widget(), QStyle::PM_DefaultFrameWidth));
 }

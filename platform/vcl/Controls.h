@@ -79,9 +79,8 @@ public:
   bool ParentShowHint() const { return parentShowHint_; }
   void SetParentShowHint(bool parent);
 
-  // Keys that a dialog hands to every control of the form (Esc, Enter); true when one acted.
-  virtual bool DialogKey(std::uint16_t key) { return false; }
-  // A control under the focus that handles such a key itself (Enter in a memo) keeps it from them.
+  // A control under the focus that types a dialog key itself (Enter in a memo) keeps it from the
+  // form's buttons (KeyPath.h).
   virtual bool WantsSpecialKey(std::uint16_t key) const { return false; }
 
   virtual QString Caption() const { return caption_; }

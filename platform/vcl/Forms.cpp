@@ -6,6 +6,7 @@
 
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/KeyPath.h"
 
 namespace {
 
@@ -23,42 +24,6 @@ protected:
   }
 };
 
-// Sees every key press of the application before its receiver, so that a form can preview keys
-// pressed in any of its controls, memos and buttons included.
-class TFormKeyFilter : public QObject {
-public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // Qt may build the next key press at the address of the last one; a key stroke's shortcut
-    // check and its release tell the two apart.
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) lastEvent_ = nullptr;
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget) return false;
-    // Qt hands an ignored key on to the parents; it is still the same key press.
-    if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
-    lastEvent_ = event;
-    lastReceiver_ = widget;
-    auto* form = dynamic_cast<TCustomForm*>(FindControl(widget->window()));
-    if (!form) return false;
-    bool consumed = false;
-    RunGuarded([&] { consumed = form->HandleKeyPress(static_cast<QKeyEvent*>(event)); });
-    return consumed;
-  }
-
-private:
-  const QEvent* lastEvent_ = nullptr;
-  QPointer<QWidget> lastReceiver_;
-};
-
-void InstallKeyFilterOnce() {
-  static TFormKeyFilter* filter = nullptr;
-  if (!filter && qApp) {
-    filter = new TFormKeyFilter;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-  }
-}
-
 void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& list) {
   for (TWinControl* child : parent->TabList()) {
     list.push_back(child);
@@ -66,29 +31,12 @@ void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& list)
   }
 }
 
-bool ForEachOwned(TComponent* owner, const std::function<bool(TComponent*)>& visit) {
-  for (int i = 0; i < owner->ComponentCount(); ++i) {
-    TComponent* c = owner->Components(i);
-    if (visit(c) || ForEachOwned(c, visit)) return true;
-  }
-  return false;
-}
-
-bool ForEachChild(TWinControl* parent, const std::function<bool(TControl*)>& visit) {
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    TControl* c = parent->Controls(i);
-    if (visit(c)) return true;
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && ForEachChild(w, visit)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormWindow) {
   static_cast<TFormWindow*>(Widget())->form = this;
   visible_ = false;
-  InstallKeyFilterOnce();
+  InstallKeyPath();
   EnsurePlatformFont();
 }
 
@@ -133,6 +81,7 @@ bool TCustomForm::WidgetEvent(QEvent* event) {
       frame_ = frame;
       bounds_.setSize(QSize(clientWidth, clientHeight) + frame_);
       ApplyMinimumSize();
+      FrameChanged();
     }
   } else if (event->type() == QEvent::Resize) {
     const QSize client = Widget()->size();
@@ -251,40 +200,6 @@ void TCustomForm::Close() {
 void TCustomForm::SetModalResult(TModalResult result) {
   modalResult_ = result;
   if (loop_ && result != mrNone) Close();
-}
-
-bool TCustomForm::IsShortCut(TShortCut shortCut) {
-  return ForEachOwned(this, [shortCut](TComponent* c) {
-    auto* list = dynamic_cast<TBasicActionList*>(c);
-    return list && list->IsShortCut(shortCut);
-  });
-}
-
-bool TCustomForm::BroadcastDialogKey(std::uint16_t key) {
-  return ForEachChild(this, [key](TControl* c) { return c->DialogKey(key); });
-}
-
-bool TCustomForm::HandleKeyPress(QKeyEvent* event) {
-  std::uint16_t key = VirtualKeyFromQt(event->key());
-  if (key == 0) return false;
-  const TShiftState shift = ShiftStateFromQt(event->modifiers());
-  if (IsShortCut(ShortCutFromKey(key, shift))) return true;
-  if (keyPreview_ && OnKeyDown) {
-    killCharacter_ = false;
-    OnKeyDown(this, key, shift);
-    // On this toolkit a key press and the character it types are one event: dropping the
-    // character means the control under the focus does not see this key press at all.
-    if (std::exchange(killCharacter_, false) || key == 0) return true;
-  }
-  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
-    SelectNext(ActiveControl(), !(shift & ssShift), true);
-    return true;
-  }
-  if ((key == VK_ESCAPE || key == VK_RETURN) && shift == 0) {
-    if (TWinControl* active = ActiveControl(); active && active->WantsSpecialKey(key)) return false;
-    return BroadcastDialogKey(key);
-  }
-  return false;
 }
 
 void TCustomForm::ApplyTabChain() {

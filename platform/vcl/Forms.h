@@ -1,19 +1,11 @@
 #pragma once
-// Forms and frames: top-level windows with the platform's key handling (shortcuts, key preview,
-// Tab, Esc and Enter for the dialog), focus traversal and modal showing.
+// Forms and frames: top-level windows with focus traversal and modal showing. What a key press
+// does inside a form is the key path's (KeyPath.h).
 #include <QEventLoop>
 #include <QPointer>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
-
-// What a form asks of an action list when a key might be a shortcut.
-class TBasicActionList : public TComponent {
-public:
-  using TComponent::TComponent;
-  // Runs the action bound to the shortcut, if there is an enabled one; true when one ran.
-  virtual bool IsShortCut(TShortCut shortCut) = 0;
-};
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
@@ -55,9 +47,6 @@ public:
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
 
-  // Drops the character that the key being handled would type (see KillMessage).
-  void KillPendingCharacter() { killCharacter_ = true; }
-
   TNotifyEvent OnCreate, OnShow, OnDestroy;
   TKeyEvent OnKeyDown;
 
@@ -65,21 +54,18 @@ public:
   void AfterConstruction() override;
   void BeforeDestruction() override;
 
-  // Called for every key press inside the form before the control under the focus sees it.
-  bool HandleKeyPress(QKeyEvent* event);
-
 protected:
   virtual void DoShow();
+  // The window frame became known or changed; FrameSize() counts 0 until the window is first
+  // shown, so what was sized from it before may need its frame now.
+  virtual void FrameChanged() {}
   void ApplyBounds() override;
   void ApplyMinimumSize() override;
   bool WidgetEvent(QEvent* event) override;
 
 private:
   void ApplyTabChain();
-  bool IsShortCut(TShortCut shortCut);
-  bool BroadcastDialogKey(std::uint16_t key);
   bool keyPreview_ = false;
-  bool killCharacter_ = false;
   QSize frame_{0, 0};
   TModalResult modalResult_ = mrNone;
   QEventLoop* loop_ = nullptr;

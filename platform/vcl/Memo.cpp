@@ -5,12 +5,14 @@
 
 namespace {
 
-// The document's text with LF between lines; Qt keeps paragraph separators inside.
-QString DocumentText(const QPlainTextEdit* editor) {
-  QString text = editor->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
+// Qt ends its paragraphs with U+2029 and breaks a line inside one with U+2028 (Shift+Enter, or a
+// pasted text); a memo's lines know only LF, so that a line never holds a hidden line break.
+QString WithLineFeeds(QString text) {
+  text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
   return text;
 }
+
+QString DocumentText(const QPlainTextEdit* editor) { return WithLineFeeds(editor->document()->toRawText()); }
 
 QStringList SplitLines(const QString& text) {
   if (text.isEmpty()) return {};
@@ -21,7 +23,7 @@ QStringList SplitLines(const QString& text) {
 }
 
 QString JoinLines(const QStringList& lines) {
-  QString text = lines.join(u'\n');
+  QString text = WithLineFeeds(lines.join(u'\n'));
   // So that an empty last line survives the split above.
   if (!lines.isEmpty() && lines.last().isEmpty()) text += u'\n';
   return text;
@@ -77,7 +79,7 @@ QPlainTextEdit* TMemo::Editor() const { return static_cast<QPlainTextEdit*>(Widg
 QString TMemo::Text() const { return DocumentText(Editor()); }
 
 void TMemo::SetText(const QString& text) {
-  QString lines = text;
+  QString lines = WithLineFeeds(text);
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   if (lines != Text()) Editor()->setPlainText(lines);
 }

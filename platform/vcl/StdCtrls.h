@@ -101,7 +101,6 @@ public:
   void SetModalResult(TModalResult result) { modalResult_ = result; }
 
   void Click() override;
-  bool DialogKey(std::uint16_t key) override;
   QPushButton* PushButton() const;
 
 protected:
@@ -198,7 +197,7 @@ public:
 
   TControlStrings& Lines() { return *lines_; }
   const TControlStrings& Lines() const { return *lines_; }
-  // The whole text, lines separated by LF.
+  // The whole text, lines separated by LF; U+2028 and U+2029 are line breaks like CR LF, LF and CR.
   QString Text() const;
   void SetText(const QString& text);
   bool WordWrap() const { return wordWrap_; }

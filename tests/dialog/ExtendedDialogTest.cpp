@@ -1,8 +1,15 @@
 // The extended dialog with its real sixteen pages.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "host/stores/ClientParams.h"
+#include "host/stores/Pelk2ClientParams.h"
 #include "host/ui/ClientTreeView.h"
+#include "host/ui/NumberEdit.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ScrollBox.h"
 
 TEST(ExtendedDialog, SixteenPagesInTreeOrderWithTheFormatsUnderTheirGroup) {
@@ -60,4 +67,39 @@ TEST(ExtendedDialog, MinimumSizesFollowTheWidestAndTallestPage) {
   const int frame = dialog->Width() - dialog->ClientWidth();
   EXPECT_EQ(dialog->Constraints().MinWidth, std::max(800, area->Left() + 472 + frame));
   EXPECT_EQ(dialog->Constraints().MinHeight, 540);
+}
+
+TEST(ExtendedDialog, EditsOnTheReloadingPagesSurviveMovingThroughTheTree) {
+  DialogEnvironment env;
+  auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+  TTreeNodes& nodes = dialog->Tree()->Items();
+  auto* toolTips = dynamic_cast<TCheckBox*>(dialog->Pages(0)->FindComponent(QStringLiteral("cbGridShowToolTips")));
+  auto* days = dynamic_cast<TNumberEdit*>(dialog->Pages(8)->FindComponent(QStringLiteral("edtGuaranteeObligationFinishDateWarning")));
+  ASSERT_NE(toolTips, nullptr);
+  ASSERT_NE(days, nullptr);
+  // Two openings of the same dialog: each shows what the store holds, and keeps what is typed.
+  for (int opening : {1, 2}) {
+    ClientParams().SetGridShowToolTips(opening == 2);
+    Pelk2ClientParams().SetGuaranteeObligationFinishDateWarning(opening);
+    dialog->Show();
+    QApplication::setActiveWindow(dialog->Widget());
+    EXPECT_EQ(toolTips->Checked(), opening == 2) << opening;
+    EXPECT_EQ(days->Value(), opening) << opening;
+
+    dialog->Tree()->SetSelected(nodes.Item(0));
+    toolTips->SetFocus();
+    QTest::keyClick(toolTips->Widget(), Qt::Key_Space);
+    dialog->Tree()->SetSelected(nodes.Item(8));
+    days->SetFocus();
+    days->LineEdit()->selectAll();
+    QTest::keyClicks(days->LineEdit(), QStringLiteral("30"));
+    for (int node : {2, 0, 8, 15}) dialog->Tree()->SetSelected(nodes.Item(node));
+    EXPECT_EQ(toolTips->Checked(), opening != 2) << opening;
+    EXPECT_EQ(days->Value(), 30) << opening;
+
+    QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+    ASSERT_FALSE(dialog->Showing()) << opening;
+    EXPECT_EQ(ClientParams().GetGridShowToolTips(), opening != 2) << opening;
+    EXPECT_EQ(Pelk2ClientParams().GetGuaranteeObligationFinishDateWarning(), 30) << opening;
+  }
 }

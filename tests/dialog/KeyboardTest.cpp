@@ -8,6 +8,7 @@
 #include "DialogFixture.h"
 #include "host/ui/ClientTreeView.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/MessageBoxReports.h"
 
 namespace {
 // A page with an edit, a memo and a second edit, one under the other.
@@ -21,6 +22,7 @@ struct KeyDialog {
   KeyDialog() {
     PageScript script;
     script.name = QStringLiteral("P1");
+    script.gives = {QStringLiteral("x.key=1")};
     NextPageScripts() = {script};
     dialog = CreateDialog<TTestDialog>();
     TStdUserPropFrame* page = dialog->Pages(0);
@@ -87,5 +89,27 @@ TEST(DialogKeys, F9FromInsideAnEditRunsOkAndEscRunsCancel) {
     QTest::keyClick(k.memo->Widget(), Qt::Key_Escape);
     EXPECT_FALSE(k.dialog->Showing());
     EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 0);
+  }
+}
+
+TEST(DialogKeys, OneF9OnAFailingSaveRunsOkOnceAndReportsOnce) {
+  struct Case {
+    const char* from;
+    bool serverRecovers;  // while the message is up: a second OK would then save and close unasked
+  };
+  // An edit deep in a page hands F9 on to its parents; the tree is a direct child of the form.
+  for (const Case c : {Case{"edit", false}, Case{"tree", false}, Case{"edit", true}}) {
+    KeyDialog k;
+    k.env.channel.failOn = QStringLiteral("save");
+    QWidget* target = c.from == std::string("edit") ? k.first->Widget() : k.dialog->Tree()->Widget();
+    target->setFocus();
+    MessageBoxReports reports;
+    if (c.serverRecovers) reports.afterEachReport = [&k] { k.env.channel.failOn.clear(); };
+    QTest::keyClick(target, Qt::Key_F9);
+    const std::string what = std::string(c.from) + (c.serverRecovers ? ", server recovers" : "");
+    EXPECT_EQ(reports.reported.size(), 1u) << what;
+    EXPECT_EQ(k.env.channel.RequestsWith(QStringLiteral("save")).size(), 1) << what;
+    EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 1) << what;
+    EXPECT_TRUE(k.dialog->Showing()) << what;
   }
 }

@@ -86,6 +86,27 @@ TEST(AccessMode, DecidesWhetherOkSavesAndWhetherControlsAreDisabled) {
   }
 }
 
+TEST(AccessMode, AViewOnlyDialogClosesWithTheMouseWithoutSaving) {
+  struct Case {
+    int mode;
+    const char* button;
+  };
+  for (Case c : {Case{1, "btn_OK"}, Case{2, "btn_OK"}, Case{1, "btn_Cancel"}, Case{2, "btn_Cancel"}}) {
+    DialogEnvironment env;
+    env.channel.accessMode = c.mode;
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("x.key=1")})};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    auto* button = dynamic_cast<TButton*>(dialog->FindComponent(QString::fromLatin1(c.button)));
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_TRUE(button->Enabled()) << c.mode << " " << c.button;
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->Showing()) << c.mode << " " << c.button;
+    EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 0) << c.mode << " " << c.button;
+    EXPECT_TRUE(env.channel.RequestsWith(QStringLiteral("save")).isEmpty()) << c.mode << " " << c.button;
+  }
+}
+
 TEST(AccessMode, CancelClosesWithoutSavingInEveryMode) {
   for (int mode : {0, 1, 3}) {
     DialogEnvironment env;

@@ -106,3 +106,21 @@ TEST(PageRegistry, MinimumWidthFollowsTheWidestPage) {
     EXPECT_EQ(dialog->Constraints().MinHeight, 321);
   }
 }
+
+TEST(PageRegistry, TheShownDialogIsNeverNarrowerThanItsWidestPage) {
+  // The window frame is known only once the window is shown; until then it counts 0.
+  for (int pageWidth : {472, 700, 274}) {
+    DialogEnvironment env;
+    PageScript page = Page("Wide");
+    page.minWidth = pageWidth;
+    NextPageScripts() = {page};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    TControl* area = dialog->Pages(0)->Parent();
+    const int frame = dialog->FrameSize().width();
+    EXPECT_EQ(dialog->Constraints().MinWidth, std::max(533, area->Left() + pageWidth + frame)) << pageWidth;
+    dialog->Widget()->resize(10, dialog->Widget()->height());  // as narrow as the user can drag it
+    EXPECT_GE(dialog->ClientWidth(), area->Left() + pageWidth) << pageWidth;
+    EXPECT_GE(dialog->Width(), 533) << pageWidth;
+  }
+}

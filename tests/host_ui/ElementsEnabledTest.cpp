@@ -4,6 +4,7 @@
 #include "host/ui/LineGroupBox.h"
 #include "host/ui/NumberEdit.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 TEST(SetElementsEnabled, DisablesInputControlsKeepsContainersAndWhatTheFilterKeeps) {
   TOwned<TForm> form(new TForm(nullptr));
@@ -30,6 +31,26 @@ TEST(SetElementsEnabled, DisablesInputControlsKeepsContainersAndWhatTheFilterKee
 
   SetElementsEnabled(true, form.get());
   EXPECT_TRUE(inPage->Enabled());
+}
+
+TEST(SetElementsEnabled, LeavesTheButtonsThatCloseTheFormUsable) {
+  // A form shown only for reading must still be closable with the mouse.
+  TOwned<TForm> form(new TForm(nullptr));
+  auto* other = new TButton(form.get());
+  other->SetParent(form.get());
+  auto* ok = new TButton(form.get());
+  ok->SetParent(form.get());
+  ok->SetDefault(true);
+  auto* cancel = new TButton(form.get());
+  cancel->SetParent(form.get());
+  cancel->SetCancel(true);
+
+  std::vector<TControl*> asked;
+  SetElementsEnabled(false, form.get(), [&](TControl* control, bool, bool&) { asked.push_back(control); });
+  EXPECT_FALSE(other->Enabled());
+  EXPECT_TRUE(ok->Enabled());
+  EXPECT_TRUE(cancel->Enabled());
+  EXPECT_EQ(asked, std::vector<TControl*>{other});
 }
 
 TEST(LineGroupBox, AlignsChildrenBelowItsCaption) {

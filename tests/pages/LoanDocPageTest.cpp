@@ -150,7 +150,7 @@ TEST(LoanDocPage, ShowsTheFormsDaysOnlyUntilTheStoreIsRead) {
   EXPECT_EQ(p.GuaranteeDays().Text(), QStringLiteral("0"));
 }
 
-TEST(LoanDocPage, EditsAreStoredOnOkUnlessTheTreeSelectionChangedFirst) {
+TEST(LoanDocPage, EditsAreStoredOnOkAlsoAfterTheTreeSelectionChanged) {
   const LoanValues stored = {clRed, clFuchsia, 5, clYellow, clAqua, 15, clSkyBlue};
   ColourDialogAnswers dialog(QColor(0x12, 0x34, 0x56));
   for (bool selectionChanges : {false, true}) {
@@ -172,7 +172,7 @@ TEST(LoanDocPage, EditsAreStoredOnOkUnlessTheTreeSelectionChangedFirst) {
     p.page->SaveProps();
 
     LoanValues expected = stored;
-    if (!selectionChanges) expected.percentCurrent = picked, expected.guaranteeColor = 0x00563412, expected.guaranteeDays = 30;
+    expected.percentCurrent = picked, expected.guaranteeColor = 0x00563412, expected.guaranteeDays = 30;
     const char* what = selectionChanges ? "after a change of selection" : "without one";
     ExpectSame(p.Shown(), expected, std::string("shown ") + what);
     EXPECT_EQ(p.GuaranteeDays().Text(), QString::number(expected.guaranteeDays)) << what;
@@ -228,12 +228,32 @@ const TClassInfo& TCountingLoanDocFrame::StaticClassInfo() {
 IMPLEMENT_CLASS_INFO_ACCESSOR(TCountingLoanDocFrame)
 }  // namespace
 
+TEST(LoanDocPage, EveryShowingReloadsInItsFirstAfterShow) {
+  // What the store holds when the dialog appears is shown, at every opening, though it changed
+  // after the page was loaded; an edit then survives the selection changes of that showing.
+  const LoanValues loaded = {clRed, clFuchsia, 5, clYellow, clAqua, 15, clSkyBlue};
+  const LoanValues atShow[] = {kOther, {clNavy, clNavy, 9, clNavy, clNavy, 40, clNavy}};
+  LoanPage p;
+  for (const LoanValues& shown : atShow) {
+    Store(loaded);
+    p.page->LoadProps();
+    Store(shown);
+    p.page->AfterShow();  // the dialog has appeared
+    ExpectSame(p.Shown(), shown, "when the dialog appeared");
+    p.Type(p.GuaranteeDays(), QStringLiteral("77"));
+    p.page->AfterShow();
+    EXPECT_EQ(p.GuaranteeDays().Value(), 77) << "the edit is kept";
+  }
+}
+
 TEST(LoanDocPage, AfterShowReloadsThroughTheDerivedPagesLoad) {
   StoresForTest stores;
   PageOnForm<TCountingLoanDocFrame> p;
-  p.page->AfterShow();
+  p.page->LoadProps();
   p.page->AfterShow();
   EXPECT_EQ(p.page->loads, 2);
+  p.page->AfterShow();
+  EXPECT_EQ(p.page->loads, 2) << "a change of the tree selection reloads nothing";
 }
 
 TEST(LoanDocPage, KeepsNothingOnTheServer) {

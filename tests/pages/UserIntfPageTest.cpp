@@ -120,7 +120,7 @@ TEST(UserIntfPage, ShowsStoredValuesAndWritesThemBackUnchanged) {
   }
 }
 
-TEST(UserIntfPage, AnEditIsDroppedWhenTheTreeSelectionChangesAndKeptOtherwise) {
+TEST(UserIntfPage, AnEditSurvivesChangesOfTheTreeSelection) {
   const InterfaceValues stored = {clBtnFace, clWindowText, clWindow, clBtnFace, clWindow, clInfoBk, clDefault,
                                   true, false, false, 2};
   for (bool selectionChanges : {false, true}) {
@@ -137,11 +137,12 @@ TEST(UserIntfPage, AnEditIsDroppedWhenTheTreeSelectionChangesAndKeptOtherwise) {
     ASSERT_TRUE(p.Check("cbGridMultilineTitles").Checked());
     ASSERT_EQ(p.SearchTimeOut().Value(), 9);
 
-    if (selectionChanges) p.page->AfterShow();
+    if (selectionChanges) p.page->AfterShow();  // another node selected
+    if (selectionChanges) p.page->AfterShow();  // and this one again
     p.page->SaveProps();
 
     InterfaceValues expected = stored;
-    if (!selectionChanges) expected.footer = edited, expected.multilineTitles = true, expected.searchTimeOut = 9;
+    expected.footer = edited, expected.multilineTitles = true, expected.searchTimeOut = 9;
     ExpectSame(p.Shown(), expected, selectionChanges ? "after a change of selection" : "without one");
     ExpectSame(Stored(), expected, selectionChanges ? "saved after a change of selection" : "saved without one");
   }
@@ -177,12 +178,33 @@ const TClassInfo& Tfr_CountingUserIntf::StaticClassInfo() {
 IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_CountingUserIntf)
 }  // namespace
 
+TEST(UserIntfPage, EveryShowingReloadsInItsFirstAfterShow) {
+  // What the store holds when the dialog appears is shown, at every opening, though it changed
+  // after the page was loaded; an edit then survives the selection changes of that showing.
+  const InterfaceValues loaded = {clBtnFace, clWindowText, clWindow, clBtnFace, clWindow, clInfoBk, clDefault,
+                                  true, false, false, 2};
+  const InterfaceValues atShow[] = {kOther, {clNavy, clNavy, clNavy, clNavy, clNavy, clNavy, clNavy, true, true, true, 4}};
+  InterfacePage p;
+  for (const InterfaceValues& shown : atShow) {
+    Store(loaded);
+    p.page->LoadProps();
+    Store(shown);
+    p.page->AfterShow();  // the dialog has appeared
+    ExpectSame(p.Shown(), shown, "when the dialog appeared");
+    ClickIndicator(p.Check("cbGridShowToolTips"));
+    p.page->AfterShow();
+    EXPECT_EQ(p.Check("cbGridShowToolTips").Checked(), !shown.toolTips) << "the edit is kept";
+  }
+}
+
 TEST(UserIntfPage, AfterShowReloadsThroughTheDerivedPagesLoad) {
   StoresForTest stores;
   PageOnForm<Tfr_CountingUserIntf> p;
-  p.page->AfterShow();
+  p.page->LoadProps();
   p.page->AfterShow();
   EXPECT_EQ(p.page->loads, 2);
+  p.page->AfterShow();
+  EXPECT_EQ(p.page->loads, 2) << "a change of the tree selection reloads nothing";
 }
 
 TEST(UserIntfPage, GroupBoxesShowThePagesBackgroundNotTheirTint) {

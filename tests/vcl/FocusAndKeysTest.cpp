@@ -8,7 +8,10 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/FormReader.h"
+#include "platform/vcl/KeyPath.h"
+#include "platform/sysutils/Exception.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/MessageBoxReports.h"
 
 namespace {
 
@@ -196,7 +199,7 @@ TEST_F(FocusAndKeys, KeyPreviewSeesEnterBeforeMemoAndButton) {
   };
   const Case cases[] = {
       {"handler clears Key", [](std::uint16_t& key) { key = 0; }, false},
-      {"handler drops the character", [this](std::uint16_t&) { form->KillPendingCharacter(); }, false},
+      {"handler drops the character", [this](std::uint16_t&) { KillMessage(form.get(), WM_CHAR); }, false},
       {"handler leaves the key", [](std::uint16_t&) {}, true},
   };
   for (const Case& c : cases) {
@@ -213,6 +216,39 @@ TEST_F(FocusAndKeys, KeyPreviewSeesEnterBeforeMemoAndButton) {
     EXPECT_EQ(form->previewed, (QList<std::uint16_t>{VK_RETURN, VK_RETURN})) << c.name;
     EXPECT_EQ(form->memText->Lines().Count(), c.reachesControl ? 1 : 0) << c.name;
     EXPECT_EQ(form->clicked, c.reachesControl ? QStringList{QStringLiteral("btnOther")} : QStringList()) << c.name;
+  }
+}
+
+TEST_F(FocusAndKeys, KeyPreviewSeesEachPressOnceAndARaisingHandlerTakesTheKey) {
+  // F5 is a key an edit hands on to its parents; a letter it types itself. While a message box is
+  // up, its own key presses come in the middle of the press being previewed.
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    std::function<void(std::uint16_t&)> preview;
+    std::size_t reports;
+    QString typed;
+  };
+  const Case cases[] = {
+      {"raises on a letter", Qt::Key_X, [](std::uint16_t&) { throw EConvertError(QStringLiteral("нет")); }, 1, {}},
+      {"raises on a key handed on", Qt::Key_F5, [](std::uint16_t&) { throw EConvertError(QStringLiteral("нет")); }, 1, {}},
+      {"shows a message and leaves the key", Qt::Key_F5,
+       [](std::uint16_t&) { HandleException(EConvertError(QStringLiteral("заметка"))); }, 1, {}},
+      {"shows a message and leaves a letter", Qt::Key_X,
+       [](std::uint16_t&) { HandleException(EConvertError(QStringLiteral("заметка"))); }, 1, QStringLiteral("x")},
+  };
+  for (const Case& c : cases) {
+    MessageBoxReports reports;
+    form->edt2->SetText(QString());
+    form->previewed.clear();
+    form->preview = c.preview;
+    QApplication::setActiveWindow(form->Widget());  // a message box before took the activation
+    Focus(form->edt2);
+    Press(c.key);
+    form->preview = nullptr;
+    EXPECT_EQ(form->previewed, QList<std::uint16_t>{VirtualKeyFromQt(c.key)}) << c.name;
+    EXPECT_EQ(reports.reported.size(), c.reports) << c.name;
+    EXPECT_EQ(form->edt2->Text(), c.typed) << c.name;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -481,6 +482,38 @@ TEST_F(Controls, MemoLinesFollowTheWidgetBothWays) {
   memo->Lines().Clear();
   EXPECT_EQ(memo->Lines().Count(), 0);
   EXPECT_TRUE(memo->Text().isEmpty());
+}
+
+TEST_F(Controls, MemoLineAndParagraphSeparatorsAreLineBreaks) {
+  // Qt types U+2028 for Shift+Enter and keeps it inside a line, and a pasted text may carry
+  // either separator; each is a line break of the memo's lines.
+  struct Case {
+    const char* name;
+    std::function<void(TMemo&)> enter;
+  };
+  const auto paste = [](TMemo& memo, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(memo.Editor(), Qt::Key_V, Qt::ControlModifier);
+  };
+  const Case cases[] = {
+      {"typed with Shift+Enter",
+       [](TMemo& memo) {
+         QTest::keyClicks(memo.Editor(), QStringLiteral("a=b"));
+         QTest::keyClick(memo.Editor(), Qt::Key_Return, Qt::ShiftModifier);
+         QTest::keyClicks(memo.Editor(), QStringLiteral("c=d"));
+       }},
+      {"pasted line separator", [&](TMemo& memo) { paste(memo, QStringLiteral("a=b\u2028c=d")); }},
+      {"pasted paragraph separator", [&](TMemo& memo) { paste(memo, QStringLiteral("a=b\u2029c=d")); }},
+      {"set by the program", [](TMemo& memo) { memo.SetText(QStringLiteral("a=b\u2028c=d")); }},
+      {"added as a line", [](TMemo& memo) { memo.Lines().Add(QStringLiteral("a=b\u2028c=d")); }},
+  };
+  for (const Case& c : cases) {
+    auto* memo = Make<TMemo>();
+    c.enter(*memo);
+    EXPECT_EQ(memo->Lines().Strings(), TStrings({QStringLiteral("a=b"), QStringLiteral("c=d")})) << c.name;
+    EXPECT_EQ(memo->Text(), QStringLiteral("a=b\nc=d")) << c.name;
+    EXPECT_EQ(memo->Lines().Text(), QStringLiteral("a=b\nc=d\n")) << c.name;
+  }
 }
 
 TEST_F(Controls, ComboBoxSelectsNothingByItself) {

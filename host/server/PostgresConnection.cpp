@@ -19,7 +19,15 @@ QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").t
 
 }  // namespace
 
-PostgresConnection::PostgresConnection(const QString& conninfo) : conninfo_(conninfo) { Open(); }
+PostgresConnection::PostgresConnection(const QString& conninfo) : conninfo_(conninfo) {
+  try {
+    Open();
+  } catch (...) {
+    // No destructor runs for an object whose constructor raised.
+    PQfinish(conn_);
+    throw;
+  }
+}
 
 PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
 

@@ -12,8 +12,11 @@ bool TakeValue(const QStringList& arguments, qsizetype& i, QString& value, QStri
 }
 }  // namespace
 
-std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString& error) {
+std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString& error,
+                                            const QString& environmentServer) {
   HostOptions options;
+  options.server = environmentServer;
+  bool userIdGiven = false;
   int actions = 0;
   auto setAction = [&](HostOptions::Action action) {
     options.action = action;
@@ -26,12 +29,21 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
       if (!TakeValue(arguments, i, options.dataDir, error)) return std::nullopt;
     } else if (argument == u"--user-id") {
       if (!TakeValue(arguments, i, value, error)) return std::nullopt;
+      userIdGiven = true;
       bool ok = false;
       options.userId = value.toLongLong(&ok);
       if (!ok || options.userId <= 0) {
         error = QStringLiteral("--user-id needs a positive whole number, not '%1'").arg(value);
         return std::nullopt;
       }
+    } else if (argument == u"--server") {
+      if (!TakeValue(arguments, i, options.server, error)) return std::nullopt;
+      if (options.server.isEmpty()) {
+        error = QStringLiteral("--server needs a connection string");
+        return std::nullopt;
+      }
+    } else if (argument == u"--install-schema") {
+      setAction(HostOptions::Action::InstallSchema);
     } else if (argument == u"--screenshot") {
       if (!TakeValue(arguments, i, options.screenshotFile, error)) return std::nullopt;
       setAction(HostOptions::Action::Screenshot);
@@ -51,7 +63,18 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
     }
   }
   if (actions > 1) {
-    error = QStringLiteral("--register, --unregister, --screenshot, --help and --version exclude each other");
+    error = QStringLiteral(
+        "--register, --unregister, --screenshot, --install-schema, --help and --version exclude each other");
+    return std::nullopt;
+  }
+  // On a shared server the login says who the user is; a user id from the command line would let
+  // anyone claim to be anyone.
+  if (userIdGiven && !options.server.isEmpty()) {
+    error = QStringLiteral("--user-id does not go with --server (or USERPROP_SERVER): the login names the user");
+    return std::nullopt;
+  }
+  if (options.action == HostOptions::Action::InstallSchema && options.server.isEmpty()) {
+    error = QStringLiteral("--install-schema needs --server");
     return std::nullopt;
   }
   if (!options.selectCaption.isEmpty() && options.action != HostOptions::Action::Screenshot) {
@@ -63,8 +86,10 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
 
 QString HostUsage() {
   return QStringLiteral(
-      "Usage: userprop-host [--data-dir DIR] [--user-id N]\n"
-      "       userprop-host [--data-dir DIR] [--user-id N] --screenshot FILE.png [--select CAPTION]\n"
+      "Usage: userprop-host [--data-dir DIR] [--user-id N | --server CONNINFO]\n"
+      "       userprop-host [--data-dir DIR] [--user-id N | --server CONNINFO] --screenshot FILE.png\n"
+      "                     [--select CAPTION]\n"
+      "       userprop-host --server CONNINFO --install-schema\n"
       "       userprop-host [--data-dir DIR] --register | --unregister\n"
       "       userprop-host --help | --version\n"
       "\n"
@@ -74,6 +99,11 @@ QString HostUsage() {
       "\n"
       "  --data-dir DIR          the data folder; created when missing\n"
       "  --user-id N             the session's user on the embedded server\n"
+      "  --server CONNINFO       use the shared PostgreSQL server instead of server.db; CONNINFO is a\n"
+      "                          libpq connection string or URI (default: USERPROP_SERVER); the login\n"
+      "                          names the user; passwords come from PGPASSWORD or ~/.pgpass\n"
+      "  --install-schema        with --server: create or complete the server's tables, role and\n"
+      "                          row-level security as the database's owner, then exit\n"
       "  --register              register the settings module in the class registry, then exit\n"
       "  --unregister            remove it from the class registry, then exit\n"
       "  --screenshot FILE.png   render the opened dialog to FILE.png without a display, then exit\n"

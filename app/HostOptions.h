@@ -6,14 +6,17 @@
 #include <optional>
 
 struct HostOptions {
-  enum class Action { ShowDialog, Register, Unregister, Screenshot, Help, Version };
+  enum class Action { ShowDialog, Register, Unregister, Screenshot, InstallSchema, Help, Version };
   Action action = Action::ShowDialog;
   QString dataDir;          // empty: the per-user default
-  std::int64_t userId = 1;
+  std::int64_t userId = 1;  // on the embedded server; a shared server takes the user from the login
+  QString server;           // a libpq connection string; empty: the embedded server
   QString screenshotFile;
   QString selectCaption;    // empty: the node the dialog selects itself
 };
 
-// Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
-std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString& error);
+// Parses the arguments after the program name; `environmentServer` is USERPROP_SERVER, which --server
+// overrides. On a mistake returns nothing and sets `error`.
+std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString& error,
+                                            const QString& environmentServer = {});
 QString HostUsage();

@@ -1,6 +1,7 @@
 #include "app/HostSession.h"
 
 #include "host/server/EmbeddedServer.h"
+#include "host/server/PostgresServer.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/SysDM.h"
 #include "host/stores/ClientIni.h"
@@ -10,28 +11,49 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 
+namespace {
+
+struct OpenedServer {
+  std::unique_ptr<IServerChannel> channel;
+  std::int64_t userId;
+};
+
+// The one place that knows the kinds of server.
+OpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) {
+  if (choice.conninfo.isEmpty()) {
+    return {std::make_unique<EmbeddedServer>(folder.Path(), choice.userId), choice.userId};
+  }
+  auto shared = std::make_unique<PostgresServer>(choice.conninfo);
+  const std::int64_t userId = shared->SessionUserId();
+  return {std::move(shared), userId};
+}
+
+}  // namespace
+
 struct HostSession::Parts {
-  Parts(const DataFolder& folder, std::int64_t userId)
+  Parts(const DataFolder& folder, const SessionServer& choice)
       : stores(LoadClientStores(folder.Path())),
         read(ClientIniValues(*stores)),
         storesScope(*stores),
-        server(folder.Path(), userId),
-        channelScope(server),
-        sysDM(userId),
+        server(OpenServer(folder, choice)),
+        channelScope(*server.channel),
+        sysDM(server.userId),
         sysDMScope(sysDM) {}
   std::unique_ptr<TClientStores> stores;
   TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
   ClientStoresScope storesScope;
-  EmbeddedServer server;
+  OpenedServer server;
   ServerChannelScope channelScope;
   TSysDM sysDM;
   SysDMScope sysDMScope;
 };
 
-HostSession::HostSession(const DataFolder& folder, std::int64_t userId)
-    : folder_(folder), parts_(std::make_unique<Parts>(folder, userId)) {}
+HostSession::HostSession(const DataFolder& folder, const SessionServer& server)
+    : folder_(folder), parts_(std::make_unique<Parts>(folder, server)) {}
 
 HostSession::~HostSession() = default;
+
+std::int64_t HostSession::UserId() const { return parts_->sysDM.CurrentUserId(); }
 
 bool HostSession::SaveStores() {
   if (!SaveClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the host sets up around the module for one run: the parameter stores from client.ini,
-// the embedded server for the session's user as the server channel, and SysDM.
+// the application server as the server channel, and SysDM for the server's user of the session.
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -8,13 +9,25 @@
 
 struct IClientObject;
 
+// Which application server a session talks to: the embedded one in the data folder, serving the
+// user the command line names, or a shared PostgreSQL server, whose login decides the user.
+struct SessionServer {
+  static SessionServer Embedded(std::int64_t userId) { return {QString(), userId}; }
+  static SessionServer Shared(const QString& conninfo) { return {conninfo, 0}; }
+  QString conninfo;  // empty: the embedded server
+  std::int64_t userId = 1;
+};
+
 class HostSession {
 public:
   // Raises when client.ini cannot be read or the server cannot be opened; nothing is written then.
-  HostSession(const DataFolder& folder, std::int64_t userId);
+  HostSession(const DataFolder& folder, const SessionServer& server);
   ~HostSession();
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
+
+  // The session's user, as the server knows it.
+  std::int64_t UserId() const;
 
   // Writes to client.ini the values of the stores that this session changed since it read them,
   // merged into the file as it is now (SaveClientStoreChanges); false when nothing changed.

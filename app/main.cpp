@@ -8,6 +8,8 @@
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
 #include "app/Screenshot.h"
+#include "host/server/PostgresConnection.h"
+#include "host/server/PostgresSchema.h"
 #include "host/ui/ClientObject.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
@@ -47,7 +49,8 @@ int Run(const HostOptions& options) {
     default:
       break;
   }
-  HostSession session(folder, options.userId);
+  HostSession session(folder, options.server.isEmpty() ? SessionServer::Embedded(options.userId)
+                                                      : SessionServer::Shared(options.server));
   TComPtr<IClientObject> object = CreateSettingsObject();
   if (options.action == HostOptions::Action::Screenshot) {
     WriteScreenshot(*object.Get(), options.screenshotFile, options.selectCaption);
@@ -64,7 +67,8 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   QString error;
-  const std::optional<HostOptions> options = ParseHostOptions(arguments, error);
+  const std::optional<HostOptions> options =
+      ParseHostOptions(arguments, error, qEnvironmentVariable("USERPROP_SERVER"));
   if (!options) {
     std::fprintf(stderr, "userprop-host: %s\n\n%s", error.toLocal8Bit().constData(), HostUsage().toLocal8Bit().constData());
     return 2;
@@ -76,6 +80,18 @@ int main(int argc, char** argv) {
   if (options->action == HostOptions::Action::Version) {
     std::printf("%s\n", kVersion);
     return 0;
+  }
+  // Administration of the shared server needs no window and no data folder.
+  if (options->action == HostOptions::Action::InstallSchema) {
+    try {
+      PostgresConnection connection(options->server);
+      InstallPostgresSchema(connection);
+      std::printf("The schema is installed (%s)\n", connection.Where().toLocal8Bit().constData());
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "userprop-host: %s\n", e.what());
+      return 1;
+    }
   }
   // A picture needs no display.
   if (options->action == HostOptions::Action::Screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");

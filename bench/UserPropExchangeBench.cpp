@@ -1,17 +1,18 @@
-// The dialog's load and save of user properties against the embedded server, for P pages of K
-// keys each. The distribution hands page i the values of pages 1..i, so a load's work grows with
+// The dialog's load and save of user properties for P pages of K keys each, against the embedded
+// server and against the shared PostgreSQL server on a local socket (a throw-away cluster started
+// for the run). The distribution hands page i the values of pages 1..i, so a load's work grows with
 // pages x results; the figure to watch is the time per page as P grows.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "app/HostSession.h"
 #include "dialog/UserProp_Form.h"
-#include "host/server/EmbeddedServer.h"
-#include "host/server/ServerChannel.h"
-#include "host/server/SysDM.h"
-#include "host/stores/ClientStores.h"
+#include "host/server/PostgresConnection.h"
+#include "host/server/PostgresSchema.h"
 #include "host/ui/HostClasses.h"
+#include "tests/support/PostgresCluster.h"
 
 namespace {
 
@@ -48,41 +49,53 @@ public:
   }
 };
 
-// One data folder, server, stores and dialog per (P, K), filled by one save.
+enum Server { kEmbedded, kPostgres };
+
+// A database of the process's cluster with the schema and the benchmark's login as user 1.
+QString PostgresSite() {
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  const QString database = cluster.CreateDatabase();
+  PostgresConnection owner(cluster.Conninfo(database, database));
+  InstallPostgresSchema(owner);
+  cluster.EnsureUserLogin(QStringLiteral("bench"));
+  owner.Exec("INSERT INTO SYSUSER VALUES (1, 'bench')");
+  return cluster.Conninfo(database, QStringLiteral("bench"));
+}
+
+// One data folder, session and dialog per (P, K, server), filled by one save.
 struct Setup {
   QTemporaryDir folder;
-  TClientStores stores;
-  ClientStoresScope storesScope{stores};
-  EmbeddedServer server{folder.path(), 1};
-  ServerChannelScope channelScope{server};
-  TSysDM sysDM{1};
-  SysDMScope sysDMScope{sysDM};
+  DataFolder data{folder.path()};
+  HostSession session;
   TOwned<TBenchDialog> dialog;
-  Setup(int pages, int keys) {
-    gPages = pages;
-    gKeys = keys;
+  Setup(benchmark::State& state)
+      : session(data, state.range(2) == kPostgres ? SessionServer::Shared(PostgresSite()) : SessionServer::Embedded(1)) {
+    gPages = static_cast<int>(state.range(0));
+    gKeys = static_cast<int>(state.range(1));
+    state.SetLabel(state.range(2) == kPostgres ? "postgres" : "embedded");
     dialog.reset(TStdCustomForm::Create<TBenchDialog>(nullptr));
     dialog->SaveUserPropsToServer();
   }
 };
 
 void Load(benchmark::State& state) {
-  Setup setup(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Setup setup(state);
   for (auto _ : state) setup.dialog->LoadUserPropsFromServer();
   state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Save(benchmark::State& state) {
-  Setup setup(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Setup setup(state);
   for (auto _ : state) setup.dialog->SaveUserPropsToServer();
   state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int pages : {10, 100, 1000})
-    for (int keys : {1, 10}) b->Args({pages, keys});
+  for (int server : {kEmbedded, kPostgres})
+    for (int pages : {10, 100, 1000})
+      for (int keys : {1, 10}) b->Args({pages, keys, server});
   b->Unit(benchmark::kMillisecond);
 }
 

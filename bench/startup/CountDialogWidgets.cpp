@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   qputenv("USERPROP_REGISTRY", data.filePath(QStringLiteral("registry.reg")).toLocal8Bit());
   try {
     const DataFolder folder(data.path());
-    HostSession session(folder, 1);
+    HostSession session(folder, SessionServer::Embedded(1));
     EnsureModuleRegistered();
     TComPtr<IClientObject> object;
     OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,

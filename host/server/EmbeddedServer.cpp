@@ -6,11 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "host/server/ServerXml.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/Sqlite.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
-#include "platform/xml/XmlChars.h"
 
 namespace {
 
@@ -59,60 +58,9 @@ QString Describe(const std::vector<SqliteColumn>& columns) {
   return parts.join(QStringLiteral(", "));
 }
 
-// A record list that lookup edits offer: the answer's element is named after the reference and
-// carries the selected columns as attributes, named as the columns are.
-struct RecordList {
-  const char* refName;
-  const char* select;
-  bool perUser;  // then ?1 is the session's user
-  std::vector<const char*> fields;
-};
-
-const RecordList kRecordLists[] = {
-    {"USERCERT",
-     "SELECT ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO FROM USERCERT WHERE SYSUSER_ID = ?1 ORDER BY ID",
-     true,
-     {"ID", "SERIALNUMBER", "SUBJECT", "ISSUER", "VALID_TO"}},
-    {"MSGSITE", "SELECT ID, NAME, URL FROM MSGSITE ORDER BY ID", false, {"ID", "NAME", "URL"}},
-};
-
-[[noreturn]] void Refuse(const QString& reason) {
-  throw EServerError(QStringLiteral("Bad request: %1").arg(reason));
-}
-
-QString RequiredAttribute(const XmlElement& element, const QString& name) {
-  if (!element.HasAttribute(name)) {
-    Refuse(QStringLiteral("element %1 has no attribute %2").arg(QuotedInput(element.TagName()), name));
-  }
-  return element.GetAttribute(name);
-}
-
-// The children of a request element, every one an element of the given tag.
-std::vector<XmlElement> ItemsOf(const XmlElement& parent, const QString& tag) {
-  std::vector<XmlElement> items;
-  for (const XmlNode& child : parent.ChildNodes()) {
-    if (!child.IsElement() || child.AsElement().TagName() != tag) {
-      Refuse(QStringLiteral("%1 holds %2 where only %3 elements belong")
-                 .arg(QuotedInput(parent.TagName()), QuotedInput(child.NodeName()), tag));
-    }
-    items.push_back(child.AsElement());
-  }
-  return items;
-}
-
-std::optional<std::int64_t> ParseUserId(const QString& text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if ((c < u'0' || c > u'9') && !(i == 0 && c == u'-')) return std::nullopt;
-  }
-  bool ok = false;
-  const qlonglong value = text.toLongLong(&ok, 10);
-  return ok ? std::optional<std::int64_t>(value) : std::nullopt;
-}
-
 }  // namespace
 
-struct EmbeddedServer::Impl {
+struct EmbeddedServer::Impl : IServerStorage {
   Impl(const QString& path, std::int64_t user) : path(path), db(path, kBusyTimeoutMs), userId(user) {}
 
   QString path;
@@ -123,10 +71,10 @@ struct EmbeddedServer::Impl {
   // Indexes into kSchema of the tables the file lacks; raises at a table of another shape.
   std::vector<std::size_t> MissingTables();
   QString PropertyValue(const SqliteStatement& row, const QString& name) const;
-  void Load(const XmlElement& request, XmlElement answer);
-  void Save(const XmlElement& request, XmlElement answer);
-  void AccessMode(const QString& refName, const XmlElement& request, XmlElement answer);
-  void List(const RecordList& list, const XmlElement& request, XmlElement answer);
+  std::vector<UserProperty> LoadProperties(const QStringList& names) override;
+  void SaveProperties(const std::vector<UserProperty>& properties) override;
+  std::int64_t AccessMode(const QString& refName) override;
+  std::vector<QStringList> Records(const RecordList& list) override;
 };
 
 // A file that holds the tables is only read here, so that opening never waits for a writer; tables
@@ -176,71 +124,41 @@ QString EmbeddedServer::Impl::PropertyValue(const SqliteStatement& row, const QS
     throw EServerError(whose + QStringLiteral(" is not UTF-8 text, so it cannot be shown unchanged; the server "
                                               "database %1 needs repair").arg(path));
   }
-  try {
-    CheckXmlChars(*value, whose);
-  } catch (const EDOMError& e) {
-    throw EServerError(e.Message());
-  }
   return *value;
 }
 
-void EmbeddedServer::Impl::Load(const XmlElement& request, XmlElement answer) {
-  const std::vector<XmlElement> items = ItemsOf(request, QStringLiteral("SYSPARAM"));
+std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList& names) {
+  std::vector<UserProperty> found;
   SqliteTransaction snapshot(db, SqliteTransaction::Kind::Read);
   {
     SqliteStatement select(db, "SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = ?1 AND NAME = ?2");
-    for (const XmlElement& item : items) {
+    for (const QString& name : names) {
       select.Reset();
-      select.Bind(1, userId).Bind(2, RequiredAttribute(item, QStringLiteral("NAME")));
+      select.Bind(1, userId).Bind(2, name);
       if (!select.Step()) continue;
       const QString name = select.Text(0);
-      const QString value = PropertyValue(select, name);
-      XmlElement found = answer.AppendElement(QStringLiteral("SYSPARAM"));
-      found.SetAttribute(QStringLiteral("NAME"), name);
-      AppendCDATAText(found, value);
+      found.push_back({name, PropertyValue(select, name)});
     }
   }
   snapshot.Commit();
+  return found;
 }
 
-void EmbeddedServer::Impl::Save(const XmlElement& request, XmlElement answer) {
-  struct Entry {
-    QString name;
-    QString value;
-  };
-  // The whole request is checked before anything is written: one bad element and nothing is.
-  std::vector<Entry> entries;
-  for (const XmlElement& item : ItemsOf(request, QStringLiteral("SYSPARAM"))) {
-    const QString name = RequiredAttribute(item, QStringLiteral("NAME"));
-    const QString owner = RequiredAttribute(item, QStringLiteral("SYSUSER_ID"));
-    if (ParseUserId(owner) != userId) {
-      throw EServerError(
-          QStringLiteral("Refused: property %1 is addressed to user %2, but this session is user %3")
-              .arg(QuotedInput(name), QuotedInput(owner))
-              .arg(userId));
-    }
-    const std::vector<XmlElement> values = ItemsOf(item, QStringLiteral("PARAM_VALUE"));
-    if (values.size() != 1)
-      Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
-    entries.push_back({name, values.front().Text()});
-  }
-
+void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   {
     SqliteStatement upsert(db,
                            "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT (SYSUSER_ID, NAME) DO UPDATE SET PARAM_VALUE = excluded.PARAM_VALUE");
-    for (const Entry& entry : entries) {
+    for (const UserProperty& entry : entries) {
       upsert.Reset();
       upsert.Bind(1, userId).Bind(2, entry.name).Bind(3, entry.value).Run();
     }
   }
   transaction.Commit();
-  answer.SetAttribute(QStringLiteral("COUNT"), QString::number(entries.size()));
 }
 
-void EmbeddedServer::Impl::AccessMode(const QString& refName, const XmlElement& request, XmlElement answer) {
-  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("an access request has no content"));
+std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {
   SqliteStatement select(db, "SELECT ACCESS_MODE FROM REFACCESS WHERE SYSUSER_ID = ?1 AND REF_NAME = ?2");
   select.Bind(1, userId).Bind(2, refName);
   std::int64_t mode = 0;
@@ -256,20 +174,23 @@ void EmbeddedServer::Impl::AccessMode(const QString& refName, const XmlElement& 
                                   QuotedInput(select.Utf8Text(0).value_or(QStringLiteral("bytes that are not UTF-8")))));
     }
   }
-  answer.SetAttribute(QStringLiteral("ACCESS_MODE"), QString::number(mode));
+  return mode;
 }
 
-void EmbeddedServer::Impl::List(const RecordList& list, const XmlElement& request, XmlElement answer) {
-  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("a list request has no content"));
-  SqliteStatement select(db, list.select);
-  if (list.perUser) select.Bind(1, userId);
-  const QString tag = QString::fromLatin1(list.refName);
+std::vector<QStringList> EmbeddedServer::Impl::Records(const RecordList& list) {
+  const bool userCerts = list.kind == RecordList::Kind::UserCerts;
+  SqliteStatement select(
+      db, userCerts
+              ? "SELECT ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO FROM USERCERT WHERE SYSUSER_ID = ?1 ORDER BY ID"
+              : "SELECT ID, NAME, URL FROM MSGSITE ORDER BY ID");
+  if (userCerts) select.Bind(1, userId);
+  std::vector<QStringList> records;
   while (select.Step()) {
-    XmlElement record = answer.AppendElement(tag);
-    for (int column = 0; column < static_cast<int>(list.fields.size()); ++column) {
-      record.SetAttribute(QString::fromLatin1(list.fields[column]), select.Text(column));
-    }
+    QStringList record;
+    for (int column = 0; column < static_cast<int>(list.fields.size()); ++column) record << select.Text(column);
+    records.push_back(record);
   }
+  return records;
 }
 
 EmbeddedServer::EmbeddedServer(const QString& dataFolder, std::int64_t sessionUserId)
@@ -284,45 +205,7 @@ std::int64_t EmbeddedServer::SessionUserId() const { return impl_->userId; }
 QString EmbeddedServer::DatabasePath() const { return impl_->path; }
 
 QString EmbeddedServer::ExecXML(const QString& requestText) {
-  XmlDocument request;
-  try {
-    request.LoadXML(requestText);
-  } catch (const EDOMError& e) {
-    Refuse(e.Message());
-  }
-  const XmlElement root = request.DocumentElement();
-  if (root.TagName() != QStringLiteral("REFERENCE")) {
-    Refuse(QStringLiteral("the root element is not REFERENCE"));
-  }
-  const QString refName = RequiredAttribute(root, QStringLiteral("ref_name"));
-  const QString action = RequiredAttribute(root, QStringLiteral("action"));
-
-  XmlDocument answer;
-  answer.LoadXML(QStringLiteral("<RESULT/>"));
-  XmlElement result = answer.DocumentElement();
-  result.SetAttribute(QStringLiteral("ref_name"), refName);
-  result.SetAttribute(QStringLiteral("action"), action);
-
-  const bool sysParam = refName.compare(QStringLiteral("SYSPARAM"), Qt::CaseInsensitive) == 0;
-  if (sysParam && action == QStringLiteral("load")) {
-    impl_->Load(root, result);
-  } else if (sysParam && action == QStringLiteral("save")) {
-    impl_->Save(root, result);
-  } else if (action == QStringLiteral("access")) {
-    impl_->AccessMode(refName, root, result);
-  } else if (action == QStringLiteral("list")) {
-    const RecordList* list = nullptr;
-    for (const RecordList& candidate : kRecordLists) {
-      if (refName.compare(QString::fromLatin1(candidate.refName), Qt::CaseInsensitive) == 0) {
-        list = &candidate;
-      }
-    }
-    if (!list) Refuse(QStringLiteral("the server keeps no record list %1").arg(QuotedInput(refName)));
-    impl_->List(*list, root, result);
-  } else {
-    Refuse(QStringLiteral("unknown action %1 on reference %2").arg(QuotedInput(action), QuotedInput(refName)));
-  }
-  return answer.XML();
+  return AnswerServerRequest(requestText, impl_->userId, *impl_);
 }
 
 void EmbeddedServer::SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) {

@@ -86,7 +86,7 @@ protected:
   // Runs the host's dialog; each showing of it gets the next step.
   void ShowDialog(int accessMode, const std::vector<Step>& steps) {
     const DataFolder folder(data_.path());
-    HostSession session(folder, 1);
+    HostSession session(folder, SessionServer::Embedded(1));
     SetAccessMode(accessMode);
     TComPtr<IClientObject> object;
     OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,

@@ -6,41 +6,7 @@
 
 #include "host/server/ServerXml.h"
 
-QString LoadRequest(const QStringList& names) {
-  XmlDocument doc;
-  doc.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
-  XmlElement root = doc.DocumentElement();
-  for (const QString& name : names)
-    root.AppendElement(QStringLiteral("SYSPARAM")).SetAttribute(QStringLiteral("NAME"), name);
-  return doc.XML();
-}
-
-QString SaveRequest(const Values& entries, const QString& userId) {
-  XmlDocument doc;
-  doc.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
-  XmlElement root = doc.DocumentElement();
-  for (const auto& [name, value] : entries) {
-    XmlElement item = root.AppendElement(QStringLiteral("SYSPARAM"));
-    item.SetAttribute(QStringLiteral("NAME"), name);
-    if (!userId.isNull()) item.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
-    PutTextCDATA(item, QStringLiteral("PARAM_VALUE"), value);
-  }
-  return doc.XML();
-}
-
-void Save(EmbeddedServer& server, const Values& entries) {
-  server.ExecXML(SaveRequest(entries, QString::number(server.SessionUserId())));
-}
-
-Values Load(EmbeddedServer& server, const QStringList& names) {
-  const XmlDocument answer = ParseResult(server.ExecXML(LoadRequest(names)));
-  Values values;
-  for (const XmlNode& child : answer.DocumentElement().ChildNodes()) {
-    const XmlElement element = child.AsElement();
-    values.emplace_back(GetStrAttr(element, QStringLiteral("NAME")), element.Text());
-  }
-  return values;
-}
+void Save(EmbeddedServer& server, const Values& entries) { Save(server, server.SessionUserId(), entries); }
 
 QStringList Query(const QString& path, const char* sql) {
   sqlite3* db = nullptr;

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "host/server/EmbeddedServer.h"
+#include "tests/host_server/ExchangeDocuments.h"
 
 struct sqlite3;
 
-using Values = std::vector<std::pair<QString, QString>>;
-
-QString LoadRequest(const QStringList& names);
-// One SYSPARAM element per entry, its SYSUSER_ID as given (absent when null).
-QString SaveRequest(const Values& entries, const QString& userId);
+// A save for the server's own session user.
 void Save(EmbeddedServer& server, const Values& entries);
-Values Load(EmbeddedServer& server, const QStringList& names);
 
 // The first column of every row, read through a read-only connection of its own.
 QStringList Query(const QString& path, const char* sql);

@@ -1,0 +1,157 @@
+#include "host/server/PostgresConnection.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace {
+
+// Long enough for a loaded server to answer, short enough that a user who pressed OK is not left
+// waiting on a server that will not answer at all.
+constexpr const char* kStatementTimeout = "15s";
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(const QString& conninfo) : conninfo_(conninfo) {
+  try {
+    Open();
+  } catch (...) {
+    // No destructor runs for an object whose constructor raised.
+    PQfinish(conn_);
+    throw;
+  }
+}
+
+PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
+
+void PostgresConnection::Open() {
+  // Keywords are read in order and a later one wins, so the defaults come before the caller's
+  // connection string and only the encoding, which every value read or written depends on, after it.
+  std::vector<const char*> keys;
+  std::vector<const char*> values;
+  const auto add = [&](const char* key, const char* value) {
+    keys.push_back(key);
+    values.push_back(value);
+  };
+  if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) add("connect_timeout", "5");
+  // A network that vanishes without a word would otherwise hold a statement for hours.
+  add("keepalives_idle", "10");
+  add("keepalives_interval", "5");
+  add("keepalives_count", "3");
+  add("tcp_user_timeout", "30000");
+  add("fallback_application_name", "userprop-host");
+  const QByteArray conninfo = conninfo_.toUtf8();
+  add("dbname", conninfo.constData());
+  add("client_encoding", "UTF8");
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+
+  PQfinish(conn_);
+  conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+  if (!conn_) throw EPostgresError(QStringLiteral("Out of memory connecting to the PostgreSQL server"), {});
+  // libpq writes the server's notices to stderr by default; none of them is the user's concern.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server (%1): %2")
+                             .arg(Where(), Trimmed(PQerrorMessage(conn_))),
+                         {});
+  }
+  Prepare();
+}
+
+void PostgresConnection::Prepare() {
+  Exec("SELECT set_config('statement_timeout', $1, false) WHERE current_setting('statement_timeout') = '0'",
+       {QString::fromLatin1(kStatementTimeout)});
+}
+
+QString PostgresConnection::Where() const {
+  const auto part = [this](char* (*get)(const PGconn*)) {
+    const char* value = conn_ ? get(conn_) : nullptr;
+    return value && *value ? QString::fromUtf8(value) : QStringLiteral("?");
+  };
+  return QStringLiteral("host %1, port %2, database %3, user %4")
+      .arg(part(PQhost), part(PQport), part(PQdb), part(PQuser));
+}
+
+void PostgresConnection::Fail(const QString& what, const QString& sqlState) const {
+  throw EPostgresError(QStringLiteral("PostgreSQL server (%1): %2").arg(Where(), what), sqlState);
+}
+
+PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters) {
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    if (inTransaction_) Fail(QStringLiteral("the connection was lost during the transaction; nothing of it was kept"));
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server again (%1): %2")
+                               .arg(Where(), Trimmed(PQerrorMessage(conn_))),
+                           {});
+    }
+    Prepare();
+  }
+
+  std::vector<QByteArray> texts;
+  texts.reserve(parameters.size());
+  std::vector<const char*> values;
+  for (const QString& parameter : parameters) {
+    texts.push_back(parameter.toUtf8());
+    values.push_back(texts.back().constData());
+  }
+  const Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                   nullptr, 0));
+  const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      Fail(QStringLiteral("the connection was lost: %1").arg(Trimmed(PQerrorMessage(conn_))));
+    }
+    QString message = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (message.isEmpty()) message = Trimmed(PQerrorMessage(conn_));
+    Fail(message, result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString());
+  }
+
+  PostgresRows rows;
+  const int rowCount = PQntuples(result.get());
+  const int columns = PQnfields(result.get());
+  rows.reserve(rowCount);
+  for (int row = 0; row < rowCount; ++row) {
+    QStringList fields;
+    for (int column = 0; column < columns; ++column) {
+      fields << (PQgetisnull(result.get(), row, column)
+                     ? QString()
+                     : QString::fromUtf8(PQgetvalue(result.get(), row, column),
+                                         PQgetlength(result.get(), row, column)));
+    }
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+PostgresTransaction::PostgresTransaction(PostgresConnection& connection) : connection_(connection) {
+  connection_.Exec("BEGIN");
+  connection_.inTransaction_ = true;
+}
+
+PostgresTransaction::~PostgresTransaction() {
+  if (!open_) return;
+  connection_.inTransaction_ = false;
+  if (PQstatus(connection_.conn_) != CONNECTION_OK) return;
+  try {
+    connection_.Exec("ROLLBACK");
+  } catch (const std::exception&) {
+    // The server ends a transaction whose connection ends; nothing is left to undo from here.
+  }
+}
+
+void PostgresTransaction::Commit() {
+  // Still marked as inside the transaction, so that a connection lost before COMMIT fails here and
+  // is never opened anew to commit nothing.
+  connection_.Exec("COMMIT");
+  open_ = false;
+  connection_.inTransaction_ = false;
+}

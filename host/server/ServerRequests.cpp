@@ -1,0 +1,158 @@
+#include "host/server/ServerRequests.h"
+
+#include <limits>
+#include <optional>
+
+#include "host/server/RefAccessMode.h"
+#include "host/server/ServerXml.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
+#include "platform/xml/XmlChars.h"
+
+namespace {
+
+const RecordList kRecordLists[] = {
+    {RecordList::Kind::UserCerts, "USERCERT", {"ID", "SERIALNUMBER", "SUBJECT", "ISSUER", "VALID_TO"}},
+    {RecordList::Kind::MessageSites, "MSGSITE", {"ID", "NAME", "URL"}},
+};
+
+[[noreturn]] void Refuse(const QString& reason) {
+  throw EServerError(QStringLiteral("Bad request: %1").arg(reason));
+}
+
+QString RequiredAttribute(const XmlElement& element, const QString& name) {
+  if (!element.HasAttribute(name)) {
+    Refuse(QStringLiteral("element %1 has no attribute %2").arg(QuotedInput(element.TagName()), name));
+  }
+  return element.GetAttribute(name);
+}
+
+// The children of a request element, every one an element of the given tag.
+std::vector<XmlElement> ItemsOf(const XmlElement& parent, const QString& tag) {
+  std::vector<XmlElement> items;
+  for (const XmlNode& child : parent.ChildNodes()) {
+    if (!child.IsElement() || child.AsElement().TagName() != tag) {
+      Refuse(QStringLiteral("%1 holds %2 where only %3 elements belong")
+                 .arg(QuotedInput(parent.TagName()), QuotedInput(child.NodeName()), tag));
+    }
+    items.push_back(child.AsElement());
+  }
+  return items;
+}
+
+std::optional<std::int64_t> ParseUserId(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if ((c < u'0' || c > u'9') && !(i == 0 && c == u'-')) return std::nullopt;
+  }
+  bool ok = false;
+  const qlonglong value = text.toLongLong(&ok, 10);
+  return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
+  QStringList names;
+  for (const XmlElement& item : ItemsOf(request, QStringLiteral("SYSPARAM"))) {
+    names << RequiredAttribute(item, QStringLiteral("NAME"));
+  }
+  for (const UserProperty& property : storage.LoadProperties(names)) {
+    // A value goes to the dialog exactly as stored or not at all: one that XML could only carry
+    // changed would be written back changed by an untouched OK.
+    try {
+      CheckXmlChars(property.value, QStringLiteral("The value of user property %1 of user %2")
+                                        .arg(QuotedInput(property.name))
+                                        .arg(userId));
+    } catch (const EDOMError& e) {
+      throw EServerError(e.Message());
+    }
+    XmlElement found = answer.AppendElement(QStringLiteral("SYSPARAM"));
+    found.SetAttribute(QStringLiteral("NAME"), property.name);
+    AppendCDATAText(found, property.value);
+  }
+}
+
+void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
+  // The whole request is checked before anything is written: one bad element and nothing is.
+  std::vector<UserProperty> properties;
+  for (const XmlElement& item : ItemsOf(request, QStringLiteral("SYSPARAM"))) {
+    const QString name = RequiredAttribute(item, QStringLiteral("NAME"));
+    const QString owner = RequiredAttribute(item, QStringLiteral("SYSUSER_ID"));
+    if (ParseUserId(owner) != userId) {
+      throw EServerError(
+          QStringLiteral("Refused: property %1 is addressed to user %2, but this session is user %3")
+              .arg(QuotedInput(name), QuotedInput(owner))
+              .arg(userId));
+    }
+    const std::vector<XmlElement> values = ItemsOf(item, QStringLiteral("PARAM_VALUE"));
+    if (values.size() != 1) Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
+    properties.push_back({name, values.front().Text()});
+  }
+  storage.SaveProperties(properties);
+  answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));
+}
+
+void AccessMode(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("an access request has no content"));
+  const std::int64_t mode = storage.AccessMode(refName);
+  // A mode outside the type's range grants nothing: cut to a byte it could come out 0, full editing.
+  if (mode < 0 || mode > std::numeric_limits<TRefAccessMode>::max()) {
+    throw EServerError(QStringLiteral("The access mode to reference %1 is stored as %2, which is not a whole number "
+                                      "from 0 to 255; no access is granted until it is repaired")
+                           .arg(QuotedInput(refName))
+                           .arg(mode));
+  }
+  answer.SetAttribute(QStringLiteral("ACCESS_MODE"), QString::number(mode));
+}
+
+void List(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
+  const RecordList* list = nullptr;
+  for (const RecordList& candidate : kRecordLists) {
+    if (refName.compare(QString::fromLatin1(candidate.refName), Qt::CaseInsensitive) == 0) list = &candidate;
+  }
+  if (!list) Refuse(QStringLiteral("the server keeps no record list %1").arg(QuotedInput(refName)));
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("a list request has no content"));
+  const QString tag = QString::fromLatin1(list->refName);
+  for (const QStringList& row : storage.Records(*list)) {
+    XmlElement record = answer.AppendElement(tag);
+    for (qsizetype column = 0; column < row.size(); ++column) {
+      record.SetAttribute(QString::fromLatin1(list->fields[column]), row[column]);
+    }
+  }
+}
+
+}  // namespace
+
+QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUserId, IServerStorage& storage) {
+  XmlDocument request;
+  try {
+    request.LoadXML(requestText);
+  } catch (const EDOMError& e) {
+    Refuse(e.Message());
+  }
+  const XmlElement root = request.DocumentElement();
+  if (root.TagName() != QStringLiteral("REFERENCE")) {
+    Refuse(QStringLiteral("the root element is not REFERENCE"));
+  }
+  const QString refName = RequiredAttribute(root, QStringLiteral("ref_name"));
+  const QString action = RequiredAttribute(root, QStringLiteral("action"));
+
+  XmlDocument answer;
+  answer.LoadXML(QStringLiteral("<RESULT/>"));
+  XmlElement result = answer.DocumentElement();
+  result.SetAttribute(QStringLiteral("ref_name"), refName);
+  result.SetAttribute(QStringLiteral("action"), action);
+
+  const bool sysParam = refName.compare(QStringLiteral("SYSPARAM"), Qt::CaseInsensitive) == 0;
+  if (sysParam && action == QStringLiteral("load")) {
+    Load(root, result, sessionUserId, storage);
+  } else if (sysParam && action == QStringLiteral("save")) {
+    Save(root, result, sessionUserId, storage);
+  } else if (action == QStringLiteral("access")) {
+    AccessMode(refName, root, result, storage);
+  } else if (action == QStringLiteral("list")) {
+    List(refName, root, result, storage);
+  } else {
+    Refuse(QStringLiteral("unknown action %1 on reference %2").arg(QuotedInput(action), QuotedInput(refName)));
+  }
+  return answer.XML();
+}

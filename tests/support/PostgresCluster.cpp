@@ -1,0 +1,163 @@
+#include "tests/support/PostgresCluster.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <ctime>
+#include <stdexcept>
+
+#include "host/server/PostgresConnection.h"
+
+namespace {
+
+constexpr const char* kServerUser = "nobody";
+
+[[noreturn]] void Fail(const QString& message) {
+  throw std::runtime_error(("PostgreSQL test cluster: " + message).toStdString());
+}
+
+QString FindServerBin() {
+  QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  QCollator numeric;
+  numeric.setNumericMode(true);
+  std::sort(versions.begin(), versions.end(), [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
+  for (const QString& version : versions) {
+    const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
+    if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl"))) return bin;
+  }
+  Fail(QStringLiteral("no initdb and pg_ctl under /usr/lib/postgresql/*/bin; scripts/install-deps.sh installs them"));
+}
+
+// Waits for the test process to end. Told "stopped" it has nothing to do; finding the pipe closed
+// without a word, the process died, and the server would outlive it: stop it at once and remove
+// its folder. Only async-signal-safe calls after fork.
+[[noreturn]] void Watch(int pipe, pid_t postmaster, char* const removeFolder[]) {
+  char said = 0;
+  while (read(pipe, &said, 1) < 0) {
+  }
+  if (said == 's') _exit(0);
+  kill(postmaster, SIGQUIT);
+  for (int i = 0; i < 100 && kill(postmaster, 0) == 0; ++i) {
+    const timespec pause{0, 50'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  execv("/bin/rm", removeFolder);
+  _exit(1);
+}
+
+}  // namespace
+
+PostgresCluster& PostgresCluster::Shared() {
+  static PostgresCluster cluster;
+  return cluster;
+}
+
+QStringList PostgresCluster::Run(const QString& program, const QStringList& arguments) const {
+  QProcess process;
+  process.setWorkingDirectory(folder_);
+  if (geteuid() == 0) {
+    process.start(QStringLiteral("runuser"),
+                  QStringList{QStringLiteral("-u"), QString::fromLatin1(kServerUser), QStringLiteral("--"),
+                              bin_ + u'/' + program} +
+                      arguments);
+  } else {
+    process.start(bin_ + u'/' + program, arguments);
+  }
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    Fail(QStringLiteral("%1 failed: %2 %3")
+             .arg(program, QString::fromLocal8Bit(process.readAllStandardError()), process.errorString()));
+  }
+  return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n');
+}
+
+PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
+  QByteArray folder = QDir::temp().filePath(QStringLiteral("userprop-pg-XXXXXX")).toLocal8Bit();
+  if (!mkdtemp(folder.data())) Fail(QStringLiteral("cannot create a temporary folder"));
+  folder_ = QString::fromLocal8Bit(folder);
+  if (geteuid() == 0) {
+    const passwd* user = getpwnam(kServerUser);
+    if (!user) Fail(QStringLiteral("there is no user %1 to run the server as").arg(QLatin1String(kServerUser)));
+    if (chown(folder.constData(), user->pw_uid, user->pw_gid) != 0) Fail(QStringLiteral("cannot hand %1 over").arg(folder_));
+  }
+  const QString data = folder_ + QStringLiteral("/data");
+  // The C locale on purpose: matching names ignoring letter case must not lean on the database's locale.
+  Run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
+                                 QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                                 QStringLiteral("--auth=trust"), QStringLiteral("--no-sync"),
+                                 QStringLiteral("--no-instructions")});
+  QFile config(data + QStringLiteral("/postgresql.conf"));
+  if (!config.open(QIODevice::Append | QIODevice::Text)) Fail(QStringLiteral("cannot configure %1").arg(data));
+  config.write(QStringLiteral("listen_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n"
+                              "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
+                              "max_connections = 30\nshared_buffers = 16MB\n")
+                   .arg(folder_)
+                   .arg(kPort)
+                   .toUtf8());
+  config.close();
+  Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-l"), folder_ + QStringLiteral("/server.log"),
+                                 QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("start")});
+  QFile pidFile(data + QStringLiteral("/postmaster.pid"));
+  if (!pidFile.open(QIODevice::ReadOnly)) Fail(QStringLiteral("the server left no postmaster.pid"));
+  postmasterPid_ = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+
+  // Everything the watchdog needs is made before fork.
+  QByteArray rmArg0 = "rm", rmArg1 = "-rf";
+  char* removeFolder[] = {rmArg0.data(), rmArg1.data(), folder.data(), nullptr};
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) Fail(QStringLiteral("cannot make the watchdog's pipe"));
+  const pid_t watchdog = fork();
+  if (watchdog == 0) {
+    close(fds[1]);
+    Watch(fds[0], static_cast<pid_t>(postmasterPid_), removeFolder);
+  }
+  close(fds[0]);
+  watchdogPipe_ = fds[1];
+  watchdogPid_ = watchdog;
+}
+
+// Runs after main has returned, so it uses no Qt process machinery: a signal to the server and a
+// wait for it to go.
+PostgresCluster::~PostgresCluster() {
+  const pid_t postmaster = static_cast<pid_t>(postmasterPid_);
+  kill(postmaster, SIGQUIT);
+  for (int i = 0; i < 200 && kill(postmaster, 0) == 0; ++i) {
+    const timespec pause{0, 25'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  QDir(folder_).removeRecursively();
+  if (write(watchdogPipe_, "s", 1) != 1) {
+    // Then the watchdog takes the closing pipe for a death and does the same once more.
+  }
+  close(watchdogPipe_);
+  waitpid(watchdogPid_, nullptr, 0);
+}
+
+QString PostgresCluster::Conninfo(const QString& database, const QString& role) const {
+  return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(folder_).arg(kPort).arg(database, role);
+}
+
+QString PostgresCluster::CreateDatabase() {
+  const QString name = QStringLiteral("site%1").arg(++databases_);
+  PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
+  // Names made here, never taken from outside; identifiers cannot be parameters.
+  admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE").arg(name).toUtf8().constData());
+  admin.Exec(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
+  return name;
+}
+
+void PostgresCluster::EnsureUserLogin(const QString& role) {
+  PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
+  if (admin.Exec("SELECT FROM pg_roles WHERE rolname = $1", {role}).empty()) {
+    admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role).toUtf8().constData());
+  }
+  admin.Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
+             "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
+  admin.Exec(QStringLiteral("GRANT userprop_user TO %1").arg(role).toUtf8().constData());
+}

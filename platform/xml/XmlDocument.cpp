@@ -1,5 +1,7 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <cctype>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -113,6 +115,44 @@ void CheckWellFormed(const pugi::xml_document& doc) {
   });
 }
 
+// Whether the text, with its references as written, holds one to U+0000 (&#0;, &#x00;...).
+bool RefersToNul(const char* text) {
+  for (const char* p = std::strstr(text, "&#"); p; p = std::strstr(p + 2, "&#")) {
+    const char* q = p + 2;
+    const bool hex = *q == 'x';
+    if (hex) ++q;
+    const char* digits = q;
+    bool zero = true;
+    while (hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q))) {
+      if (*q != '0') zero = false;
+      ++q;
+    }
+    if (q > digits && *q == ';' && zero) return true;
+  }
+  return false;
+}
+
+// pugixml decodes a reference to U+0000 into a NUL that ends the string it keeps, so the rest of
+// the text or value would vanish without a word; XML allows no such reference at all. The
+// references are seen as written in a second reading that leaves them undecoded, so that "&#0;"
+// inside a CDATA section or a comment, or written as "&amp;#0;", stays the text it is.
+void RefuseNulReferences(const QByteArray& utf8) {
+  if (!utf8.contains("&#")) return;
+  pugi::xml_document raw;
+  raw.load_buffer(utf8.constData(), utf8.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8);
+  const auto refuse = [](const char* where) {
+    Malformed(QStringLiteral("%1 holds a reference to U+0000, which XML cannot carry").arg(QString::fromUtf8(where)));
+  };
+  xml_detail::ForEachDescendant(raw, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) {
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (RefersToNul(a.value())) refuse("an attribute value");
+    } else if (node.type() == pugi::node_pcdata && RefersToNul(node.value())) {
+      refuse("a text");
+    }
+  });
+}
+
 }  // namespace
 
 namespace xml_detail {
@@ -154,6 +194,7 @@ void XmlDocument::LoadXML(const QString& text) {
       Malformed(QString::fromUtf8(result.description()).toLower(), PositionInUtf8(utf8, result.offset));
     }
     CheckWellFormed(state.doc);
+    RefuseNulReferences(utf8);
   } catch (...) {
     state.Clear();
     throw;

@@ -84,9 +84,18 @@ void CheckValue(const char* value, const char* where) {
   }
 }
 
+// pugixml takes any byte above ASCII as a name character; XML names are narrower, and a name
+// taken here must be one the document can be given again.
+void CheckName(const char* name, const char* what) {
+  const QString text = QString::fromUtf8(name);
+  if (!IsXmlName(text)) Malformed(QStringLiteral("%1 \"%2\" is not a valid XML name").arg(QString::fromUtf8(what), text));
+}
+
 void CheckAttributes(pugi::xml_node element) {
+  CheckName(element.name(), "the element name");
   std::unordered_set<std::string_view> seen;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    CheckName(a.name(), "the attribute name");
     if (!seen.insert(a.name()).second) {
       Malformed(QStringLiteral("attribute %1 occurs twice in element %2")
                     .arg(QString::fromUtf8(a.name()), QString::fromUtf8(element.name())));
@@ -109,6 +118,9 @@ void CheckWellFormed(const pugi::xml_document& doc) {
   xml_detail::ForEachDescendant(doc, [](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
       CheckAttributes(node);
+    } else if (node.type() == pugi::node_pi) {
+      CheckName(node.name(), "the processing instruction target");
+      CheckValue(node.value(), "a text");
     } else {
       CheckValue(node.value(), "a text");
     }

@@ -174,6 +174,9 @@ TEST(XmlLoading, MalformedTextsRaise) {
       QStringLiteral("<a>&#0;rest</a>"),
       QStringLiteral("<a>text&#x000;</a>"),
       QStringLiteral("<a x='&#x0;rest'/>"),
+      QStringLiteral("<a¡/>"),
+      QStringLiteral("<a b×c='1'/>"),
+      QStringLiteral("<a><?t¿ x?></a>"),
       QStringLiteral("<a>") + QChar(0x01) + QStringLiteral("</a>"),
       QStringLiteral("<a>") + QChar(0xD800) + QStringLiteral("</a>"),
   };

@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
   time
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -136,8 +136,8 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
       select.Reset();
       select.Bind(1, userId).Bind(2, name);
       if (!select.Step()) continue;
-      const QString name = select.Text(0);
-      found.push_back({name, PropertyValue(select, name)});
+      const QString stored = select.Text(0);
+      found.push_back({stored, PropertyValue(select, stored)});
     }
   }
   snapshot.Commit();

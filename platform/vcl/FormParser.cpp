@@ -4,13 +4,17 @@
 
 namespace {
 
+// Objects nest by recursion; descriptions are built in, but the reader takes any text, and a few
+// hundred levels is already far past any form a person would lay out.
+constexpr int kMaxNesting = 256;
+
 class Parser {
 public:
   Parser(const QByteArray& text, const QString& resource) : text_(QString::fromUtf8(text)), resource_(resource) {}
 
   TFormObject ParseRoot() {
     SkipBlanks();
-    TFormObject root = ParseObject();
+    TFormObject root = ParseObject(1);
     SkipBlanks();
     if (pos_ < text_.size()) Fail(QStringLiteral("Text after the final 'end'"));
     return root;
@@ -61,7 +65,8 @@ private:
     return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
   }
 
-  TFormObject ParseObject() {
+  TFormObject ParseObject(int depth) {
+    if (depth > kMaxNesting) Fail(QStringLiteral("Objects nested deeper than %1 levels").arg(kMaxNesting));
     TFormObject object;
     object.line = line_;
     const QString keyword = Identifier();
@@ -80,7 +85,7 @@ private:
       if (IsKeyword(word, "object") || IsKeyword(word, "inherited")) {
         pos_ = mark;
         line_ = markLine;
-        object.children.push_back(ParseObject());
+        object.children.push_back(ParseObject(depth + 1));
         continue;
       }
       TFormProperty property;

@@ -29,5 +29,6 @@ struct TFormObject {
   std::vector<TFormObject> children;
 };
 
-// Raises EFormError naming `resourceName` and the line on any syntax error.
+// Raises EFormError naming `resourceName` and the line on any syntax error, and on objects nested
+// deeper than 256 levels.
 TFormObject ParseFormDescription(const QByteArray& text, const QString& resourceName);

@@ -1,6 +1,8 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <optional>
+#include <cctype>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -85,9 +87,18 @@ void CheckValue(const char* value, const char* where) {
   }
 }
 
+// pugixml takes any byte above ASCII as a name character; XML names are narrower, and a name
+// taken here must be one the document can be given again.
+void CheckName(const char* name, const char* what) {
+  const QString text = QString::fromUtf8(name);
+  if (!IsXmlName(text)) Malformed(QStringLiteral("%1 %2 is not a valid XML name").arg(QString::fromUtf8(what), QuotedInput(text)));
+}
+
 void CheckAttributes(pugi::xml_node element) {
+  CheckName(element.name(), "the element name");
   std::unordered_set<std::string_view> seen;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    CheckName(a.name(), "the attribute name");
     if (!seen.insert(a.name()).second) {
       Malformed(QStringLiteral("attribute %1 occurs twice in element %2")
                     .arg(QuotedInput(QString::fromUtf8(a.name())), QuotedInput(QString::fromUtf8(element.name()))));
@@ -110,8 +121,49 @@ void CheckWellFormed(const pugi::xml_document& doc) {
   xml_detail::ForEachDescendant(doc, [](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
       CheckAttributes(node);
+    } else if (node.type() == pugi::node_pi) {
+      CheckName(node.name(), "the processing instruction target");
+      CheckValue(node.value(), "a text");
     } else {
       CheckValue(node.value(), "a text");
+    }
+  });
+}
+
+// Whether the text, with its references as written, holds one to U+0000 (&#0;, &#x00;...).
+bool RefersToNul(const char* text) {
+  for (const char* p = std::strstr(text, "&#"); p; p = std::strstr(p + 2, "&#")) {
+    const char* q = p + 2;
+    const bool hex = *q == 'x';
+    if (hex) ++q;
+    const char* digits = q;
+    bool zero = true;
+    while (hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q))) {
+      if (*q != '0') zero = false;
+      ++q;
+    }
+    if (q > digits && *q == ';' && zero) return true;
+  }
+  return false;
+}
+
+// pugixml decodes a reference to U+0000 into a NUL that ends the string it keeps, so the rest of
+// the text or value would vanish without a word; XML allows no such reference at all. The
+// references are seen as written in a second reading that leaves them undecoded, so that "&#0;"
+// inside a CDATA section or a comment, or written as "&amp;#0;", stays the text it is.
+void RefuseNulReferences(const QByteArray& utf8) {
+  if (!utf8.contains("&#")) return;
+  pugi::xml_document raw;
+  raw.load_buffer(utf8.constData(), utf8.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8);
+  const auto refuse = [](const char* where) {
+    Malformed(QStringLiteral("%1 holds a reference to U+0000, which XML cannot carry").arg(QString::fromUtf8(where)));
+  };
+  xml_detail::ForEachDescendant(raw, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) {
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (RefersToNul(a.value())) refuse("an attribute value");
+    } else if (node.type() == pugi::node_pcdata && RefersToNul(node.value())) {
+      refuse("a text");
     }
   });
 }
@@ -164,6 +216,7 @@ void XmlDocument::LoadXML(const QString& text) {
       Malformed(QString::fromUtf8(result.description()).toLower(), PositionInUtf8(utf8, result.offset));
     }
     CheckWellFormed(state.doc);
+    RefuseNulReferences(utf8);
   } catch (...) {
     state.Clear();
     throw;

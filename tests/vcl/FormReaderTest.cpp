@@ -26,7 +26,7 @@ const TClassInfo& TProbeForm::StaticClassInfo() {
 }
 IMPLEMENT_CLASS_INFO_ACCESSOR(TProbeForm)
 
-QString ErrorOf(const char* text) {
+QString ErrorOf(const QByteArray& text) {
   TOwned<TProbeForm> form(new TProbeForm(nullptr));
   try {
     ReadComponentFromText(form.get(), text, QStringLiteral("TPROBE"));
@@ -34,6 +34,14 @@ QString ErrorOf(const char* text) {
     return e.Message();
   }
   return {};
+}
+
+// The probe form with pnlInner and panels inside it, `depth` objects deep, one object per line.
+QByteArray NestedDescription(int depth) {
+  QByteArray text = "object frm: TProbeForm\n  object pnlInner: TFrame\n";
+  for (int level = 3; level <= depth; ++level) text += "object p" + QByteArray::number(level) + ": TPanel\n";
+  for (int level = 1; level <= depth; ++level) text += "end\n";
+  return text;
 }
 
 }  // namespace
@@ -95,5 +103,18 @@ TEST(FormReader, ErrorsNameTheResourceAndLine) {
     const QString message = ErrorOf(text);
     EXPECT_TRUE(message.contains(QString::fromUtf8(expected))) << text << " -> " << message.toStdString();
     if (!QString::fromUtf8(expected).startsWith(u"field")) EXPECT_TRUE(message.startsWith(u"TPROBE")) << message.toStdString();
+  }
+}
+
+// A deeper description would exhaust the stack of the reader's recursion; the bound is far past
+// any form a person lays out, and the refusal names the line of the first object too deep.
+TEST(FormReader, NestingPastTwoHundredFiftySixLevelsIsRefusedWithItsLine) {
+  const std::pair<int, const char*> cases[] = {
+      {256, nullptr},
+      {257, "TPROBE, line 257: Objects nested deeper than 256 levels"},
+      {200000, "TPROBE, line 257: Objects nested deeper than 256 levels"},
+  };
+  for (auto [depth, expected] : cases) {
+    EXPECT_EQ(ErrorOf(NestedDescription(depth)).toStdString(), expected ? expected : "") << depth;
   }
 }

@@ -176,6 +176,12 @@ TEST(XmlLoading, MalformedTextsRaise) {
       QStringLiteral("<a>&#1;</a>"),
       QStringLiteral("<a x='&#xFFFE;'/>"),
       QStringLiteral("<a>&#xD800;</a>"),
+      QStringLiteral("<a>&#0;rest</a>"),
+      QStringLiteral("<a>text&#x000;</a>"),
+      QStringLiteral("<a x='&#x0;rest'/>"),
+      QStringLiteral("<a¡/>"),
+      QStringLiteral("<a b×c='1'/>"),
+      QStringLiteral("<a><?t¿ x?></a>"),
       QStringLiteral("<a>") + QChar(0x01) + QStringLiteral("</a>"),
       QStringLiteral("<a>") + QChar(0xD800) + QStringLiteral("</a>"),
   };
@@ -185,6 +191,14 @@ TEST(XmlLoading, MalformedTextsRaise) {
     EXPECT_FALSE(doc.HasDocumentElement());
     EXPECT_EQ(doc.XML(), QString());
   }
+}
+
+// Only a reference is refused; the same characters as plain text are text.
+TEST(XmlLoading, NulReferenceWrittenAsTextIsText) {
+  XmlDocument doc;
+  doc.LoadXML(QStringLiteral("<a x='&amp;#0;'><![CDATA[&#0;]]>&amp;#x0;<!--&#0;--></a>"));
+  EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("&#0;&#x0;"));
+  EXPECT_EQ(doc.DocumentElement().GetAttribute(QStringLiteral("x")), QStringLiteral("&#0;"));
 }
 
 TEST(XmlLoading, ErrorSaysWhere) {

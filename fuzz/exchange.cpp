@@ -1,0 +1,148 @@
+// The server's answer to the load request, as the extended dialog reads it into its pages, and
+// the save that follows. An answer is refused with an exception or read; what was read comes back
+// in the save request exactly, and loads of the dialog's own saves settle on one save. Besides the
+// dialog's own pages, an echo page keeps whatever it receives under names of its own.
+#include <optional>
+
+#include "dialog/Pelk2UserProp_Form.h"
+#include "fuzz/FuzzApplication.h"
+#include "fuzz/FuzzSupport.h"
+#include "host/server/ServerChannel.h"
+#include "host/server/SysDM.h"
+#include "host/stores/ClientStores.h"
+#include "host/ui/HostClasses.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+#include "platform/xml/XmlDocument.h"
+
+namespace {
+
+const QString kEchoPrefix = QStringLiteral("fuzz.");
+
+bool IsEchoName(const QString& name) { return name.startsWith(kEchoPrefix, Qt::CaseInsensitive); }
+
+class TEchoPage : public TStdUserPropFrame {
+  DECLARE_CLASS_INFO()
+public:
+  using TStdUserPropFrame::TStdUserPropFrame;
+  void LoadProps() override {}
+  void SaveProps() override {}
+  // Names that differ only in case, so that the dialog's case-blind matching is part of the run.
+  void GetUserPropNames(TStrings& names) override {
+    for (const char* name : {"fuzz.a", "Fuzz.B", "FUZZ.A", "fuzz.Кириллица"}) names.Add(QString::fromUtf8(name));
+  }
+  void SetUserProps(const TStringValueList& values) override {
+    received.Clear();
+    for (int i = 0; i < values.Count(); ++i)
+      if (IsEchoName(values.Names(i))) received.SetValue(values.Names(i), values.ValueFromIndex(i));
+  }
+  void GetUserProps(TStringValueList& values) override {
+    for (int i = 0; i < received.Count(); ++i) values.SetValue(received.Names(i), received.ValueFromIndex(i));
+  }
+  TStringValueList received;
+};
+
+const TClassInfo& TEchoPage::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TEchoPage, TStdUserPropFrame>(QStringLiteral("TEchoPage")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TEchoPage)
+
+class TFuzzDialog : public Tfrm_Pelk2UserProp {
+  DECLARE_CLASS_INFO()
+public:
+  using Tfrm_Pelk2UserProp::Tfrm_Pelk2UserProp;
+  void CreatePages() override {
+    Tfrm_Pelk2UserProp::CreatePages();
+    echo = CreatePage<TEchoPage>();
+    AddPage(echo, QStringLiteral("Эхо"));
+  }
+  TEchoPage* echo = nullptr;
+};
+
+const TClassInfo& TFuzzDialog::StaticClassInfo() {
+  static const TClassInfo info = ClassInfoBuilder<TFuzzDialog, Tfrm_Pelk2UserProp>(QStringLiteral("TFuzzDialog")).Build();
+  return info;
+}
+IMPLEMENT_CLASS_INFO_ACCESSOR(TFuzzDialog)
+
+// Full rights, the fuzzed answer to a load, and the last save request kept.
+class FuzzChannel : public IServerChannel {
+public:
+  QString answer;
+  QString saved;
+  QString ExecXML(const QString& request) override {
+    XmlDocument document;
+    document.LoadXML(request);
+    const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));
+    if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"0\"/>");
+    if (action == u"load") return answer;
+    saved = request;
+    return QStringLiteral("<RESULT/>");
+  }
+};
+
+// The echo page's entries of a save request, as the server would store them.
+TStringValueList EchoEntries(const QString& request) {
+  XmlDocument document;
+  document.LoadXML(request);
+  TStringValueList entries;
+  for (const XmlNode& node : document.DocumentElement().ChildNodes()) {
+    const XmlElement element = node.AsElement();
+    const QString name = element.GetAttribute(QStringLiteral("NAME"));
+    if (IsEchoName(name)) entries.SetValue(name, element.Text());
+  }
+  return entries;
+}
+
+// One dialog for the whole run: making sixteen pages for every input would leave little time
+// for the inputs themselves.
+struct Session {
+  TClientStores stores;
+  ClientStoresScope storesScope{stores};
+  FuzzChannel channel;
+  ServerChannelScope channelScope{channel};
+  TSysDM sysDM{42};
+  SysDMScope sysDMScope{sysDM};
+  TOwned<TFuzzDialog> dialog;
+};
+
+Session* session = nullptr;
+
+// The save request after a load of `answer`; nullopt when the load or the save was refused.
+std::optional<QString> LoadAndSave(const QString& answer) {
+  session->channel.answer = answer;
+  session->channel.saved.clear();
+  try {
+    session->dialog->LoadUserPropsFromServer();
+    session->dialog->SaveUserPropsToServer();
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+  return session->channel.saved;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartApplication();
+  RegisterHostControlClasses();
+  SetFormScale(1.0);
+  session = new Session;
+  session->dialog.reset(TStdCustomForm::Create<TFuzzDialog>(nullptr));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::optional<QString> first = LoadAndSave(QString::fromUtf8(fuzz::Bytes(data, size)));
+  if (!first || first->isEmpty()) return 0;
+  fuzz::Check(EchoEntries(*first) == session->dialog->echo->received, "what a page was given is saved exactly");
+  // A page may save a value it reads differently next time (a list index that names no item goes
+  // as "-1", read back as the default), so the dialog's saves settle one round later.
+  const std::optional<QString> second = LoadAndSave(*first);
+  fuzz::Check(second.has_value(), "a load of the dialog's own save request is read");
+  fuzz::Check(EchoEntries(*second) == EchoEntries(*first), "a page's values come back unchanged from its own save");
+  const std::optional<QString> third = LoadAndSave(*second);
+  fuzz::Check(third.has_value() && *third == *second, "a load of a settled save gives the same save");
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Form descriptions over any text: the parser and the reader either refuse with EFormError or
+// build the components, and the reader refuses exactly what the parser refuses, in the same words.
+// Seeded with the project's own descriptions; the host's controls are known, as in the module.
+#include <optional>
+
+#include "fuzz/FuzzApplication.h"
+#include "fuzz/FuzzSupport.h"
+#include "host/ui/HostClasses.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/FormParser.h"
+#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Forms.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartApplication();
+  RegisterHostControlClasses();
+  SetFormScale(1.25);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray text = fuzz::Bytes(data, size);
+  const QString resource = QStringLiteral("TFUZZ");
+  std::optional<QString> parseError;
+  try {
+    (void)ParseFormDescription(text, resource);
+  } catch (const EFormError& e) {
+    parseError = e.Message();
+  }
+  TOwned<TForm> form(new TForm(nullptr));
+  try {
+    ReadComponentFromText(form.get(), text, resource);
+    fuzz::Check(!parseError, "the reader refuses what the parser refuses");
+  } catch (const EFormError& e) {
+    if (parseError) fuzz::Check(e.Message() == *parseError, "the reader refuses in the parser's words");
+  }
+  return 0;
+}

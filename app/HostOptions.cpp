@@ -4,7 +4,7 @@ namespace {
 bool TakeValue(const QStringList& arguments, qsizetype& i, QString& value, QString& error) {
   const QString option = arguments[i];
   if (i + 1 >= arguments.size()) {
-    error = QStringLiteral("%1 needs a value").arg(option);
+    error = QStringLiteral("после %1 нужно значение").arg(option);
     return false;
   }
   value = arguments[++i];
@@ -29,7 +29,7 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
       bool ok = false;
       options.userId = value.toLongLong(&ok);
       if (!ok || options.userId <= 0) {
-        error = QStringLiteral("--user-id needs a positive whole number, not '%1'").arg(value);
+        error = QStringLiteral("--user-id ждёт целое положительное число, а не «%1»").arg(value);
         return std::nullopt;
       }
     } else if (argument == u"--screenshot") {
@@ -46,16 +46,16 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
     } else if (argument == u"--version") {
       setAction(HostOptions::Action::Version);
     } else {
-      error = QStringLiteral("Unknown argument '%1'").arg(argument);
+      error = QStringLiteral("неизвестный аргумент «%1»").arg(argument);
       return std::nullopt;
     }
   }
   if (actions > 1) {
-    error = QStringLiteral("--register, --unregister, --screenshot, --help and --version exclude each other");
+    error = QStringLiteral("--register, --unregister, --screenshot, --help и --version несовместимы друг с другом");
     return std::nullopt;
   }
   if (!options.selectCaption.isEmpty() && options.action != HostOptions::Action::Screenshot) {
-    error = QStringLiteral("--select goes with --screenshot");
+    error = QStringLiteral("--select задаётся только вместе с --screenshot");
     return std::nullopt;
   }
   return options;

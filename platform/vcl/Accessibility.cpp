@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "platform/vcl/CaptionText.h"
 #include "platform/vcl/StdCtrls.h"
@@ -82,12 +83,54 @@ private:
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// The platform keeps a radio group itself, so its buttons are not auto-exclusive, and Qt takes a
+// checkable button that is not auto-exclusive for a check box. A screen reader should hear a
+// radio button.
+class RadioButtonAccessible : public QAccessibleWidget {
+public:
+  explicit RadioButtonAccessible(QRadioButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {
+    addControllingSignal(QStringLiteral("toggled(bool)"));
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return Spoken(Button()->text());
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = Button()->isChecked();
+    return s;
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action == pressAction())
+      Button()->click();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+  QRadioButton* Button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+// Widgets of other code (Qt's own dialogs) keep Qt's interfaces.
+bool IsControlWidget(QWidget* widget) {
+  const TControl* control = widget ? FindControl(widget) : nullptr;
+  return control && control->Widget() == widget;
+}
+
 QAccessibleInterface* ControlInterfaces(const QString& className, QObject* object) {
-  if (className != QLatin1String("QComboBox")) return nullptr;
-  auto* combo = qobject_cast<QComboBox*>(object);
-  // Combo boxes of other code (Qt's own dialogs) keep Qt's interface.
-  if (!combo || !FindControl(combo) || FindControl(combo)->Widget() != combo) return nullptr;
-  return new ComboBoxAccessible(combo);
+  if (className == QLatin1String("QComboBox")) {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    return IsControlWidget(combo) ? new ComboBoxAccessible(combo) : nullptr;
+  }
+  if (className == QLatin1String("QRadioButton")) {
+    auto* button = qobject_cast<QRadioButton*>(object);
+    return IsControlWidget(button) && !button->autoExclusive() ? new RadioButtonAccessible(button) : nullptr;
+  }
+  return nullptr;
 }
 
 // The widgets a screen reader meets inside one control made of several (an edit with its button)

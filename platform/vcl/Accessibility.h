@@ -18,6 +18,7 @@ QString AccessibleName(const TWinControl& control);
 // Names the control and every control inside it: once a description has been read, and again
 // whenever a caption that names controls changes.
 void UpdateAccessibleNames(TControl& root);
-// Puts the control layer's own accessible interfaces before Qt's. Qt puts its own in place when
-// the application starts, so this runs later, when the first control that needs it is created.
+// Puts the control layer's own accessible interfaces (combo boxes, radio buttons) before Qt's. Qt
+// puts its own in place when the application starts, so this runs later, when the first control
+// that needs it is created.
 void InstallControlAccessibility();

@@ -1,11 +1,13 @@
-// A screen reader hears a colour box's colour as its value, also when the colour sits in the
-// custom entry, whose text only says "Custom...".
+// What a screen reader hears of the controls whose Qt interfaces would mislead it: a colour box's
+// colour as its value, also in the custom entry, whose text only says "Custom..."; radio buttons
+// as radio buttons, though the platform groups them itself.
 #include <QAccessible>
 #include <gtest/gtest.h>
 
 #include "platform/vcl/ColorBox.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
 
 TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
   constexpr TColorBoxStyle kPage = cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames;
@@ -34,4 +36,29 @@ TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
     box->SetSelected(clRed);
     EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromLatin1(c.style & cbPrettyNames ? "Red" : "clRed")) << c.what;
   }
+}
+
+TEST(RadioButtonAccessible, IsARadioButtonThatSaysItsCaptionAndState) {
+  TOwned<TForm> form(new TForm(nullptr));
+  TRadioButton* buttons[2];
+  for (TRadioButton*& button : buttons) {
+    button = new TRadioButton(form.get());
+    button->SetParent(form.get());
+  }
+  buttons[0]->SetCaption(QStringLiteral("&Всегда обновлять"));
+  buttons[1]->SetCaption(QStringLiteral("Спрашивать"));
+  buttons[0]->SetChecked(true);
+  form->Show();
+  QAccessibleInterface* first = QAccessible::queryAccessibleInterface(buttons[0]->Widget());
+  QAccessibleInterface* second = QAccessible::queryAccessibleInterface(buttons[1]->Widget());
+  EXPECT_EQ(first->role(), QAccessible::RadioButton);
+  EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Всегда обновлять"));
+  EXPECT_TRUE(first->state().checked);
+  EXPECT_FALSE(second->state().checked);
+  // Pressed by a screen reader, the other button takes the group's choice.
+  ASSERT_NE(second->actionInterface(), nullptr);
+  second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(buttons[1]->Checked());
+  EXPECT_FALSE(buttons[0]->Checked());
+  EXPECT_TRUE(second->state().checked);
 }

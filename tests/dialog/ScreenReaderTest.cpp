@@ -36,15 +36,11 @@ struct Heard {
 };
 using PageTable = std::map<QString, Heard>;
 
-const QString kRules[] = {QStringLiteral("Правило формирования значения аналитического кода с типом классификации \"Расходы\""),
-                          QStringLiteral("Правило формирования значения аналитического кода с типом классификации \"Доходы\""),
-                          QStringLiteral("Правило формирования значения аналитического кода с типом классификации \"Источники\"")};
-
 PageTable FormatPage() {
   return {{QStringLiteral("cmbExpKOFK"), {"Выгружать КОФК"}},
-          {QStringLiteral("editExpProp"), {nullptr}},
-          {QStringLiteral("editIncProp"), {nullptr}},
-          {QStringLiteral("editSrcProp"), {nullptr}}};
+          {QStringLiteral("editExpProp"), {"Правило формирования значения аналитического кода с типом классификации \"Расходы\""}},
+          {QStringLiteral("editIncProp"), {"Правило формирования значения аналитического кода с типом классификации \"Доходы\""}},
+          {QStringLiteral("editSrcProp"), {"Правило формирования значения аналитического кода с типом классификации \"Источники\""}}};
 }
 
 std::map<QString, PageTable> Expected() {
@@ -109,13 +105,6 @@ std::map<QString, PageTable> Expected() {
   return pages;
 }
 
-QString ExpectedName(const QString& control, const Heard& heard) {
-  if (heard.name) return QString::fromUtf8(heard.name);
-  if (control == u"editExpProp") return kRules[0];
-  if (control == u"editIncProp") return kRules[1];
-  return kRules[2];
-}
-
 }  // namespace
 
 TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
@@ -146,7 +135,7 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
       const auto heard = page->second.find(control->Name());
       ASSERT_NE(heard, page->second.end()) << "a control the table does not know";
       ++listed;
-      const QString name = ExpectedName(control->Name(), heard->second);
+      const QString name = QString::fromUtf8(heard->second.name);
       EXPECT_EQ(NameOf(widget), name);
       if (heard->second.value) EXPECT_EQ(Accessible(widget)->text(QAccessible::Value), QString::fromUtf8(heard->second.value));
       // A lookup edit is an edit and a button to a screen reader; both speak for the control.

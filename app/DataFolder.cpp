@@ -11,7 +11,7 @@ DataFolder::DataFolder(const QString& path) {
   path_ = path.isEmpty()
               ? QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).absoluteFilePath(QStringLiteral("userprop"))
               : QDir(path).absolutePath();
-  if (!MakePrivateFolder(path_)) throw EStoreError(QStringLiteral("Cannot create the data folder %1").arg(path_));
+  if (!MakePrivateFolder(path_)) throw EStoreError(QStringLiteral("Не удалось создать папку данных %1").arg(path_));
 }
 
 QString DataFolder::ClientIni() const { return QDir(path_).absoluteFilePath(QStringLiteral("client.ini")); }

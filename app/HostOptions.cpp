@@ -4,7 +4,7 @@ namespace {
 bool TakeValue(const QStringList& arguments, qsizetype& i, QString& value, QString& error) {
   const QString option = arguments[i];
   if (i + 1 >= arguments.size()) {
-    error = QStringLiteral("%1 needs a value").arg(option);
+    error = QStringLiteral("после %1 нужно значение").arg(option);
     return false;
   }
   value = arguments[++i];
@@ -33,13 +33,13 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
       bool ok = false;
       options.userId = value.toLongLong(&ok);
       if (!ok || options.userId <= 0) {
-        error = QStringLiteral("--user-id needs a positive whole number, not '%1'").arg(value);
+        error = QStringLiteral("--user-id ждёт целое положительное число, а не «%1»").arg(value);
         return std::nullopt;
       }
     } else if (argument == u"--server") {
       if (!TakeValue(arguments, i, options.server, error)) return std::nullopt;
       if (options.server.isEmpty()) {
-        error = QStringLiteral("--server needs a connection string");
+        error = QStringLiteral("--server ждёт строку подключения");
         return std::nullopt;
       }
     } else if (argument == u"--install-schema") {
@@ -58,27 +58,27 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
     } else if (argument == u"--version") {
       setAction(HostOptions::Action::Version);
     } else {
-      error = QStringLiteral("Unknown argument '%1'").arg(argument);
+      error = QStringLiteral("неизвестный аргумент «%1»").arg(argument);
       return std::nullopt;
     }
   }
   if (actions > 1) {
     error = QStringLiteral(
-        "--register, --unregister, --screenshot, --install-schema, --help and --version exclude each other");
+        "--register, --unregister, --screenshot, --install-schema, --help и --version несовместимы друг с другом");
     return std::nullopt;
   }
   // On a shared server the login says who the user is; a user id from the command line would let
   // anyone claim to be anyone.
   if (userIdGiven && !options.server.isEmpty()) {
-    error = QStringLiteral("--user-id does not go with --server (or USERPROP_SERVER): the login names the user");
+    error = QStringLiteral("--user-id не сочетается с --server (или USERPROP_SERVER): пользователя определяет вход на сервер");
     return std::nullopt;
   }
   if (options.action == HostOptions::Action::InstallSchema && options.server.isEmpty()) {
-    error = QStringLiteral("--install-schema needs --server");
+    error = QStringLiteral("--install-schema требует --server");
     return std::nullopt;
   }
   if (!options.selectCaption.isEmpty() && options.action != HostOptions::Action::Screenshot) {
-    error = QStringLiteral("--select goes with --screenshot");
+    error = QStringLiteral("--select задаётся только вместе с --screenshot");
     return std::nullopt;
   }
   return options;

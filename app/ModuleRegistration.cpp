@@ -25,9 +25,9 @@ constexpr const char* kRepairHint = "Register the module again with userprop-hos
 void CallRegistrationExport(const QString& modulePath, const char* exportName) {
   QLibrary module(modulePath);
   if (!module.load())
-    throw EComError(QStringLiteral("Cannot load the module %1: %2").arg(modulePath, module.errorString()));
+    throw EComError(QStringLiteral("Не удалось загрузить модуль %1: %2").arg(modulePath, module.errorString()));
   auto* function = reinterpret_cast<DllRegisterServerFunction>(module.resolve(exportName));
-  if (!function) throw EComError(QStringLiteral("The module %1 has no %2").arg(modulePath, QLatin1String(exportName)));
+  if (!function) throw EComError(QStringLiteral("В модуле %1 нет функции %2").arg(modulePath, QLatin1String(exportName)));
   ClearComErrorMessage();
   OleCheck(function());
   // The module stays loaded: objects may be created from it next.

@@ -13,7 +13,7 @@ namespace {
 QWidget* ShownWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->isWindow()) return widget;
-  throw Exception(QStringLiteral("The dialog did not open a window"));
+  throw Exception(QStringLiteral("Диалог не открыл окно"));
 }
 
 // The host sees the dialog only as widgets: it finds the node as a person would, by its caption.
@@ -24,7 +24,7 @@ void SelectNode(QWidget* window, const QString& caption) {
     tree->setCurrentItem(items.first());
     return;
   }
-  throw Exception(QStringLiteral("No node «%1» in the dialog's tree").arg(caption));
+  throw Exception(QStringLiteral("В дереве диалога нет узла «%1»").arg(caption));
 }
 }  // namespace
 
@@ -35,5 +35,5 @@ void WriteScreenshot(IClientObject& object, const QString& file, const QString& 
   QApplication::processEvents();
   const QPixmap picture = window->grab();
   OleCheck(object.Close());
-  if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Cannot write the picture %1").arg(file));
+  if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Не удалось записать снимок %1").arg(file));
 }

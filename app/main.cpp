@@ -7,6 +7,7 @@
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
+#include "app/QtTranslations.h"
 #include "app/Screenshot.h"
 #include "host/server/PostgresConnection.h"
 #include "host/server/PostgresSchema.h"
@@ -22,10 +23,10 @@ const char* const kVersion = "userprop-host 1.0.0";
 bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::platformName() != QLatin1String("minimal"); }
 
 // Every failure that reaches the host is the user's to see: on screen when there is one, always on
-// stderr.
-void ReportError(const QString& message) {
-  std::fprintf(stderr, "userprop-host: %s\n", message.toLocal8Bit().constData());
-  if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), message);
+// stderr. What happened is said in Russian; the detail stays as the component that failed wrote it.
+void ReportError(const QString& what, const QString& detail) {
+  std::fprintf(stderr, "userprop-host: %s %s\n", what.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
+  if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), what + QStringLiteral("\n\n") + detail);
 }
 
 TComPtr<IClientObject> CreateSettingsObject() {
@@ -96,13 +97,19 @@ int main(int argc, char** argv) {
   // A picture needs no display.
   if (options->action == HostOptions::Action::Screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  const QtRussianTranslations translations;
+  if (!translations.Loaded())
+    std::fprintf(stderr, "userprop-host: русские переводы Qt не найдены в %s, окна Qt будут на английском\n",
+                 QtRussianTranslations::Folder().toLocal8Bit().constData());
   // Errors raised by the dialog's handlers while it is open (an OK that failed to save) leave the
   // dialog open for the user to try again or cancel.
-  SetApplicationExceptionHandler([](const std::exception& e) { ReportError(QString::fromUtf8(e.what())); });
+  SetApplicationExceptionHandler([](const std::exception& e) {
+    ReportError(QStringLiteral("Действие не выполнено."), QString::fromUtf8(e.what()));
+  });
   try {
     return Run(*options);
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()));
+    ReportError(QStringLiteral("Работа прервана из-за ошибки."), QString::fromUtf8(e.what()));
     return 1;
   }
 }

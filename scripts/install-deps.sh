@@ -11,6 +11,8 @@ PACKAGES=(
   xvfb xauth
   time
   clang libclang-rt-14-dev
+  qt6-translations-l10n
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -1,10 +1,14 @@
 #include "host/ui/LineGroupBox.h"
 
+#include <QGroupBox>
 #include <QPainter>
-#include <QWidget>
+
+#include "platform/vcl/Accessibility.h"
 
 namespace {
-class LineGroupWidget : public QWidget {
+// A group box for Qt's sake, so that screen readers meet a grouping named by the caption; it
+// draws itself as the host's line.
+class LineGroupWidget : public QGroupBox {
 public:
   QString caption;
 
@@ -30,8 +34,12 @@ TLineGroupBox::TLineGroupBox(TComponent* owner) : TWinControl(owner, new LineGro
 
 void TLineGroupBox::SetCaption(const QString& caption) {
   TWinControl::SetCaption(caption);
-  static_cast<LineGroupWidget*>(Widget())->caption = caption;
-  Widget()->update();
+  auto* widget = static_cast<LineGroupWidget*>(Widget());
+  widget->caption = caption;
+  widget->setTitle(caption);
+  widget->update();
+  // The controls that no label describes are named by this caption.
+  if (!Loading()) UpdateAccessibleNames(*this);
 }
 
 QRect TLineGroupBox::AlignRect() const {

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/CaptionText.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -138,6 +139,7 @@ IMPLEMENT_CLASS_INFO_ACCESSOR(TCheckBox)
 // ---------------------------------------------------------------------------------------------
 
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new TGroupedRadioButton) {
+  InstallControlAccessibility();
   SetTabStop(false);
   SetBounds(0, 0, 113, 17);
   QObject::connect(RadioButtonWidget(), &QRadioButton::toggled, &signalContext_, [this](bool checked) {

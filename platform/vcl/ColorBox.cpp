@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -48,9 +49,20 @@ public:
   }
 };
 
+// How a screen reader says a colour that has no entry of its own: by the name the list would give
+// it, or else by its RGB value; a value with no look by its digits.
+QString SpokenColor(TColor color, TColorBoxStyle style) {
+  for (const TColorName& name : ColorNames())
+    if (name.color == color) return QString::fromLatin1(style & cbPrettyNames ? name.pretty : name.ident);
+  const QColor look = ColorToQColor(color);
+  if (look.isValid()) return look.name();
+  return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}
+
 }  // namespace
 
 TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
+  InstallControlAccessibility();
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
   Populate();
@@ -144,6 +156,8 @@ void TColorBox::ShowSelected() {
     return;
   }
   combo->setItemData(0, QVariant(selected_));
+  // The entry says "Custom..."; the colour it holds is what the user needs to hear.
+  combo->setItemData(0, SpokenColor(selected_, style_), kAccessibleValueRole);
   combo->setItemIcon(0, Swatch(selected_));
   combo->setCurrentIndex(0);
 }

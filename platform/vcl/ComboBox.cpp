@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/StdCtrls.h"
 
 // Qt selects the first item of a list that gets its first item and moves the selection off an item
@@ -65,6 +66,7 @@ private:
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   items_ = std::make_unique<TComboBoxItems>(*this);
+  InstallControlAccessibility();
   QComboBox* combo = ComboWidget();
   combo->setFocusPolicy(Qt::StrongFocus);
   combo->setInsertPolicy(QComboBox::NoInsert);

@@ -4,7 +4,9 @@
 
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Resources.h"
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/FormParser.h"
 
 namespace {
@@ -61,6 +63,8 @@ public:
     }
     for (TComponent* component : read_) component->Loaded();
     root_->Loaded();
+    // Labels, captions and groups are all known now, whatever order the description gave them in.
+    if (auto* control = dynamic_cast<TControl*>(root_)) UpdateAccessibleNames(*control);
   }
 
   double Scale() const override { return scale_; }

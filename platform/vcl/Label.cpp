@@ -1,6 +1,7 @@
 #include <QFont>
 #include <QLabel>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/CaptionText.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -26,6 +27,8 @@ void TLabel::ApplyText() {
   const QString lines = CaptionLines(Caption());
   LabelWidget()->setText(LabelWidget()->buddy() ? lines : WithoutAccelerators(lines));
   AdjustBounds();
+  // The caption names its focus control for screen readers; a description names all at its end.
+  if (TWinControl* control = FocusControl(); control && !Loading()) UpdateAccessibleNames(*control);
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
@@ -70,9 +73,12 @@ void TLabel::ApplyAlignment() {
 TWinControl* TLabel::FocusControl() const { return dynamic_cast<TWinControl*>(FindControl(LabelWidget()->buddy())); }
 
 void TLabel::SetFocusControl(TWinControl* control) {
+  TWinControl* previous = FocusControl();
   // Qt keeps the buddy as a guarded pointer, so a focus control freed first leaves none behind.
   LabelWidget()->setBuddy(control ? control->Widget() : nullptr);
   ApplyText();
+  // The control this label no longer describes falls back to its group's caption.
+  if (previous && previous != control && !Loading()) UpdateAccessibleNames(*previous);
 }
 
 void TLabel::Loaded() {

@@ -168,3 +168,29 @@ TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {
   ASSERT_EQ(Host({QStringLiteral("--data-dir"), shared.path(), QStringLiteral("--register")}, home).exitCode, 0);
   EXPECT_EQ(QFile::permissions(shared.path()), before);
 }
+
+TEST(HostProgram, SaysWhatWentWrongInRussianWithTheComponentsOwnDetail) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  QFile ini(data.filePath(QStringLiteral("client.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[ClientParams]\nDocumentLog=perhaps\n");
+  ini.close();
+  const struct {
+    QStringList arguments;
+    const char* said;
+  } cases[] = {
+      {{QStringLiteral("--nonsense")}, "userprop-host: неизвестный аргумент «--nonsense»"},
+      {{QStringLiteral("--user-id"), QStringLiteral("x")}, "userprop-host: --user-id ждёт целое положительное число, а не «x»"},
+      {{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))},
+       "userprop-host: Работа прервана из-за ошибки. "},
+      {{QStringLiteral("--screenshot"), home.filePath(QStringLiteral("x.png")), QStringLiteral("--select"), QStringLiteral("Нет такого")},
+       "userprop-host: Работа прервана из-за ошибки. В дереве диалога нет узла «Нет такого»"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = Host(c.arguments, home);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+  }
+  // The store's own words about the file stay as they were.
+  EXPECT_TRUE(Host(cases[2].arguments, home).err.contains(u"client.ini"));
+}

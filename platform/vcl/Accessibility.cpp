@@ -1,0 +1,173 @@
+#include "platform/vcl/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "platform/vcl/CaptionText.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+QString Spoken(const QString& caption) {
+  return WithoutAccelerators(CaptionLines(caption)).replace(u'\n', u' ').simplified();
+}
+
+const TLabel* DescribingLabel(const TWinControl& control) {
+  const TComponent* owner = control.Owner();
+  if (!owner) return nullptr;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<const TLabel*>(owner->Components(i)); label && label->FocusControl() == &control)
+      return label;
+  return nullptr;
+}
+
+// Qt's combo box says its current entry for its name on this platform, so a screen reader would
+// announce "Window" where the label says "Цвет фона". This one says the name like every other
+// control and keeps the entry for the value; the list and the edit stay its children.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+  explicit ComboBoxAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+    if (index == 1 && Combo()->isEditable()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    if (child->object() == Combo()->view()) return 0;
+    if (Combo()->isEditable() && child->object() == Combo()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    if (Combo()->isEditable() && Combo()->lineEdit()->geometry().contains(Combo()->mapFromGlobal(QPoint(x, y))))
+      return child(1);
+    return nullptr;
+  }
+  // The edit of an editable combo box has the focus for the user, though Qt gives it to the box.
+  QAccessibleInterface* focusChild() const override { return Combo()->isEditable() ? child(1) : nullptr; }
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+    if (Combo()->isEditable()) return Combo()->lineEdit()->text();
+    const QString value = Combo()->currentData(kAccessibleValueRole).toString();
+    return value.isEmpty() ? Combo()->currentText() : value;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Combo()->view()->isVisible();
+    s.collapsed = !s.expanded;
+    s.editable = Combo()->isEditable();
+    return s;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) return;
+    if (Combo()->view()->isVisible())
+      Combo()->hidePopup();
+    else
+      Combo()->showPopup();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+  QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// The platform keeps a radio group itself, so its buttons are not auto-exclusive, and Qt takes a
+// checkable button that is not auto-exclusive for a check box. A screen reader should hear a
+// radio button.
+class RadioButtonAccessible : public QAccessibleWidget {
+public:
+  explicit RadioButtonAccessible(QRadioButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {
+    addControllingSignal(QStringLiteral("toggled(bool)"));
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return Spoken(Button()->text());
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = Button()->isChecked();
+    return s;
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action == pressAction())
+      Button()->click();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+  QRadioButton* Button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+// Widgets of other code (Qt's own dialogs) keep Qt's interfaces.
+bool IsControlWidget(QWidget* widget) {
+  const TControl* control = widget ? FindControl(widget) : nullptr;
+  return control && control->Widget() == widget;
+}
+
+QAccessibleInterface* ControlInterfaces(const QString& className, QObject* object) {
+  if (className == QLatin1String("QComboBox")) {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    return IsControlWidget(combo) ? new ComboBoxAccessible(combo) : nullptr;
+  }
+  if (className == QLatin1String("QRadioButton")) {
+    auto* button = qobject_cast<QRadioButton*>(object);
+    return IsControlWidget(button) && !button->autoExclusive() ? new RadioButtonAccessible(button) : nullptr;
+  }
+  return nullptr;
+}
+
+// The widgets a screen reader meets inside one control made of several (an edit with its button)
+// all speak for the control.
+void NameWidget(QWidget* widget, const QString& name) {
+  widget->setAccessibleName(name);
+  for (QWidget* part : widget->findChildren<QWidget*>())
+    if (part->window() == widget->window() && (qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractButton*>(part)))
+      part->setAccessibleName(name);
+}
+
+}  // namespace
+
+QString AccessibleName(const TWinControl& control) {
+  if (const TLabel* label = DescribingLabel(control)) return Spoken(label->Caption());
+  const bool showsCaption = dynamic_cast<const TButtonControl*>(&control);
+  if (showsCaption && !control.Caption().isEmpty()) return {};
+  if (!showsCaption && !control.Caption().isEmpty()) return Spoken(control.Caption());
+  for (const TWinControl* parent = control.Parent(); parent; parent = parent->Parent())
+    if (auto* group = qobject_cast<const QGroupBox*>(parent->Widget())) return Spoken(group->title());
+  return {};
+}
+
+void UpdateAccessibleNames(TControl& root) {
+  auto* control = dynamic_cast<TWinControl*>(&root);
+  if (!control) return;
+  if (!control->IsContainer()) {
+    if (control->Widget()) NameWidget(control->Widget(), AccessibleName(*control));
+    return;
+  }
+  for (int i = 0; i < control->ControlCount(); ++i) UpdateAccessibleNames(*control->Controls(i));
+}
+
+void InstallControlAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&ControlInterfaces);
+    return true;
+  }();
+  (void)installed;
+}

@@ -1,0 +1,64 @@
+// What a screen reader hears of the controls whose Qt interfaces would mislead it: a colour box's
+// colour as its value, also in the custom entry, whose text only says "Custom..."; radio buttons
+// as radio buttons, though the platform groups them itself.
+#include <QAccessible>
+#include <gtest/gtest.h>
+
+#include "platform/vcl/ColorBox.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+
+TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
+  constexpr TColorBoxStyle kPage = cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames;
+  struct Case {
+    const char* what;
+    TColorBoxStyle style;
+    TColor selected;
+    const char* value;
+  } const cases[] = {
+      {"listed colour", kPage, clBtnFace, "Button Face"},
+      {"listed colour, identifiers", kPage & ~cbPrettyNames, clBtnFace, "clBtnFace"},
+      {"default colour, not listed", kPage, clDefault, "Default"},
+      {"RGB colour, not listed", kPage, 0x00563412, "#123456"},
+      {"system colour left out by the style", cbStandardColors | cbCustomColor | cbPrettyNames, clBtnFace, "Button Face"},
+      {"value with no look", kPage, 0x7F000001, "$7F000001"},
+  };
+  for (const Case& c : cases) {
+    TOwned<TForm> form(new TForm(nullptr));
+    auto* box = new TColorBox(form.get());
+    box->SetParent(form.get());
+    box->SetStyle(c.style);
+    box->SetSelected(c.selected);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box->Widget());
+    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8(c.value)) << c.what;
+    // Changing the colour changes what is heard.
+    box->SetSelected(clRed);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromLatin1(c.style & cbPrettyNames ? "Red" : "clRed")) << c.what;
+  }
+}
+
+TEST(RadioButtonAccessible, IsARadioButtonThatSaysItsCaptionAndState) {
+  TOwned<TForm> form(new TForm(nullptr));
+  TRadioButton* buttons[2];
+  for (TRadioButton*& button : buttons) {
+    button = new TRadioButton(form.get());
+    button->SetParent(form.get());
+  }
+  buttons[0]->SetCaption(QStringLiteral("&Всегда обновлять"));
+  buttons[1]->SetCaption(QStringLiteral("Спрашивать"));
+  buttons[0]->SetChecked(true);
+  form->Show();
+  QAccessibleInterface* first = QAccessible::queryAccessibleInterface(buttons[0]->Widget());
+  QAccessibleInterface* second = QAccessible::queryAccessibleInterface(buttons[1]->Widget());
+  EXPECT_EQ(first->role(), QAccessible::RadioButton);
+  EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Всегда обновлять"));
+  EXPECT_TRUE(first->state().checked);
+  EXPECT_FALSE(second->state().checked);
+  // Pressed by a screen reader, the other button takes the group's choice.
+  ASSERT_NE(second->actionInterface(), nullptr);
+  second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(buttons[1]->Checked());
+  EXPECT_FALSE(buttons[0]->Checked());
+  EXPECT_TRUE(second->state().checked);
+}

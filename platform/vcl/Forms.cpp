@@ -83,13 +83,19 @@ bool ForEachChild(TWinControl* parent, const std::function<bool(TControl*)>& vis
   return false;
 }
 
+// The platform font is set before the first window exists: set later, it would be pushed to every
+// widget already made, and each of them would lay itself out again.
+QWidget* NewFormWindow() {
+  EnsurePlatformFont();
+  return new TFormWindow;
+}
+
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormWindow) {
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, NewFormWindow()) {
   static_cast<TFormWindow*>(Widget())->form = this;
   visible_ = false;
   InstallKeyFilterOnce();
-  EnsurePlatformFont();
 }
 
 TCustomForm::~TCustomForm() {

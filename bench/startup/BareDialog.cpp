@@ -34,6 +34,12 @@ Factory Make() {
   return [](QWidget* parent) { return new T(parent); };
 }
 
+// Captions as long as the settings pages' own, so that both dialogs lay out and draw as much text.
+template <typename T>
+Factory MakeCaptioned() {
+  return [](QWidget* parent) { return new T(QStringLiteral("Показывать номер документа"), parent); };
+}
+
 // Composite widgets first: they bring inner widgets of their own (viewports, scroll bars, line
 // edits), which then count towards the simple classes that follow.
 const std::vector<std::pair<QString, Factory>>& Factories() {
@@ -41,10 +47,10 @@ const std::vector<std::pair<QString, Factory>>& Factories() {
       {QStringLiteral("QTreeWidget"), Make<QTreeWidget>()}, {QStringLiteral("QTreeView"), Make<QTreeWidget>()},
       {QStringLiteral("QScrollArea"), Make<QScrollArea>()}, {QStringLiteral("QPlainTextEdit"), Make<QPlainTextEdit>()},
       {QStringLiteral("QTextEdit"), Make<QTextEdit>()},     {QStringLiteral("QComboBox"), Make<QComboBox>()},
-      {QStringLiteral("QGroupBox"), Make<QGroupBox>()},     {QStringLiteral("QCheckBox"), Make<QCheckBox>()},
-      {QStringLiteral("QRadioButton"), Make<QRadioButton>()}, {QStringLiteral("QPushButton"), Make<QPushButton>()},
+      {QStringLiteral("QGroupBox"), MakeCaptioned<QGroupBox>()},     {QStringLiteral("QCheckBox"), MakeCaptioned<QCheckBox>()},
+      {QStringLiteral("QRadioButton"), MakeCaptioned<QRadioButton>()}, {QStringLiteral("QPushButton"), MakeCaptioned<QPushButton>()},
       {QStringLiteral("QToolButton"), Make<QToolButton>()}, {QStringLiteral("QLineEdit"), Make<QLineEdit>()},
-      {QStringLiteral("QLabel"), Make<QLabel>()},           {QStringLiteral("QScrollBar"), Make<QScrollBar>()},
+      {QStringLiteral("QLabel"), MakeCaptioned<QLabel>()},           {QStringLiteral("QScrollBar"), Make<QScrollBar>()},
       {QStringLiteral("QFrame"), Make<QFrame>()},           {QStringLiteral("QWidget"), Make<QWidget>()},
   };
   return factories;
@@ -88,7 +94,9 @@ int main(int argc, char** argv) {
   splitter->setGeometry(0, 0, size.width(), size.height() - 45);
   auto* tree = new QTreeWidget(splitter);
   for (int i = 0; i < 16; ++i) new QTreeWidgetItem(tree, QStringList{QStringLiteral("Раздел %1").arg(i)});
+  tree->setHeaderHidden(true);
   auto* area = new QScrollArea(splitter);
+  splitter->setSizes({203, size.width() - 203});
   auto* content = new QWidget;
   area->setWidget(content);
   area->setWidgetResizable(true);
@@ -111,7 +119,8 @@ int main(int argc, char** argv) {
     while (built.value(name) < wanted.value(name)) {
       QWidget* page = pages[static_cast<std::size_t>(placed % 16)];
       QWidget* widget = make(page);
-      widget->setGeometry(8 + (placed / 16 % 2) * 270, 8 + (placed / 32) * 26, 260, 22);
+      const int onPage = placed / 16;
+      widget->setGeometry(8 + (onPage % 2) * 270, 8 + (onPage / 2) * 26, 260, 22);
       const QMap<QString, int> added = CountByClass(widget);
       for (auto it = added.cbegin(); it != added.cend(); ++it) built[it.key()] += it.value();
       ++placed;

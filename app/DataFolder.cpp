@@ -4,13 +4,14 @@
 #include <QStandardPaths>
 
 #include "platform/com/RegistryStorage.h"
+#include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
 
 DataFolder::DataFolder(const QString& path) {
   path_ = path.isEmpty()
               ? QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).absoluteFilePath(QStringLiteral("userprop"))
               : QDir(path).absolutePath();
-  if (!QDir().mkpath(path_)) throw EStoreError(QStringLiteral("Cannot create the data folder %1").arg(path_));
+  if (!MakePrivateFolder(path_)) throw EStoreError(QStringLiteral("Cannot create the data folder %1").arg(path_));
 }
 
 QString DataFolder::ClientIni() const { return QDir(path_).absoluteFilePath(QStringLiteral("client.ini")); }

@@ -5,8 +5,8 @@
 
 class DataFolder {
 public:
-  // Empty: $XDG_DATA_HOME/userprop (~/.local/share/userprop). Created when missing; raises when
-  // that fails.
+  // Empty: $XDG_DATA_HOME/userprop (~/.local/share/userprop). Created 0700 when missing, since it
+  // holds a password; an existing folder keeps the mode its owner gave it. Raises when that fails.
   explicit DataFolder(const QString& path);
   const QString& Path() const { return path_; }
   QString ClientIni() const;

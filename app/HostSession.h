@@ -6,6 +6,8 @@
 
 #include "app/DataFolder.h"
 
+struct IClientObject;
+
 class HostSession {
 public:
   // Raises when client.ini cannot be read or the server cannot be opened; nothing is written then.
@@ -14,8 +16,14 @@ public:
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
-  // Writes the stores back to client.ini, as one replacement of the file.
-  void SaveStores() const;
+  // Writes to client.ini the values of the stores that this session changed since it read them,
+  // merged into the file as it is now (SaveClientStoreChanges); false when nothing changed.
+  bool SaveStores();
+
+  // Shows the settings dialog modally. Only a dialog closed by an OK that saved (ModalResult OK)
+  // has its client parameters written; when that write fails, the error goes to the application's
+  // exception handler and the dialog opens again with the values the user gave.
+  void ShowDialog(IClientObject& object);
 
 private:
   struct Parts;

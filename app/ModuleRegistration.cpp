@@ -7,7 +7,10 @@
 
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
+#include "platform/com/RegistryStorage.h"
+#include "platform/com/ServerRegistration.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 QString InstalledModulePath() {
   const QString fromEnvironment = qEnvironmentVariable("USERPROP_MODULE");
@@ -16,6 +19,9 @@ QString InstalledModulePath() {
 }
 
 namespace {
+
+constexpr const char* kRepairHint = "Register the module again with userprop-host --register.";
+
 void CallRegistrationExport(const QString& modulePath, const char* exportName) {
   QLibrary module(modulePath);
   if (!module.load())
@@ -32,7 +38,21 @@ void RegisterModule(const QString& modulePath) { CallRegistrationExport(modulePa
 void UnregisterModule(const QString& modulePath) { CallRegistrationExport(modulePath, "DllUnregisterServer"); }
 
 void EnsureModuleRegistered() {
-  CLSID clsid{};
-  if (SUCCEEDED(CLSIDFromProgID(QString::fromLatin1(kUserPropProgID), &clsid))) return;
-  RegisterModule(InstalledModulePath());
+  // Only a program identifier that is not there at all is registered here. One that is there but
+  // wrong belongs to whoever wrote it, and quietly registering over it would hide the damage; the
+  // user repairs it on purpose with --register.
+  const TRegistryFile registry = LoadRegistry();
+  const QString progIDKey = ClassesRootKey(QString::fromLatin1(kUserPropProgID) + QStringLiteral("\\CLSID"));
+  const std::optional<QString> clsidText = registry.ReadString(progIDKey, QString());
+  if (!clsidText) {
+    RegisterModule(InstalledModulePath());
+    return;
+  }
+  const std::optional<GUID> clsid = TryStringToGUID(*clsidText);
+  if (!clsid)
+    throw ERegistryError(QStringLiteral("The registry key %1 holds %2, which is not a CLSID. %3")
+                             .arg(progIDKey, QuotedInput(*clsidText), QLatin1String(kRepairHint)));
+  if (const std::optional<TRegisteredPath> relative = FindRelativeModulePath(registry, *clsid))
+    throw ERegistryError(QStringLiteral("The registry key %1 names the module by the relative path %2, which is not loaded. %3")
+                             .arg(QuotedInput(relative->key), QuotedInput(relative->path), QLatin1String(kRepairHint)));
 }

@@ -10,5 +10,8 @@ QString InstalledModulePath();
 // Both raise with the module's own message when it fails.
 void RegisterModule(const QString& modulePath);
 void UnregisterModule(const QString& modulePath);
-// Registers the installed module unless the program identifier already names a class.
+// Registers the installed module when the program identifier is not registered. A registration
+// that is there but cannot be used as it is (the identifier names no valid CLSID; the class's
+// module or type library is registered by a relative path) raises ERegistryError naming the key
+// and how to repair it, and is left as it is.
 void EnsureModuleRegistered();

@@ -54,9 +54,7 @@ int Run(const HostOptions& options) {
     std::printf("%s\n", options.screenshotFile.toLocal8Bit().constData());
     return 0;
   }
-  std::int32_t modalResult = 0;
-  OleCheck(object->ShowModal(&modalResult));
-  session.SaveStores();
+  session.ShowDialog(*object.Get());
   return 0;
 }
 

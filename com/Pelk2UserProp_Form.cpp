@@ -15,9 +15,8 @@ void TUserProp::InternalInit() {
 }
 
 void Initialize(TComServer& server) {
-  // Freeing the factory takes it out of the class manager, so the identity is served once.
-  delete server.ClassManager().GetFactoryFromClassID(CLASS_UserParams);
-  new TAutoObjectFactory(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle);
+  // The base edition's factory is freed and this one serves the identity in its place.
+  server.ReplaceFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 
 }  // namespace Pelk2UserProp_Form

@@ -17,7 +17,7 @@ void TUserProp::InternalInit() {
 void Initialize(TComServer& server) {
   // The dialog's descriptions name the host's controls.
   RegisterHostControlClasses();
-  new TAutoObjectFactory(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle);
+  server.AddFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 
 }  // namespace UserProp_Form

@@ -99,6 +99,8 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
   if (Editable()) {
     SaveAllPages();
     SaveUserPropsToServer();
+    // The result tells the host that this closing saved, so that it persists its stores.
+    SetModalResult(mrOk);
   }
   Close();
 }

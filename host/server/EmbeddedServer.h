@@ -4,6 +4,13 @@
 // processes) may share the file; WAL journalling and a busy timeout let them take turns.
 // One object is used by one thread at a time.
 //
+// The file. Created readable and writable by its owner only (its log files follow its mode); an
+// existing file keeps its mode. Construction only reads a file that holds the tables, so it never
+// waits for another writer; a missing table is created. It raises, changing nothing, when the data
+// folder or the file is read-only, when the file is no database, or when a table has other columns
+// than the server's. A save waits a few seconds for another writer, under the wait cursor, then
+// raises saying the database is busy.
+//
 // Requests and answers. A request is a REFERENCE element naming the reference (ref_name, letter case
 // ignored) and the action; the answer is a RESULT element carrying both back. Values travel as CDATA
 // (see PutTextCDATA), record fields as attributes.
@@ -11,7 +18,9 @@
 //   load user properties  <REFERENCE ref_name="SYSPARAM" action="load"><SYSPARAM NAME="key"/>...</REFERENCE>
 //     -> <RESULT ref_name="SYSPARAM" action="load"><SYSPARAM NAME="Key">value</SYSPARAM>...</RESULT>
 //     One element per asked key that the session's user has, in the order asked; NAME as stored
-//     (keys match ignoring letter case). Keys the server does not hold are left out.
+//     (keys match ignoring letter case). Keys the server does not hold are left out. Values go out
+//     exactly as stored; a stored value that is not UTF-8, or holds a character XML cannot carry,
+//     fails the request with a message naming its key and the user.
 //   save user properties  <REFERENCE ref_name="SYSPARAM" action="save">
 //                           <SYSPARAM NAME="key"
 //                           SYSUSER_ID="7"><PARAM_VALUE>value</PARAM_VALUE></SYSPARAM>...
@@ -21,7 +30,8 @@
 //     request, and nothing of it is written.
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
-//     The session user's mode for that reference; 0 when none is recorded.
+//     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not
+//     a whole number from 0 to 255 fails the request: it grants nothing.
 //   record lists          <REFERENCE ref_name="USERCERT" action="list"/>
 //     -> <RESULT ref_name="USERCERT" action="list"><USERCERT ID="1" SERIALNUMBER=".." SUBJECT=".."
 //          ISSUER=".." VALID_TO=".."/>...</RESULT>           (the session user's certificates)

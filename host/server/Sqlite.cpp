@@ -2,14 +2,90 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Utf8.h"
+
+namespace {
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why the file or folder cannot be written, or nullopt when it can. The write bits count even for
+// the superuser, whom the system would let through: whoever took them all away meant it.
+std::optional<QString> WhyNotWritable(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (::access(name.constData(), W_OK) != 0) return SystemError(errno);
+  struct stat status {};
+  if (::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) == 0) {
+    return QStringLiteral("its permissions (%1) allow nobody to write")
+        .arg(QString::number(status.st_mode & 07777, 8).rightJustified(4, u'0'));
+  }
+  return std::nullopt;
+}
+
+// SQLite would create the file with its default mode less the umask; the mode is set here instead.
+// The write-ahead log and shared-memory files that SQLite adds later take the database file's mode.
+void CreatePrivateFileIfMissing(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return;  // also when another process created it a moment ago
+    throw EServerError(QStringLiteral("Cannot create the server database %1: %2").arg(path, SystemError(errno)));
+  }
+  const int changed = ::fchmod(fd, 0600);
+  const int error = errno;
+  ::close(fd);
+  if (changed != 0) {
+    throw EServerError(
+        QStringLiteral("Cannot make the server database %1 private: %2").arg(path, SystemError(error)));
+  }
+}
+
+void CheckWritable(const QString& path) {
+  const QFileInfo file(path);
+  const QString folder = file.absolutePath();
+  if (QFileInfo(folder).isDir()) {
+    if (const std::optional<QString> why = WhyNotWritable(folder)) {
+      throw EServerError(QStringLiteral("The data folder %1 is read-only: %2. The server keeps its database "
+                                        "%3 there and must be able to write it.")
+                             .arg(folder, *why, file.fileName()));
+    }
+  }
+  if (file.exists()) {
+    if (const std::optional<QString> why = WhyNotWritable(path)) {
+      throw EServerError(QStringLiteral("The server database %1 is read-only: %2").arg(path, *why));
+    }
+  }
+}
+
+}  // namespace
+
+bool SqliteColumn::operator==(const SqliteColumn& other) const {
+  return name.compare(other.name, Qt::CaseInsensitive) == 0 && type.compare(other.type, Qt::CaseInsensitive) == 0 &&
+         notNull == other.notNull && primaryKeyPosition == other.primaryKeyPosition &&
+         collation.compare(other.collation, Qt::CaseInsensitive) == 0;
+}
+
+QString SqliteColumn::Description() const {
+  QString text = name + u' ' + type;
+  if (notNull) text += QStringLiteral(" NOT NULL");
+  if (collation.compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0) text += QStringLiteral(" COLLATE ") + collation;
+  if (primaryKeyPosition > 0) text += QStringLiteral(" (primary key %1)").arg(primaryKeyPosition);
+  return text;
+}
 
 SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs)
     : path_(path), busyTimeoutMs_(busyTimeoutMs) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  CheckWritable(path);
+  CreatePrivateFileIfMissing(path);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     // A handle comes back even when opening fails and must be closed all the same.
@@ -20,16 +96,68 @@ SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs)
     throw EServerError(QStringLiteral("Cannot open the server database %1: %2").arg(path, reason));
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, busyTimeoutMs);
+  sqlite3_busy_handler(db_, &SqliteDatabase::OnBusy, this);
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::InMemory() {
+  std::unique_ptr<SqliteDatabase> db(new SqliteDatabase());
+  db->path_ = QStringLiteral(":memory:");
+  if (sqlite3_open_v2(":memory:", &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    db->Fail(QStringLiteral("opening a database in memory"));
+  sqlite3_extended_result_codes(db->db_, 1);
+  return db;
+}
+
+std::optional<std::vector<SqliteColumn>> SqliteDatabase::TableColumns(const QString& table) {
+  {
+    SqliteStatement kind(*this, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
+    kind.Bind(1, table);
+    if (!kind.Step()) return std::nullopt;
+    if (kind.Text(0) != QStringLiteral("table")) return std::vector<SqliteColumn>{};
+  }
+  std::vector<SqliteColumn> columns;
+  SqliteStatement info(*this, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+  info.Bind(1, table);
+  const QByteArray tableName = table.toUtf8();
+  while (info.Step()) {
+    SqliteColumn column{info.Text(0), info.Text(1), info.Int64(2) != 0, static_cast<int>(info.Int64(3)), {}};
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db_, "main", tableName.constData(), column.name.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      Fail(QStringLiteral("reading the columns of %1").arg(table));
+    }
+    column.collation = QString::fromUtf8(collation);
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+int SqliteDatabase::OnBusy(void* self, int attempt) {
+  auto& db = *static_cast<SqliteDatabase*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) {
+    db.waitStarted_ = now;
+    db.waitCursor_.emplace();
+  }
+  if (now - db.waitStarted_ >= std::chrono::milliseconds(db.busyTimeoutMs_)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 10 ? 1 : 10));
+  return 1;
+}
+
 void SqliteDatabase::Execute(const char* sql) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(QString::fromUtf8(sql));
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  EndWait();
+  if (rc != SQLITE_OK) Fail(QString::fromUtf8(sql));
 }
 
 void SqliteDatabase::UseWriteAheadLog() {
+  {
+    // Asking changes nothing and needs no lock; a database already switched is left alone.
+    SqliteStatement current(*this, "PRAGMA journal_mode");
+    if (current.Step() && current.Text(0).compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) return;
+  }
   // Changing the journal mode needs the file to itself, and SQLite reports a competing connection at
   // once instead of through the busy handler; so the waiting is done here, within the same limit.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
@@ -39,6 +167,7 @@ void SqliteDatabase::UseWriteAheadLog() {
     {
       SqliteStatement pragma(*this, "PRAGMA journal_mode = WAL");
       rc = sqlite3_step(pragma.statement_);
+      EndWait();
       if (rc == SQLITE_ROW) mode = pragma.Text(0);
     }
     if (rc == SQLITE_ROW) {
@@ -53,12 +182,24 @@ void SqliteDatabase::UseWriteAheadLog() {
 }
 
 void SqliteDatabase::Fail(const QString& what) const {
-  throw EServerError(
-      QStringLiteral("Server database %1: %2 (%3)").arg(path_, QString::fromUtf8(sqlite3_errmsg(db_)), what));
+  const QString reason = QString::fromUtf8(sqlite3_errmsg(db_));
+  switch (sqlite3_extended_errcode(db_) & 0xFF) {
+    case SQLITE_BUSY:
+      throw EServerError(QStringLiteral("The server database %1 is busy: another program has been writing "
+                                        "to it for more than %2 seconds. Nothing was changed; try again later.")
+                             .arg(path_)
+                             .arg(busyTimeoutMs_ / 1000.0));
+    case SQLITE_NOTADB:
+      throw EServerError(
+          QStringLiteral("The file %1 is not a database that the server can use (%2)").arg(path_, reason));
+    default: throw EServerError(QStringLiteral("Server database %1: %2 (%3)").arg(path_, reason, what));
+  }
 }
 
 SqliteStatement::SqliteStatement(SqliteDatabase& db, const char* sql) : db_(db) {
-  if (sqlite3_prepare_v2(db.Handle(), sql, -1, &statement_, nullptr) != SQLITE_OK) {
+  const int rc = sqlite3_prepare_v2(db.Handle(), sql, -1, &statement_, nullptr);
+  db.EndWait();  // preparing reads the schema, which may have to wait as well
+  if (rc != SQLITE_OK) {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     db.Fail(QString::fromUtf8(sql));
@@ -83,7 +224,9 @@ SqliteStatement& SqliteStatement::Bind(int index, const QString& value) {
 }
 
 bool SqliteStatement::Step() {
-  switch (sqlite3_step(statement_)) {
+  const int rc = sqlite3_step(statement_);
+  db_.EndWait();
+  switch (rc) {
     case SQLITE_ROW: return true;
     case SQLITE_DONE: return false;
     default: db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
@@ -102,9 +245,20 @@ void SqliteStatement::Reset() {
 
 std::int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_int64(statement_, column); }
 
-QString SqliteStatement::Text(int column) const {
+bool SqliteStatement::IsInteger(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
+}
+
+std::optional<QString> SqliteStatement::Utf8Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
+  return DecodeUtf8Exactly(QByteArrayView(text, sqlite3_column_bytes(statement_, column)));
+}
+
+QString SqliteStatement::Text(int column) const {
+  if (std::optional<QString> text = Utf8Text(column)) return *std::move(text);
+  throw EServerError(QStringLiteral("Server database %1: column %2 of a row holds text that is not UTF-8 (%3)")
+                         .arg(db_.Path(), QString::fromUtf8(sqlite3_column_name(statement_, column)),
+                              QString::fromUtf8(sqlite3_sql(statement_))));
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db, Kind kind) : db_(db) {
@@ -112,7 +266,10 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& db, Kind kind) : db_(db) {
 }
 
 SqliteTransaction::~SqliteTransaction() {
-  if (open_) sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (open_) {
+    sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.EndWait();
+  }
 }
 
 void SqliteTransaction::Commit() {

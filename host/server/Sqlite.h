@@ -3,31 +3,69 @@
 // statement and a transaction, each released by its destructor, so a raised error leaks nothing and
 // leaves no transaction open. Every failure raises EServerError with SQLite's own message.
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/server/BusyCursor.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
+// A column as the schema declares it; names and types compare ignoring letter case.
+struct SqliteColumn {
+  QString name;
+  QString type;
+  bool notNull = false;
+  int primaryKeyPosition = 0;  // 0 when not part of the primary key
+  QString collation;
+
+  bool operator==(const SqliteColumn& other) const;
+  QString Description() const;  // as a column definition reads
+};
+
 class SqliteDatabase {
 public:
-  // Opens the file, creating it when missing; a locked database is waited for up to busyTimeoutMs.
+  // Opens the file, creating it when missing, readable and writable by its owner only: it holds
+  // what users typed, passwords included. A folder or file that cannot be written is refused at
+  // once, saying which and why, since every later step would fail less clearly. A database that
+  // another connection holds for writing is waited for up to busyTimeoutMs under the wait cursor.
   SqliteDatabase(const QString& path, int busyTimeoutMs);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // A private database in memory, for comparing a file's schema with the one intended.
+  static std::unique_ptr<SqliteDatabase> InMemory();
+
+  // The columns of the table, in order; nullopt when there is no table or view of that name, empty
+  // when the name belongs to something else than a table.
+  std::optional<std::vector<SqliteColumn>> TableColumns(const QString& table);
 
   // For fixed statements without parameters (schema, transactions); never for text from outside.
   void Execute(const char* sql);
   // Switches the file to write-ahead logging, so readers and a writer do not block each other.
   void UseWriteAheadLog();
   sqlite3* Handle() const { return db_; }
+  const QString& Path() const { return path_; }
+  // Raises with SQLite's last error; `what` names the step. A busy or foreign file is said plainly.
   [[noreturn]] void Fail(const QString& what) const;
 
 private:
+  SqliteDatabase() = default;
+  friend class SqliteStatement;
+  friend class SqliteTransaction;
+  static int OnBusy(void* self, int attempt);
+  // Ends a wait that the step just finished had to make.
+  void EndWait() { waitCursor_.reset(); }
+
   sqlite3* db_ = nullptr;
   QString path_;
   int busyTimeoutMs_;
+  std::chrono::steady_clock::time_point waitStarted_;
+  std::optional<TBusyCursor> waitCursor_;
 };
 
 class SqliteStatement {
@@ -48,6 +86,11 @@ public:
   void Reset();
 
   std::int64_t Int64(int column) const;
+  // True when the column holds an integer, as opposed to a real, a text, a blob or NULL.
+  bool IsInteger(int column) const;
+  // The column's text exactly as stored, a leading U+FEFF included; nullopt when it is not UTF-8.
+  std::optional<QString> Utf8Text(int column) const;
+  // The same, raising when the text is not UTF-8.
   QString Text(int column) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "host/server/ServerXml.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 std::atomic<TSysDM*> installed{nullptr};
@@ -23,8 +24,8 @@ TRefAccessMode TSysDM::GetReferenceAccessMode(const QString& refName) const {
   const int mode = StrToIntDef(text, -1);
   if (mode < 0 || mode > 255) {
     throw EServerError(
-        QStringLiteral("The server answered no access mode to reference %1 (ACCESS_MODE=\"%2\")")
-            .arg(refName, text));
+        QStringLiteral("The server answered no access mode to reference %1 (ACCESS_MODE=%2)")
+            .arg(refName, QuotedInput(text)));
   }
   return static_cast<TRefAccessMode>(mode);
 }

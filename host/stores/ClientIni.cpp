@@ -1,12 +1,15 @@
 #include "host/stores/ClientIni.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <span>
 
-#include "platform/sysutils/DurableFile.h"
 #include "host/stores/IniDocument.h"
 #include "host/stores/IniValues.h"
+#include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/FileLock.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ struct TField {
     }                                                                      \
   }
 
-constexpr const char* BoolExpected = "true or false";
+constexpr const char* BoolExpected = "true or false (or 1/0, yes/no, on/off)";
 constexpr const char* IntExpected = "a whole number within 32 bits";
 constexpr const char* ColorExpected = "a colour such as 0x20000000";
 
@@ -127,7 +130,7 @@ const TField<TPelk2ClientParams> kPelk2Fields[] = {
 [[noreturn]] void FailValue(const QString& path, const QString& key, const char* expected,
                             const TIniDocument::TValue& value) {
   FailAt(path, value.line,
-         QStringLiteral("%1 must be %2, not '%3'").arg(key, QLatin1String(expected), value.text));
+         QStringLiteral("%1 must be %2, not %3").arg(key, QLatin1String(expected), QuotedInput(value.text)));
 }
 
 template <class Store>
@@ -162,8 +165,9 @@ TStringValueList ReadExchangeINIFiles(const TIniDocument& document, const QStrin
   for (const auto& [name, value] : document.Entries(kExchangeINIFilesSection)) {
     try {
       list.SetValue(name, value.text);
-    } catch (const EListError& error) {
-      FailAt(path, value.line, error.Message());
+    } catch (const EListError&) {
+      // In our own words: the list's message quotes the whole name, however long it is.
+      FailAt(path, value.line, QStringLiteral("a list name cannot hold \"=\" or a line break: %1").arg(QuotedInput(name)));
     }
   }
   return list;
@@ -204,7 +208,102 @@ std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QS
   return stores;
 }
 
+template <class Store>
+void AppendValues(std::vector<TClientIniValues::TValue>& values, const QString& section,
+                  std::span<const TField<Store>> fields, const Store& store) {
+  for (const TField<Store>& field : fields) values.push_back({section, QLatin1String(field.key), field.format(store)});
+}
+
+using TEntries = std::vector<std::pair<QString, QString>>;
+
+TEntries::iterator FindName(TEntries& entries, const QString& name) {
+  return std::find_if(entries.begin(), entries.end(),
+                      [&](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool HasName(const TEntries& entries, const QString& name) {
+  return FindName(const_cast<TEntries&>(entries), name) != entries.end();
+}
+
+// The list as this session leaves it, merged into the list as the file holds it now. What changed
+// for a list is which names it has and what each name's value is: this session's removals, additions
+// and changed values are applied to the file's list, and whatever else the file's list holds stays.
+// Only when the file's list is still the one this session read does this session's order count too.
+TEntries MergeList(const TEntries& read, const TEntries& mine, const TEntries& onDisk) {
+  if (mine == read) return onDisk;
+  if (onDisk == read) return mine;
+  TEntries merged = onDisk;
+  for (const auto& [name, value] : read)
+    if (!HasName(mine, name))
+      if (const auto found = FindName(merged, name); found != merged.end()) merged.erase(found);
+  TEntries readCopy = read;
+  for (const auto& [name, value] : mine) {
+    const auto before = FindName(readCopy, name);
+    if (before != readCopy.end() && before->second == value) continue;
+    if (const auto found = FindName(merged, name); found != merged.end())
+      found->second = value;
+    else
+      merged.emplace_back(name, value);
+  }
+  return merged;
+}
+
+TEntries ListEntries(const TIniDocument& document) {
+  TEntries entries;
+  for (const auto& [name, value] : document.Entries(kExchangeINIFilesSection)) entries.emplace_back(name, value.text);
+  return entries;
+}
+
+// The file as it is now, refused as LoadClientStores would refuse it: a file that would not load is
+// the user's to look at, not ours to replace.
+TIniDocument CurrentDocument(const QString& path) {
+  std::optional<TIniDocument> document = ReadDocument(path);
+  if (!document) return TIniDocument();
+  (void)StoresFrom(*document, path);
+  return std::move(*document);
+}
+
+void WriteDocument(const QString& path, const TIniDocument& document) {
+  try {
+    WriteFileAtomically(path, document.ToText().toUtf8());
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+}
+
 }  // namespace
+
+TClientIniValues ClientIniValues(const TClientStores& stores) {
+  TClientIniValues values;
+  AppendValues<TClientParams>(values.values, kClientSection, kClientFields, stores.clientParams);
+  AppendValues<TUpdaterParams>(values.values, kUpdaterSection, kUpdaterFields, stores.updaterParams);
+  AppendValues<TPelk2ClientParams>(values.values, kPelk2Section, kPelk2Fields, stores.pelk2ClientParams);
+  const TStringValueList& list = stores.pelk2ClientParams.GetExchangeINIFiles();
+  for (int i = 0; i < list.Count(); ++i) values.exchangeINIFiles.emplace_back(list.Names(i), list.ValueFromIndex(i));
+  return values;
+}
+
+bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores) {
+  const TClientIniValues now = ClientIniValues(stores);
+  if (now == read) return false;
+  const QString path = ClientIniPath(folder);
+  if (!MakePrivateFolder(folder)) throw EStoreError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
+  std::optional<TFileLock> lock;
+  try {
+    lock.emplace(path);
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+  TIniDocument document = CurrentDocument(path);
+  for (std::size_t i = 0; i < now.values.size(); ++i)
+    if (now.values[i].text != read.values[i].text)
+      document.Set(now.values[i].section, now.values[i].key, now.values[i].text);
+  const TEntries onDisk = ListEntries(document);
+  const TEntries merged = MergeList(read.exchangeINIFiles, now.exchangeINIFiles, onDisk);
+  if (merged != onDisk) document.ReplaceSection(kExchangeINIFilesSection, merged);
+  WriteDocument(path, document);
+  return true;
+}
 
 QString ClientIniPath(const QString& folder) { return folder + QStringLiteral("/client.ini"); }
 
@@ -217,26 +316,16 @@ std::unique_ptr<TClientStores> LoadClientStores(const QString& folder) {
 void SaveClientStores(const QString& folder, const TClientParams& clientParams,
                       const TUpdaterParams& updaterParams, const TPelk2ClientParams& pelk2ClientParams) {
   const QString path = ClientIniPath(folder);
-  std::optional<TIniDocument> document = ReadDocument(path);
-  if (document) {
-    // A file that would not load is the user's to look at, not ours to replace.
-    (void)StoresFrom(*document, path);
-  } else {
-    document.emplace();
-  }
-  WriteFields<TClientParams>(*document, kClientSection, kClientFields, clientParams);
-  WriteFields<TUpdaterParams>(*document, kUpdaterSection, kUpdaterFields, updaterParams);
-  WriteFields<TPelk2ClientParams>(*document, kPelk2Section, kPelk2Fields, pelk2ClientParams);
+  TIniDocument document = CurrentDocument(path);
+  WriteFields<TClientParams>(document, kClientSection, kClientFields, clientParams);
+  WriteFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, updaterParams);
+  WriteFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, pelk2ClientParams);
   const TStringValueList& list = pelk2ClientParams.GetExchangeINIFiles();
-  std::vector<std::pair<QString, QString>> entries;
+  TEntries entries;
   entries.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Names(i), list.ValueFromIndex(i));
-  document->ReplaceSection(kExchangeINIFilesSection, entries);
-  try {
-    WriteFileAtomically(path, document->ToText().toUtf8());
-  } catch (const EInOutError& error) {
-    throw EStoreError(error.Message());
-  }
+  document.ReplaceSection(kExchangeINIFilesSection, entries);
+  WriteDocument(path, document);
 }
 
 void SaveClientStores(const QString& folder, const TClientStores& stores) {

@@ -2,7 +2,8 @@
 // client.ini in the host's data folder: where the three stores live between sessions.
 //
 //   [ClientParams]                          one section per store, one key per value, named
-//   DocumentLog=true                        exactly as the value; booleans true/false
+//   DocumentLog=true                        exactly as the value; booleans true/false (read
+//                                           also as 1/0, yes/no, on/off)
 //   DocExecutionTimeout=-10                 integers in decimal
 //   FooterColor=0xFF00000F                  colours as 0x and eight hex digits (decimal read too)
 //   StickDocumentLogBottomAvailable=true
@@ -18,10 +19,13 @@
 // value. Keys and sections of other programs (or later versions) are kept and written back; the
 // list's section belongs to the list alone.
 //
-// Nothing is saved on the way: a setter only changes the store, and the host calls
-// SaveClientStores when the user's changes are to last (after the settings dialog's OK, at exit).
+// Nothing is saved on the way: a setter only changes the store. The host remembers what it read
+// (ClientIniValues) and, when the user's changes are to last, writes only the values that differ
+// from it (SaveClientStoreChanges), so that what another program saved meanwhile stays.
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "host/stores/ClientStores.h"
 
@@ -32,9 +36,30 @@ QString ClientIniPath(const QString& folder);
 // line; nothing is written then.
 std::unique_ptr<TClientStores> LoadClientStores(const QString& folder);
 
-// Replaces client.ini as one step (see DurableFile.h). Reads the file there first to keep what
-// belongs to others; a file that LoadClientStores would refuse raises the same EStoreError and is
-// left alone.
+// Every value of the stores as client.ini spells it, in a fixed order; the list's entries in
+// the list's order. Equal values give equal texts, so comparing two tells what changed.
+struct TClientIniValues {
+  struct TValue {
+    QString section, key, text;
+    bool operator==(const TValue&) const = default;
+  };
+  std::vector<TValue> values;
+  std::vector<std::pair<QString, QString>> exchangeINIFiles;
+  bool operator==(const TClientIniValues&) const = default;
+};
+TClientIniValues ClientIniValues(const TClientStores& stores);
+
+// Writes the values of `stores` that differ from `read` (what the session read) into client.ini as
+// the file is on disk now, under the file's lock (client.ini.lock), so that two hosts never
+// interleave a read and a write. Keys, sections and comments it does not change stay as they are.
+// For the list ExchangeINIFiles this session's removed names, added names and changed values are
+// applied to the file's list (see MergeList in the .cpp). False, and nothing touched, when nothing
+// differs from `read`. A file that LoadClientStores would refuse raises that EStoreError and stays.
+bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores);
+
+// Writes every value of the stores, replacing client.ini as one step (see DurableFile.h), for a
+// program that has the file to itself; keys and sections of others stay. A file that
+// LoadClientStores would refuse raises the same EStoreError and is left alone.
 void SaveClientStores(const QString& folder, const TClientParams& clientParams,
                       const TUpdaterParams& updaterParams, const TPelk2ClientParams& pelk2ClientParams);
 void SaveClientStores(const QString& folder, const TClientStores& stores);

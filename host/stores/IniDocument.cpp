@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -173,6 +174,8 @@ TIniDocument TIniDocument::Parse(const QString& text, const QString& source) {
     const QStringView content = Trimmed(line);
     TSection* current = &document.sections_.back();
     if (content.isEmpty() || content.front() == u';' || content.front() == u'#') {
+      // A CR left over from CR CR LF would be taken for the line end by the next reading.
+      while (line.endsWith(u'\r')) line.chop(1);
       current->lines.push_back(TLine{.raw = line.toString()});
       continue;
     }
@@ -181,7 +184,7 @@ TIniDocument TIniDocument::Parse(const QString& text, const QString& source) {
       const QString name = Trimmed(content.sliced(1, content.size() - 2)).toString();
       if (name.isEmpty()) parser.Fail(QStringLiteral("the section has no name"));
       if (const TSection* previous = document.FindSection(name))
-        parser.Fail(QStringLiteral("section [%1] repeats the one of line %2").arg(name).arg(previous->line));
+        parser.Fail(QStringLiteral("section %1 repeats the one of line %2").arg(QuotedInput(u'[' + name + u']')).arg(previous->line));
       document.index_.insert(Folded(name), document.sections_.size());
       document.sections_.push_back(TSection{name, line.toString(), number, {}, {}});
       continue;
@@ -190,13 +193,16 @@ TIniDocument TIniDocument::Parse(const QString& text, const QString& source) {
     auto [key, value] = parser.Entry(content);
     const QString folded = Folded(key);
     if (const auto found = current->keys.constFind(folded); found != current->keys.cend()) {
-      parser.Fail(QStringLiteral("key %1 repeats the one of line %2 in section [%3]")
-                      .arg(key)
+      parser.Fail(QStringLiteral("key %1 repeats the one of line %2 in section %3")
+                      .arg(QuotedInput(key))
                       .arg(current->lines[found.value()].value.line)
-                      .arg(current->name));
+                      .arg(QuotedInput(u'[' + current->name + u']')));
     }
     current->keys.insert(folded, current->lines.size());
-    current->lines.push_back(TLine{line.toString(), true, std::move(key), TValue{std::move(value), number}});
+    // A value that ends in a CR (a line ended by CR CR LF) keeps it: written as it was read, the
+    // line would lose that CR to the next reading, so it is written in the quoted form instead.
+    QString raw = line.endsWith(u'\r') ? EntryLine(key, value) : line.toString();
+    current->lines.push_back(TLine{std::move(raw), true, std::move(key), TValue{std::move(value), number}});
   }
   return document;
 }

@@ -13,7 +13,8 @@
 // empty key, a key that would read as a comment or a header.
 //
 // The text is UTF-8; lines end with LF (a CR before it is dropped). A line that no Set or
-// ReplaceSection touched is written back as it was read, comments and unknown keys included.
+// ReplaceSection touched is written back as it was read, comments and unknown keys included; only a
+// value that ends in a further CR (CR CR LF) is written quoted, so that it keeps that CR.
 #include <QHash>
 #include <QString>
 #include <optional>

@@ -9,8 +9,13 @@
 QString FormatIniBool(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 std::optional<bool> ParseIniBool(const QString& text) {
-  if (text.compare(u"true", Qt::CaseInsensitive) == 0) return true;
-  if (text.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+  // People who edit the file by hand write a switch the way other programs' files taught them.
+  static const char16_t* const kTrue[] = {u"true", u"1", u"yes", u"on"};
+  static const char16_t* const kFalse[] = {u"false", u"0", u"no", u"off"};
+  for (const char16_t* spelling : kTrue)
+    if (text.compare(QStringView(spelling), Qt::CaseInsensitive) == 0) return true;
+  for (const char16_t* spelling : kFalse)
+    if (text.compare(QStringView(spelling), Qt::CaseInsensitive) == 0) return false;
   return std::nullopt;
 }
 

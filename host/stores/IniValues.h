@@ -7,7 +7,8 @@
 #include "platform/sysutils/Color.h"
 
 QString FormatIniBool(bool value);  // true, false
-std::optional<bool> ParseIniBool(const QString& text);  // letter case ignored
+// true/false, 1/0, yes/no, on/off, letter case ignored.
+std::optional<bool> ParseIniBool(const QString& text);
 
 QString FormatIniInt(int value);  // decimal
 std::optional<int> ParseIniInt(const QString& text);  // an optional sign and decimal digits, 32 bits

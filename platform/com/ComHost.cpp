@@ -8,6 +8,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/com/ServerRegistration.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -28,9 +29,14 @@ LoadedModules& Modules() {
   return modules;
 }
 
-QString DlError() {
+// The loader starts its message with the path it was given; the caller names the module already,
+// and a path read from the registry may be of any length.
+QString DlError(const QString& path) {
   const char* error = ::dlerror();
-  return error != nullptr ? QString::fromLocal8Bit(error) : QString();
+  QString text = error != nullptr ? QString::fromLocal8Bit(error) : QString();
+  const QString prefix = path + QStringLiteral(": ");
+  if (text.startsWith(prefix)) text.remove(0, prefix.size());
+  return text;
 }
 
 HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObject) {
@@ -43,18 +49,23 @@ HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObjec
   ::dlerror();
   void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    SetComErrorMessage(QStringLiteral("Cannot load the module %1: %2").arg(path, DlError()));
+    SetComErrorMessage(QStringLiteral("Cannot load the module %1: %2").arg(QuotedInput(path), DlError(path)));
     return CO_E_DLLNOTFOUND;
   }
   auto function = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"));
   if (function == nullptr) {
     ::dlclose(handle);
-    SetComErrorMessage(QStringLiteral("The module %1 exports no DllGetClassObject").arg(path));
+    SetComErrorMessage(QStringLiteral("The module %1 exports no DllGetClassObject").arg(QuotedInput(path)));
     return CO_E_ERRORINDLL;
   }
   modules.byPath.emplace(path, LoadedModule{handle, function});
   *getClassObject = function;
   return S_OK;
+}
+
+QString RelativeModulePathMessage(const TRegisteredPath& relative) {
+  return QStringLiteral("The registry key %1 names the module by the relative path %2, which is not loaded; register the module again so that the key holds its absolute path")
+      .arg(QuotedInput(relative.key), QuotedInput(relative.path));
 }
 
 bool IsProgIDText(const QString& progID) {
@@ -72,7 +83,7 @@ HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid) {
   if (clsid == nullptr) return E_INVALIDARG;
   *clsid = GUID_NULL;
   if (!IsProgIDText(progID)) {
-    SetComErrorMessage(QStringLiteral("'%1' is not a ProgID").arg(progID));
+    SetComErrorMessage(QStringLiteral("%1 is not a ProgID").arg(QuotedInput(progID)));
     return CO_E_CLASSSTRING;
   }
   std::optional<QString> text;
@@ -82,12 +93,12 @@ HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid) {
     return HandleComException(REGDB_E_READREGDB);
   }
   if (!text) {
-    SetComErrorMessage(QStringLiteral("The ProgID %1 is not registered").arg(progID));
+    SetComErrorMessage(QStringLiteral("The ProgID %1 is not registered").arg(QuotedInput(progID)));
     return CO_E_CLASSSTRING;
   }
   const std::optional<GUID> guid = TryStringToGUID(*text);
   if (!guid) {
-    SetComErrorMessage(QStringLiteral("The ProgID %1 names the invalid CLSID '%2'").arg(progID, *text));
+    SetComErrorMessage(QStringLiteral("The ProgID %1 names the invalid CLSID %2").arg(QuotedInput(progID), QuotedInput(*text)));
     return CO_E_CLASSSTRING;
   }
   *clsid = *guid;
@@ -103,16 +114,23 @@ HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* ser
     SetComErrorMessage(QStringLiteral("Class %1 has only in-process servers").arg(GUIDToString(clsid)));
     return REGDB_E_CLASSNOTREG;
   }
-  std::optional<QString> modulePath;
+  TRegistryFile registry;
   try {
-    modulePath = LoadRegistry().ReadString(
-        ClassesRootKey(QStringLiteral("CLSID\\%1\\InprocServer32").arg(GUIDToString(clsid))), QString());
+    registry = LoadRegistry();
   } catch (...) {
     return HandleComException(REGDB_E_READREGDB);
   }
+  const std::optional<QString> modulePath =
+      registry.ReadString(ClassesRootKey(QStringLiteral("CLSID\\%1\\InprocServer32").arg(GUIDToString(clsid))), QString());
   if (!modulePath || modulePath->isEmpty()) {
     SetComErrorMessage(QStringLiteral("Class %1 is not registered").arg(GUIDToString(clsid)));
     return REGDB_E_CLASSNOTREG;
+  }
+  // dlopen would look a relative path up from the working folder (or the library path), and a
+  // library planted there runs its constructors before any export is checked.
+  if (const std::optional<TRegisteredPath> relative = FindRelativeModulePath(registry, clsid)) {
+    SetComErrorMessage(RelativeModulePathMessage(*relative));
+    return REGDB_E_INVALIDVALUE;
   }
   DllGetClassObjectFunction getClassObject = nullptr;
   if (const HRESULT loaded = LoadModule(*modulePath, &getClassObject); FAILED(loaded)) return loaded;

@@ -31,9 +31,11 @@ using DllRegisterServerFunction = HRESULT (*)();
 HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid);
 
 // Only in-process servers exist here: a context without CLSCTX_INPROC_SERVER finds no server.
-// REGDB_E_CLASSNOTREG when the class has no InprocServer32 module; CO_E_DLLNOTFOUND when the module
-// cannot be loaded; CO_E_ERRORINDLL when it lacks DllGetClassObject; otherwise what the module's
-// DllGetClassObject returns (CLASS_E_CLASSNOTAVAILABLE when it does not serve the class).
+// REGDB_E_CLASSNOTREG when the class has no InprocServer32 module; REGDB_E_INVALIDVALUE, before
+// anything is loaded, when its module or its type library is registered by a relative path
+// (FindRelativeModulePath); CO_E_DLLNOTFOUND when the module cannot be loaded; CO_E_ERRORINDLL
+// when it lacks DllGetClassObject; otherwise what the module's DllGetClassObject returns
+// (CLASS_E_CLASSNOTAVAILABLE when it does not serve the class).
 HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* serverInfo, const IID& riid, void** object);
 
 // CoGetClassObject for IClassFactory, then CreateInstance.

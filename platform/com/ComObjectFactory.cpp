@@ -1,6 +1,5 @@
 #include "platform/com/ComObjectFactory.h"
 
-#include "platform/com/ComClassManager.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComServer.h"
 #include "platform/com/TypeLibrary.h"
@@ -24,15 +23,9 @@ TComObjectFactory::TComObjectFactory(TComServer& server, TComObjectCreator creat
       className_(std::move(className)),
       description_(std::move(description)),
       instancing_(instancing),
-      threadingModel_(threadingModel) {
-  if (const TComObjectFactory* existing = server_.ClassManager().GetFactoryFromClassID(classID_)) {
-    throw EComError(QStringLiteral("Class %1 already has a factory (%2); free it before creating another")
-                        .arg(GUIDToString(classID_), existing->ClassName()));
-  }
-  server_.ClassManager().AddObjectFactory(this);
-}
+      threadingModel_(threadingModel) {}
 
-TComObjectFactory::~TComObjectFactory() { server_.ClassManager().RemoveObjectFactory(this); }
+TComObjectFactory::~TComObjectFactory() = default;
 
 HRESULT TComObjectFactory::QueryInterface(const IID& riid, void** object) {
   if (object == nullptr) return E_POINTER;

@@ -1,11 +1,10 @@
 #pragma once
 // A class factory of a module: one class identity (CLSID, name, description), how it is created
-// and what registration says about it. It joins its server's class manager when constructed and
-// leaves it when deleted; the class manager deletes the factories still in it when the module is
-// finalised, so a unit's initialisation creates one with new and keeps no pointer:
+// and what registration says about it. A unit's initialisation hands it to its server, which owns
+// it from then on:
 //
-//   new TComObjectFactory(server, ComClass<TSample>(), CLSID_Sample, QStringLiteral("Sample"),
-//                         QStringLiteral("Sample Object"), ciMultiInstance, tmApartment);
+//   server.AddFactory(std::make_unique<TComObjectFactory>(server, ComClass<TSample>(), CLSID_Sample,
+//                     QStringLiteral("Sample"), QStringLiteral("Sample Object"), ciMultiInstance, tmApartment));
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -40,8 +39,6 @@ QString ThreadingModelName(TThreadingModel model);
 
 class TComObjectFactory : public IClassFactory {
 public:
-  // Raises EComError when the class manager already holds a factory for the CLSID: the older one
-  // must be freed first, so that one identity is never served by two classes.
   TComObjectFactory(TComServer& server, TComObjectCreator create, const CLSID& classID, QString className,
                     QString description, TClassInstancing instancing, TThreadingModel threadingModel = tmSingle);
   virtual ~TComObjectFactory();

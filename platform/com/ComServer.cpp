@@ -16,7 +16,6 @@ TComServer::TComServer(std::span<const TModuleUnit> units, TResourcesFunction re
 TComServer::~TComServer() { FinaliseModule(); }
 
 void TComServer::EnsureModuleInitialised() {
-  std::lock_guard lock(startMutex_);
   if (initialised_) return;
   if (initialising_) {
     throw EComError(QStringLiteral("Start-up of module %1 re-entered from unit %2")
@@ -39,14 +38,12 @@ void TComServer::EnsureModuleInitialised() {
 }
 
 void TComServer::FinaliseModule() {
-  std::lock_guard lock(startMutex_);
   FinaliseUnits(initialisedUnits_);
   classManager_.FreeFactories();
   initialised_ = false;
 }
 
 bool TComServer::IsInitialised() const {
-  std::lock_guard lock(startMutex_);
   return initialised_;
 }
 
@@ -66,10 +63,17 @@ void TComServer::FinaliseUnits(std::size_t count) noexcept {
   }
 }
 
+TComObjectFactory& TComServer::AddFactory(std::unique_ptr<TComObjectFactory> factory) {
+  return classManager_.AddFactory(std::move(factory));
+}
+
+TComObjectFactory& TComServer::ReplaceFactory(std::unique_ptr<TComObjectFactory> factory) {
+  return classManager_.ReplaceFactory(std::move(factory));
+}
+
 bool TComServer::HasTypeLib() const { return FindTypeLibResource(resources_()) != nullptr; }
 
 const TTypeLibrary& TComServer::TypeLib() {
-  std::lock_guard lock(startMutex_);
   if (!typeLib_) {
     const ResourceEntry* resource = FindTypeLibResource(resources_());
     if (resource == nullptr)

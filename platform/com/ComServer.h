@@ -25,7 +25,6 @@
 #include <QString>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <span>
 
 #include "platform/com/ComClassManager.h"
@@ -60,11 +59,15 @@ public:
   // Runs every unit's initialisation in order, once. When one raises, the units that already ran
   // are finalised again, the exception passes on, and the next call starts over.
   void EnsureModuleInitialised();
-  // The units' finalisation in reverse order, then frees the factories still in the class manager.
+  // The units' finalisation in reverse order, then frees the factories.
   void FinaliseModule();
   bool IsInitialised() const;
 
   TComClassManager& ClassManager() noexcept { return classManager_; }
+  // The server owns what a unit adds (see TComClassManager): a unit creates its factories and keeps
+  // no pointer to them.
+  TComObjectFactory& AddFactory(std::unique_ptr<TComObjectFactory> factory);
+  TComObjectFactory& ReplaceFactory(std::unique_ptr<TComObjectFactory> factory);
   // Read and checked on first use; raises EComError when the module has none or it is malformed.
   const TTypeLibrary& TypeLib();
   bool HasTypeLib() const;
@@ -97,9 +100,10 @@ private:
   std::span<const TModuleUnit> units_;
   TResourcesFunction resources_;
   TComClassManager classManager_;
+  // Objects and the start-up live on the host's one user-interface thread, so nothing here is
+  // locked; the counts stay atomic because the platform may ask DllCanUnloadNow from another thread.
   std::atomic<long> objectCount_{0};
   std::atomic<long> lockCount_{0};
-  mutable std::recursive_mutex startMutex_;
   std::size_t initialisedUnits_ = 0;
   bool initialised_ = false;
   bool initialising_ = false;

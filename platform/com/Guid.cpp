@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 QString GUIDToString(const GUID& guid) {
   return QStringLiteral("{%1-%2-%3-%4%5-%6%7%8%9%10%11}")
@@ -30,7 +31,7 @@ std::optional<GUID> TryStringToGUID(const QString& text) {
 
 GUID StringToGUID(const QString& text) {
   if (auto guid = TryStringToGUID(text)) return *guid;
-  throw EConvertError(QStringLiteral("'%1' is not a valid GUID").arg(text));
+  throw EConvertError(QStringLiteral("%1 is not a valid GUID").arg(QuotedInput(text)));
 }
 
 std::size_t HashGUID(const GUID& guid) noexcept {

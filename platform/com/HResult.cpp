@@ -22,6 +22,7 @@ constexpr KnownCode kKnownCodes[] = {
     {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "ClassFactory cannot supply requested class"},
     {REGDB_E_READREGDB, "REGDB_E_READREGDB", "Could not read key from registry"},
     {REGDB_E_WRITEREGDB, "REGDB_E_WRITEREGDB", "Could not write key to registry"},
+    {REGDB_E_INVALIDVALUE, "REGDB_E_INVALIDVALUE", "Invalid value for registry"},
     {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Class not registered"},
     {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "Invalid class string"},
     {CO_E_DLLNOTFOUND, "CO_E_DLLNOTFOUND", "DLL for class not found"},

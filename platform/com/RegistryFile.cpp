@@ -1,17 +1,66 @@
 #include "platform/com/RegistryFile.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
 constexpr QChar kSortSeparator(1);
 
+// Half of a surrogate pair decodes from UTF-16 without complaint, but no encoding writes it back:
+// the file would get a '?' in its place.
+bool HasUnpairedSurrogate(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      return true;
+  }
+  return false;
+}
+
 bool HasUnwritableCharacter(const QString& text) {
   for (QChar c : text)
     if (c == u'\n' || c == u'\r' || c == QChar(0)) return true;
-  return false;
+  return HasUnpairedSurrogate(text);
+}
+
+[[noreturn]] void FailAtLine(const QString& source, qsizetype line, const QString& what) {
+  throw ERegistryError(QStringLiteral("Registry %1, line %2: %3").arg(source).arg(line).arg(what));
+}
+
+bool DecodesCleanly(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+  QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+  const QString ignored = decoder(bytes);
+  return !decoder.hasError();
+}
+
+// Stateless, so that a sequence cut off at the end of the file is an error rather than dropped.
+QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding, const QString& source) {
+  QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+  QString text = decoder(bytes);
+  if (!decoder.hasError()) return text;
+  // Only on failure: decode line by line to say which line to repair.
+  const bool utf16 = encoding == QStringConverter::Utf16LE;
+  const qsizetype unit = utf16 ? 2 : 1;
+  const char* encodingName = utf16 ? "UTF-16" : "UTF-8";
+  qsizetype line = 1;
+  qsizetype start = 0;
+  for (qsizetype i = 0;; i += unit) {
+    const bool atEnd = i + unit > bytes.size();
+    const bool atBreak = !atEnd && bytes[i] == '\n' && (!utf16 || bytes[i + 1] == '\0');
+    if (!atEnd && !atBreak) continue;
+    const QByteArrayView content = bytes.sliced(start, (atEnd ? bytes.size() : i) - start);
+    if (!DecodesCleanly(encoding, content))
+      FailAtLine(source, line, QStringLiteral("the line is not valid %1").arg(QLatin1String(encodingName)));
+    if (atEnd) break;
+    ++line;
+    start = i + unit;
+  }
+  throw ERegistryError(QStringLiteral("Registry %1: the text is not valid %2").arg(source, QLatin1String(encodingName)));
 }
 
 bool IsKeyPath(const QString& path) {
@@ -24,7 +73,7 @@ bool IsKeyPath(const QString& path) {
 }
 
 void CheckKeyPath(const QString& path) {
-  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("'%1' is not a registry key path").arg(path));
+  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("%1 is not a registry key path").arg(QuotedInput(path)));
 }
 
 QString Quoted(const QString& text) {
@@ -56,6 +105,8 @@ public:
 
   template <class Sink>
   void Parse(Sink& sink) {
+    for (qsizetype i = 0; i < lines_.size(); ++i)
+      if (HasUnpairedSurrogate(lines_[i])) Fail(i + 1, QStringLiteral("the line holds half of a surrogate pair"));
     if (lines_.empty() || TrimmedEnd(lines_.front()) != QLatin1String(kRegistryHeader))
       Fail(1, QStringLiteral("the file does not start with \"%1\"").arg(QLatin1String(kRegistryHeader)));
     bool inKey = false;
@@ -73,16 +124,14 @@ public:
   }
 
 private:
-  [[noreturn]] void Fail(qsizetype line, const QString& what) const {
-    throw ERegistryError(QStringLiteral("Registry %1, line %2: %3").arg(source_).arg(line).arg(what));
-  }
+  [[noreturn]] void Fail(qsizetype line, const QString& what) const { FailAtLine(source_, line, what); }
   [[noreturn]] void Fail(const QString& what) const { Fail(index_ + 1, what); }
 
   QString KeyHeader(const QString& content) const {
     if (!content.endsWith(QLatin1Char(']'))) Fail(QStringLiteral("unterminated key header"));
     if (content.startsWith(QLatin1String("[-"))) Fail(QStringLiteral("a key deletion has no place in a stored registry"));
     const QString path = content.mid(1, content.size() - 2);
-    if (!IsKeyPath(path)) Fail(QStringLiteral("'%1' is not a registry key path").arg(path));
+    if (!IsKeyPath(path)) Fail(QStringLiteral("%1 is not a registry key path").arg(QuotedInput(path)));
     return path;
   }
 
@@ -114,7 +163,7 @@ private:
     } else if (content.startsWith(QLatin1Char('"'))) {
       name = QuotedAt(content, pos);
     } else {
-      Fail(QStringLiteral("expected a key, a value or a comment, found '%1'").arg(content));
+      Fail(QStringLiteral("expected a key, a value or a comment, found %1").arg(QuotedInput(content)));
     }
     while (pos < content.size() && content[pos].isSpace()) ++pos;
     if (pos >= content.size() || content[pos] != u'=') Fail(QStringLiteral("'=' expected after the value name"));
@@ -131,7 +180,7 @@ private:
     if (rest == QLatin1String("-")) Fail(QStringLiteral("a value deletion has no place in a stored registry"));
     static const QRegularExpression typed(QStringLiteral("^(dword|qword|hex(\\([0-9A-Fa-f]+\\))?):"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (!typed.match(rest).hasMatch()) Fail(QStringLiteral("'%1' is not a value the format knows").arg(rest));
+    if (!typed.match(rest).hasMatch()) Fail(QStringLiteral("%1 is not a value the format knows").arg(QuotedInput(rest)));
     // Binary data may run over several lines, each but the last ending with a backslash.
     const qsizetype firstLine = index_ + 1;
     QString raw = rest;
@@ -150,6 +199,12 @@ private:
 };
 
 }  // namespace
+
+TRegistryFile TRegistryFile::FromBytes(const QByteArray& bytes, const QString& sourceName) {
+  if (bytes.startsWith("\xFF\xFE"))
+    return FromText(Decode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE, sourceName), sourceName);
+  return FromText(Decode(bytes, QStringConverter::Utf8, sourceName), sourceName);
+}
 
 TRegistryFile TRegistryFile::FromText(const QString& text, const QString& sourceName) {
   struct Sink {
@@ -256,8 +311,8 @@ QStringList TRegistryFile::Keys() const {
 
 void TRegistryFile::WriteString(const QString& key, const QString& name, const QString& value) {
   if (HasUnwritableCharacter(name) || HasUnwritableCharacter(value))
-    throw ERegistryError(QStringLiteral("Registry value %1\\%2 holds a line break or NUL, which the file cannot keep")
-                             .arg(key, name.isEmpty() ? QStringLiteral("@") : name));
+    throw ERegistryError(QStringLiteral("Registry value %1 holds a line break, NUL or half of a surrogate pair, which the file cannot keep")
+                             .arg(QuotedInput(key + QLatin1Char('\\') + (name.isEmpty() ? QStringLiteral("@") : name))));
   Key& target = Ensure(key);
   for (Value& existing : target.values) {
     if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {

@@ -12,6 +12,7 @@
 // the default value (@). Values of other types (dword:, hex:...) read from a file are kept as
 // written and written back unchanged. Deletion lines ([-key], "name"=-) belong to files to import,
 // not to a stored registry, and are refused like any other line the format does not allow.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -22,7 +23,12 @@ inline constexpr const char* kRegistryHeader = "Windows Registry Editor Version 
 
 class TRegistryFile {
 public:
-  // Raises ERegistryError naming sourceName and the line when the text is not in the format.
+  // The file as stored: UTF-16 little-endian after its byte order mark (the platform's own exports),
+  // UTF-8 otherwise. A line that is not valid in its encoding raises ERegistryError naming
+  // sourceName and the line: rewriting it would change another program's keys behind its back.
+  static TRegistryFile FromBytes(const QByteArray& bytes, const QString& sourceName);
+  // Raises ERegistryError naming sourceName and the line when the text is not in the format, or
+  // holds half of a surrogate pair, which no encoding of the file can keep.
   static TRegistryFile FromText(const QString& text, const QString& sourceName);
   QString ToText() const;
 
@@ -35,8 +41,8 @@ public:
   // Full paths of every key, parents before children.
   QStringList Keys() const;
 
-  // Creates the key when needed. A line break or NUL in a name or value cannot be written in the
-  // format and raises ERegistryError.
+  // Creates the key when needed. A line break, NUL or half of a surrogate pair in a name or value
+  // cannot be written in the format and raises ERegistryError.
   void WriteString(const QString& key, const QString& name, const QString& value);
   // nullopt when the key or the value is absent, or the value is not a string.
   std::optional<QString> ReadString(const QString& key, const QString& name) const;

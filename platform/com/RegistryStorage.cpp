@@ -1,11 +1,12 @@
 #include "platform/com/RegistryStorage.h"
 
 #include <QDir>
-#include <QFile>
-#include <QStringDecoder>
+#include <QFileInfo>
+#include <optional>
 
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/FileLock.h"
 
 QString RegistryFilePath() {
   const QString overridden = qEnvironmentVariable(kRegistryEnvironmentVariable);
@@ -16,20 +17,13 @@ QString RegistryFilePath() {
 }
 
 TRegistryFile LoadRegistry(const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return TRegistryFile();
-  if (!file.open(QIODevice::ReadOnly))
-    throw ERegistryError(QStringLiteral("Cannot read the registry %1: %2").arg(path, file.errorString()));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw ERegistryError(QStringLiteral("Cannot read the registry %1: %2").arg(path, file.errorString()));
-  // The platform's own exports are UTF-16 with a byte order mark; ours are UTF-8.
-  const bool utf16 = bytes.startsWith("\xFF\xFE");
-  QStringDecoder decoder(utf16 ? QStringDecoder::Utf16LE : QStringDecoder::Utf8);
-  const QString text = decoder(utf16 ? bytes.mid(2) : bytes);
-  if (decoder.hasError())
-    throw ERegistryError(QStringLiteral("Registry %1: the text is not valid %2").arg(path, QLatin1String(utf16 ? "UTF-16" : "UTF-8")));
-  return TRegistryFile::FromText(text, path);
+  std::optional<QByteArray> bytes;
+  try {
+    bytes = ReadFileIfExists(path);
+  } catch (const EInOutError& error) {
+    throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
+  }
+  return bytes ? TRegistryFile::FromBytes(*bytes, path) : TRegistryFile();
 }
 
 void SaveRegistry(const QString& path, const TRegistryFile& registry) {
@@ -44,6 +38,16 @@ TRegistryFile LoadRegistry() { return LoadRegistry(RegistryFilePath()); }
 
 void UpdateRegistry(const std::function<void(TRegistryFile&)>& change) {
   const QString path = RegistryFilePath();
+  // Another host registering at the same moment would otherwise read the same old file, and the
+  // later rename would drop the earlier one's classes. The lock file needs the folder first.
+  std::optional<TFileLock> lock;
+  try {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+      throw EInOutError(QStringLiteral("Cannot create the folder of %1").arg(path));
+    lock.emplace(path);
+  } catch (const EInOutError& error) {
+    throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
+  }
   const TRegistryFile before = LoadRegistry(path);
   TRegistryFile after = before;
   change(after);

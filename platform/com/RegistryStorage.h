@@ -19,5 +19,7 @@ TRegistryFile LoadRegistry(const QString& path);
 void SaveRegistry(const QString& path, const TRegistryFile& registry);
 
 TRegistryFile LoadRegistry();
-// Loads the registry at RegistryFilePath(), lets change edit it and saves it when it changed.
+// Loads the registry at RegistryFilePath(), lets change edit it and saves it when it changed, all
+// under the advisory lock beside the file (TFileLock), so that two programs changing the registry
+// take turns. Waiting too long for the lock raises ERegistryError.
 void UpdateRegistry(const std::function<void(TRegistryFile&)>& change);

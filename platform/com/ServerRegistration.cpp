@@ -1,9 +1,11 @@
 #include "platform/com/ServerRegistration.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void CheckProgID(const QString& progID) {
   // At least two parts, so that a ProgID never names one of the registry's own keys (CLSID, TypeLib).
   static const QRegularExpression form(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)+$"));
   if (!form.match(progID).hasMatch())
-    throw ERegistryError(QStringLiteral("'%1' cannot be registered as a ProgID").arg(progID));
+    throw ERegistryError(QStringLiteral("%1 cannot be registered as a ProgID").arg(QuotedInput(progID)));
 }
 
 void CheckProgIDs(const TInprocServerInfo& server) {
@@ -49,6 +51,9 @@ void RemoveTypeLib(TRegistryFile& registry, const TTypeLibrary& typeLib) {
   if (registry.SubKeys(libraryKey).isEmpty() && registry.ValueNames(libraryKey).isEmpty()) registry.DeleteKey(libraryKey);
 }
 
+// A value read from the registry that is used as one segment of a key path.
+bool IsKeyName(const QString& name) { return !name.isEmpty() && !name.contains(QLatin1Char('\\')); }
+
 QString PlatformSubkey() { return sizeof(void*) == 8 ? QStringLiteral("win64") : QStringLiteral("win32"); }
 
 }  // namespace
@@ -56,6 +61,8 @@ QString PlatformSubkey() { return sizeof(void*) == 8 ? QStringLiteral("win64") :
 QString ClassesRootKey(const QString& relative) { return QLatin1String(kClassesRoot) + QLatin1Char('\\') + relative; }
 
 void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server) {
+  if (!QDir::isAbsolutePath(server.modulePath))
+    throw ERegistryError(QStringLiteral("The module path %1 is not absolute and cannot be registered").arg(QuotedInput(server.modulePath)));
   UnregisterInprocServer(registry, server);
 
   for (const TRegisteredClass& registered : server.classes) {
@@ -91,4 +98,30 @@ void UnregisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& se
   CheckProgIDs(server);
   for (const TRegisteredClass& registered : server.classes) RemoveClass(registry, registered);
   if (server.typeLib != nullptr) RemoveTypeLib(registry, *server.typeLib);
+}
+
+std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry, const CLSID& clsid) {
+  std::vector<TRegisteredPath> paths;
+  const QString classKey = ClassKey(clsid);
+  const QString serverKey = classKey + QStringLiteral("\\InprocServer32");
+  if (const std::optional<QString> path = registry.ReadString(serverKey, QString())) paths.push_back({serverKey, *path});
+  const std::optional<QString> libid = registry.ReadString(classKey + QStringLiteral("\\TypeLib"), QString());
+  if (!libid || !IsKeyName(*libid)) return paths;
+  const QString libraryKey = ClassesRootKey(QStringLiteral("TypeLib\\") + *libid);
+  for (const QString& version : registry.SubKeys(libraryKey)) {
+    const QString versionKey = libraryKey + QLatin1Char('\\') + version;
+    for (const QString& locale : registry.SubKeys(versionKey)) {
+      for (const char* platform : {"win32", "win64"}) {
+        const QString key = versionKey + QLatin1Char('\\') + locale + QLatin1Char('\\') + QLatin1String(platform);
+        if (const std::optional<QString> path = registry.ReadString(key, QString())) paths.push_back({key, *path});
+      }
+    }
+  }
+  return paths;
+}
+
+std::optional<TRegisteredPath> FindRelativeModulePath(const TRegistryFile& registry, const CLSID& clsid) {
+  for (TRegisteredPath& registered : RegisteredModulePaths(registry, clsid))
+    if (!registered.path.isEmpty() && !QDir::isAbsolutePath(registered.path)) return std::move(registered);
+  return std::nullopt;
 }

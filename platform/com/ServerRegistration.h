@@ -18,6 +18,7 @@
 // first removes what an earlier registration of it left, then writes; unregister removes exactly
 // those keys (a ProgID only while it still names this class) and leaves every other key alone.
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "platform/com/ComObjectFactory.h"
@@ -41,9 +42,20 @@ struct TInprocServerInfo {
 };
 
 // Both raise ERegistryError, before changing anything, for a ProgID that is not two or more
-// dotted identifiers: it becomes a key path.
+// dotted identifiers: it becomes a key path. Registering also refuses a module path that is not
+// absolute: a host would look it up from whatever folder it happens to run in.
 void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
 void UnregisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
+
+struct TRegisteredPath {
+  QString key;   // where the registry holds it, as the default value
+  QString path;
+};
+// Every module path registered for the class: its InprocServer32 and the win32/win64 paths of the
+// type library it names, of any version and locale. Empty when the class is not registered.
+std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry, const CLSID& clsid);
+// The first of them that is neither empty nor an absolute path.
+std::optional<TRegisteredPath> FindRelativeModulePath(const TRegistryFile& registry, const CLSID& clsid);
 
 // HKEY_CLASSES_ROOT\<relative>
 QString ClassesRootKey(const QString& relative);

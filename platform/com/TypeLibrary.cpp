@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -73,14 +74,14 @@ private:
         continue;
       }
       const qsizetype equals = content.indexOf(QLatin1Char('='));
-      if (equals <= 0) Fail(line, QStringLiteral("expected [Section] or Key=Value, found '%1'").arg(content));
+      if (equals <= 0) Fail(line, QStringLiteral("expected [Section] or Key=Value, found %1").arg(QuotedInput(content)));
       if (sections_.empty()) Fail(line, QStringLiteral("a key before the first section"));
       const QString key = content.left(equals).trimmed();
       Section& section = sections_.back();
       if (!KnownKeys(section.kind).contains(key, Qt::CaseInsensitive))
-        Fail(line, QStringLiteral("unknown key '%1' in [%2]").arg(key, KindName(section.kind)));
+        Fail(line, QStringLiteral("unknown key %1 in [%2]").arg(QuotedInput(key), KindName(section.kind)));
       if (!section.entries.try_emplace(key.toLower(), Entry{content.mid(equals + 1).trimmed(), line}).second)
-        Fail(line, QStringLiteral("key '%1' given twice").arg(key));
+        Fail(line, QStringLiteral("key %1 given twice").arg(QuotedInput(key)));
     }
   }
 
@@ -99,9 +100,9 @@ private:
       if (argument.isEmpty()) Fail(line, QStringLiteral("[Import] needs the file name of the library"));
     } else if (kindName.compare(QLatin1String("CoClass"), Qt::CaseInsensitive) == 0) {
       kind = SectionKind::CoClass;
-      if (!IsIdentifier(argument)) Fail(line, QStringLiteral("'%1' is not a valid coclass name").arg(argument));
+      if (!IsIdentifier(argument)) Fail(line, QStringLiteral("%1 is not a valid coclass name").arg(QuotedInput(argument)));
     } else {
-      Fail(line, QStringLiteral("unknown section [%1]").arg(inside));
+      Fail(line, QStringLiteral("unknown section %1").arg(QuotedInput(inside)));
     }
     sections_.push_back(Section{kind, argument, line, {}});
   }
@@ -147,7 +148,7 @@ private:
 
   GUID ParseGuid(const Entry& entry) const {
     if (auto guid = TryStringToGUID(entry.value)) return *guid;
-    Fail(entry.line, QStringLiteral("'%1' is not a braced GUID").arg(entry.value));
+    Fail(entry.line, QStringLiteral("%1 is not a braced GUID").arg(QuotedInput(entry.value)));
   }
 
   TTypeLibVersion ParseVersion(const Entry& entry) const {
@@ -156,7 +157,7 @@ private:
     const uint major = match.hasMatch() ? match.captured(1).toUInt() : 0x10000;
     const uint minor = match.hasMatch() ? match.captured(2).toUInt() : 0x10000;
     if (major > 0xFFFF || minor > 0xFFFF)
-      Fail(entry.line, QStringLiteral("'%1' is not a version major.minor").arg(entry.value));
+      Fail(entry.line, QStringLiteral("%1 is not a version major.minor").arg(QuotedInput(entry.value)));
     return TTypeLibVersion{static_cast<std::uint16_t>(major), static_cast<std::uint16_t>(minor)};
   }
 
@@ -164,7 +165,7 @@ private:
     static const QRegularExpression form(QStringLiteral("^(0[xX][0-9A-Fa-f]{1,8}|[0-9]{1,10})$"));
     bool ok = form.match(entry.value).hasMatch();
     const qulonglong value = ok ? entry.value.toULongLong(&ok, 0) : 0;
-    if (!ok || value > 0xFFFFFFFFull) Fail(entry.line, QStringLiteral("'%1' is not a locale id").arg(entry.value));
+    if (!ok || value > 0xFFFFFFFFull) Fail(entry.line, QStringLiteral("%1 is not a locale id").arg(QuotedInput(entry.value)));
     return static_cast<std::uint32_t>(value);
   }
 
@@ -177,7 +178,7 @@ private:
       std::optional<std::uint32_t> bit;
       for (const FlagName& name : names)
         if (word.compare(QLatin1String(name.name), Qt::CaseInsensitive) == 0) bit = name.bit;
-      if (!bit) Fail(entry->line, QStringLiteral("unknown flag '%1'").arg(word));
+      if (!bit) Fail(entry->line, QStringLiteral("unknown flag %1").arg(QuotedInput(word)));
       flags |= *bit;
     }
     return flags;
@@ -203,7 +204,7 @@ private:
 
   void ReadLibrary(const Section& section, TTypeLibrary& library) const {
     const Entry& name = Required(section, "Name");
-    if (!IsIdentifier(name.value)) Fail(name.line, QStringLiteral("'%1' is not a valid library name").arg(name.value));
+    if (!IsIdentifier(name.value)) Fail(name.line, QStringLiteral("%1 is not a valid library name").arg(QuotedInput(name.value)));
     library.name = name.value;
     if (const Entry* help = Optional(section, "HelpString")) library.helpString = help->value;
     library.libid = ParseGuid(Required(section, "LIBID"));
@@ -215,7 +216,7 @@ private:
   void ReadImport(const Section& section, TTypeLibrary& library) const {
     for (const TImportedLibrary& other : library.imports)
       if (other.fileName.compare(section.argument, Qt::CaseInsensitive) == 0)
-        Fail(section.line, QStringLiteral("library %1 imported twice").arg(section.argument));
+        Fail(section.line, QStringLiteral("library %1 imported twice").arg(QuotedInput(section.argument)));
     library.imports.push_back(TImportedLibrary{section.argument, ParseGuid(Required(section, "LIBID")),
                                                ParseVersion(Required(section, "Version"))});
   }
@@ -228,16 +229,16 @@ private:
     coClass.defaultInterface = ParseGuid(Required(section, "DefaultInterface"));
     if (const Entry* name = Optional(section, "DefaultInterfaceName")) {
       if (!IsIdentifier(name->value))
-        Fail(name->line, QStringLiteral("'%1' is not a valid interface name").arg(name->value));
+        Fail(name->line, QStringLiteral("%1 is not a valid interface name").arg(QuotedInput(name->value)));
       coClass.defaultInterfaceName = name->value;
     }
     if (const Entry* help = Optional(section, "HelpString")) coClass.helpString = help->value;
     for (const TCoClassInfo& other : library.coClasses) {
       if (other.name.compare(coClass.name, Qt::CaseInsensitive) == 0)
-        Fail(section.line, QStringLiteral("coclass %1 declared twice").arg(coClass.name));
+        Fail(section.line, QStringLiteral("coclass %1 declared twice").arg(QuotedInput(coClass.name)));
       if (other.clsid == coClass.clsid)
         Fail(section.line, QStringLiteral("coclasses %1 and %2 share the CLSID %3")
-                               .arg(other.name, coClass.name, GUIDToString(coClass.clsid)));
+                               .arg(QuotedInput(other.name), QuotedInput(coClass.name), GUIDToString(coClass.clsid)));
     }
     library.coClasses.push_back(std::move(coClass));
   }

@@ -5,10 +5,14 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/sysutils/Exception.h"
 
@@ -20,11 +24,86 @@ namespace {
                              QString::fromLocal8Bit(std::strerror(error))));
 }
 
-// Unique within the folder, so that two writers never share a temporary file.
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// ".<name>.<pid>.<n>.tmp": unique within the folder, so that two writers never share a temporary,
+// and recognisable, so that the next save can find what a killed one left.
+QString TemporaryPrefixFor(const QString& fileName) { return u'.' + fileName + u'.'; }
+
 QString TemporaryPathFor(const QFileInfo& target) {
   static std::atomic<unsigned> counter{0};
-  return target.absolutePath() +
-         QStringLiteral("/.%1.%2.%3.tmp").arg(target.fileName()).arg(::getpid()).arg(++counter);
+  return target.absolutePath() + u'/' + TemporaryPrefixFor(target.fileName()) +
+         QStringLiteral("%1.%2.tmp").arg(::getpid()).arg(++counter);
+}
+
+bool IsTemporaryOf(const QString& entry, const QString& fileName) {
+  const QString prefix = TemporaryPrefixFor(fileName);
+  if (!entry.startsWith(prefix) || !entry.endsWith(u".tmp")) return false;
+  const QStringView middle = QStringView(entry).sliced(prefix.size(), entry.size() - prefix.size() - 4);
+  const qsizetype dot = middle.indexOf(u'.');
+  if (dot <= 0 || dot == middle.size() - 1) return false;
+  for (qsizetype i = 0; i < middle.size(); ++i)
+    if (i != dot && !middle[i].isDigit()) return false;
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A writer holds an exclusive flock on its temporary until the rename, so a temporary whose lock can
+// be taken belongs to no running save.
+void RemoveAbandonedTemporaries(const QFileInfo& target) {
+  DIR* folder = ::opendir(Native(target.absolutePath()).constData());
+  if (!folder) return;
+  std::vector<QString> candidates;
+  while (const dirent* entry = ::readdir(folder)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (IsTemporaryOf(name, target.fileName())) candidates.push_back(target.absolutePath() + u'/' + name);
+  }
+  ::closedir(folder);
+  for (const QString& candidate : candidates) {
+    const QByteArray native = Native(candidate);
+    // Neither a link nor a pipe planted under such a name may lead this anywhere or stall it.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(native.constData(), &named) == 0 && SameFile(opened, named))
+      ::unlink(native.constData());
+    ::close(fd);
+  }
+}
+
+// The file a chain of symbolic links leads to; the path itself when it is no link or does not exist.
+QString ResolveLinks(const QString& path) {
+  QString current = QFileInfo(path).absoluteFilePath();
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(Native(current).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(Native(current).constData(), buffer, sizeof buffer);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) Fail("write", path, "reading its link", errno ? errno : ENAMETOOLONG);
+    const QString target = QFile::decodeName(QByteArray(buffer, length));
+    current = QDir::cleanPath(QFileInfo(target).isAbsolute() ? target : QFileInfo(current).absolutePath() + u'/' + target);
+  }
+  Fail("write", path, "following its links", ELOOP);
+}
+
+bool InGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i)
+    if (groups[static_cast<std::size_t>(i)] == group) return true;
+  return false;
+}
+
+// The mode's own answer, without the superuser's exemption: a file made read-only stays so.
+bool ModeAllowsWriting(const struct stat& info) {
+  if (info.st_uid == ::geteuid()) return info.st_mode & S_IWUSR;
+  if (InGroup(info.st_gid)) return info.st_mode & S_IWGRP;
+  return info.st_mode & S_IWOTH;
 }
 
 void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
@@ -42,7 +121,7 @@ void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
 }
 
 void SyncFolder(const QString& folder, const QString& path) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail("write", path, "opening its folder", errno);
   // EINVAL: a file system that cannot flush a folder, where there is nothing more to do.
   const int result = ::fsync(fd);
@@ -51,10 +130,42 @@ void SyncFolder(const QString& folder, const QString& path) {
   if (result != 0 && error != EINVAL) Fail("write", path, "fsync of its folder", error);
 }
 
+// Created with the final mode already, so that the content is never readable by others, not even
+// for a moment; locked, so that a concurrent save never takes it for abandoned.
+int CreateTemporary(const QFileInfo& target, mode_t mode, QByteArray& temporary, const QString& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temporary = Native(TemporaryPathFor(target));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) Fail("write", path, "creating a temporary file", errno);
+    if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(temporary.constData());
+      Fail("write", path, "preparing a temporary file", error);
+    }
+    // Between the open and the lock another save may have taken it for abandoned and removed it.
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(temporary.constData(), &named) == 0 && SameFile(opened, named)) return fd;
+    ::close(fd);
+  }
+  Fail("write", path, "creating a temporary file", EEXIST);
+}
+
 }  // namespace
 
+bool MakePrivateFolder(const QString& path) {
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  struct stat info {};
+  if (::stat(Native(absolute).constData(), &info) == 0) return S_ISDIR(info.st_mode);
+  const QString parent = QFileInfo(absolute).absolutePath();
+  if (parent != absolute && !MakePrivateFolder(parent)) return false;
+  if (::mkdir(Native(absolute).constData(), kPrivateFolderMode) != 0) return errno == EEXIST && QFileInfo(absolute).isDir();
+  // mkdir's mode passes through the umask; the mode is meant exactly.
+  return ::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0;
+}
+
 std::optional<QByteArray> ReadFileIfExists(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("read", path, "open", errno);
@@ -77,27 +188,34 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path) {
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  const QFileInfo target(path);
-  if (!QDir().mkpath(target.absolutePath()))
+  const QFileInfo target(ResolveLinks(path));
+  if (!MakePrivateFolder(target.absolutePath()))
     throw EInOutError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
-  const QByteArray temporary = QFile::encodeName(TemporaryPathFor(target));
-  const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
-  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("write", path, "creating a temporary file", errno);
-  bool open = true;
+  const QByteArray finalName = Native(target.absoluteFilePath());
+  mode_t mode = kPrivateFileMode;
+  struct stat existing {};
+  if (::stat(finalName.constData(), &existing) == 0) {
+    if (!ModeAllowsWriting(existing))
+      throw EInOutError(QStringLiteral("Cannot write %1: the file is write-protected (mode %2); allow writing to it "
+                                       "(chmod u+w) to save")
+                            .arg(target.absoluteFilePath())
+                            .arg(existing.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    mode = existing.st_mode & 07777;
+  }
+  RemoveAbandonedTemporaries(target);
+  QByteArray temporary;
+  const int fd = CreateTemporary(target, mode, temporary, path);
   try {
-    struct stat existing {};
-    if (::stat(finalName.constData(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
-      Fail("write", path, "keeping its access rights", errno);
     WriteAll(fd, bytes, path);
     if (::fsync(fd) != 0) Fail("write", path, "fsync", errno);
-    open = false;
-    if (::close(fd) != 0) Fail("write", path, "close", errno);
     if (::rename(temporary.constData(), finalName.constData()) != 0) Fail("write", path, "rename", errno);
   } catch (...) {
-    if (open) ::close(fd);
     ::unlink(temporary.constData());
+    ::close(fd);
     throw;
   }
+  // Closed only now: the lock marks the temporary as in use up to the rename. The content is on
+  // disk already (fsync), so a late close error has nothing left to lose.
+  ::close(fd);
   SyncFolder(target.absolutePath(), path);
 }

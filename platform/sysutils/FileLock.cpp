@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/sysutils/Exception.h"
@@ -23,7 +24,19 @@ QString TFileLock::LockPathFor(const QString& path) { return path + QStringLiter
 
 TFileLock::TFileLock(const QString& path, int waitMs) {
   const QString lockPath = LockPathFor(path);
-  fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const QByteArray native = QFile::encodeName(lockPath);
+  fd_ = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd_ >= 0) {
+    // The umask may take bits off the mode given to open, never add them; set it exactly.
+    if (::fchmod(fd_, 0600) != 0) {
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      Fail(lockPath, QString::fromLocal8Bit(std::strerror(error)));
+    }
+  } else if (errno == EEXIST) {
+    fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+  }
   if (fd_ < 0) Fail(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
   QElapsedTimer waited;
   waited.start();

@@ -8,7 +8,7 @@
 class TFileLock {
 public:
   // Waits for the lock on `path` + ".lock" for at most `waitMs`, then raises EInOutError naming the
-  // file. The lock file is created private to the user.
+  // file. The lock file is created 0600, whatever the umask.
   explicit TFileLock(const QString& path, int waitMs = 10000);
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;

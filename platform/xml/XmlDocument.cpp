@@ -1,9 +1,12 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
+#include "platform/sysutils/Utf8.h"
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlState.h"
 
@@ -87,7 +90,7 @@ void CheckAttributes(pugi::xml_node element) {
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     if (!seen.insert(a.name()).second) {
       Malformed(QStringLiteral("attribute %1 occurs twice in element %2")
-                    .arg(QString::fromUtf8(a.name()), QString::fromUtf8(element.name())));
+                    .arg(QuotedInput(QString::fromUtf8(a.name())), QuotedInput(QString::fromUtf8(element.name()))));
     }
     CheckValue(a.value(), "an attribute value");
   }
@@ -122,8 +125,15 @@ std::string TextToUtf8(const QString& text, const QString& what) {
   return text.toStdString();
 }
 
+QString FromUtf8(std::string_view text) {
+  // The tree only holds what was checked on the way in, so this guards against a fault of ours.
+  std::optional<QString> decoded = DecodeUtf8Exactly(QByteArrayView(text.data(), qsizetype(text.size())));
+  if (!decoded) throw EDOMError(QStringLiteral("The document holds text that is not UTF-8"));
+  return *std::move(decoded);
+}
+
 std::string NameToUtf8(const QString& name, const QString& what) {
-  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 \"%2\" is not a valid XML name").arg(what, name));
+  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 %2 is not a valid XML name").arg(what, QuotedInput(name)));
   return name.toStdString();
 }
 
@@ -191,5 +201,5 @@ QString XmlDocument::XML() const {
   for (pugi::xml_node top = state.doc.first_child(); top; top = top.next_sibling()) {
     if (!state.IsDetachedHolder(top)) xml_detail::WriteNode(top, out);
   }
-  return QString::fromStdString(out);
+  return xml_detail::FromUtf8(out);
 }

@@ -1,6 +1,7 @@
 #include "platform/xml/XmlNode.h"
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlState.h"
 
 using xml_detail::FromUtf8;
@@ -54,7 +55,7 @@ QString XmlNode::Value() const { return IsElement() ? QString() : FromUtf8(Wrap(
 
 XmlElement XmlNode::AsElement() const {
   if (!IsElement()) {
-    throw EDOMError(QStringLiteral("The node %1 is not an element").arg(NodeName()));
+    throw EDOMError(QStringLiteral("The node %1 is not an element").arg(QuotedInput(NodeName())));
   }
   return XmlElement(*this);
 }
@@ -144,5 +145,5 @@ QString XmlElement::Text() const {
   xml_detail::ForEachDescendant(Wrap(Live()), [&text](pugi::xml_node node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
   });
-  return QString::fromStdString(text);
+  return FromUtf8(text);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace xml_detail {
 
@@ -26,7 +27,8 @@ struct DocumentState {
 // Validated conversions into the tree; `what` names the value in the error.
 std::string TextToUtf8(const QString& text, const QString& what);
 std::string NameToUtf8(const QString& name, const QString& what);
-inline QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
+// Text out of the tree exactly as it is held, a leading U+FEFF included.
+QString FromUtf8(std::string_view text);
 
 // The node and its subtree as XML text, appended to out. Iterative, so nesting depth is no limit.
 void WriteNode(pugi::xml_node node, std::string& out);

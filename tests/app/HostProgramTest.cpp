@@ -95,9 +95,76 @@ TEST(HostProgram, RegisterAndUnregisterOnlyTouchTheRegistry) {
   EXPECT_FALSE(registry.readAll().contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
 }
 
+TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
+  const QByteArray header = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\UserProp.UserParams\\CLSID]\n";
+  const struct {
+    const char* label;
+    QByteArray registry;
+    const char* key;
+  } cases[] = {
+      {"the ProgID names no CLSID", header + "@=\"{7E26F648-7C4E-4F92-9FB7}\"\n", "UserProp.UserParams\\CLSID"},
+      {"the module path is relative",
+       header + "@=\"{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\"\n\n"
+                "[HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32]\n@=\"libuserprop.so\"\n",
+       "InprocServer32"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.label);
+    QTemporaryDir home;
+    QTemporaryDir data;
+    QFile registry(data.filePath(QStringLiteral("registry.reg")));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(item.registry);
+    registry.close();
+    const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
+
+    const HostRun refused = Host(screenshot, home);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QLatin1String(item.key)) && refused.err.contains(u"userprop-host --register")) << refused.err.toStdString();
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(registry.readAll(), item.registry);
+    registry.close();
+
+    EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
+    const HostRun repaired = Host(screenshot, home);
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
+  }
+}
+
 TEST(HostProgram, HelpVersionAndAWrongCommandLine) {
   QTemporaryDir home;
   EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(), QStringLiteral("userprop-host 1.0.0"));
   EXPECT_TRUE(Host({QStringLiteral("--help")}, home).out.contains(u"--screenshot"));
   EXPECT_EQ(Host({QStringLiteral("--nonsense")}, home).exitCode, 2);
+}
+
+TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  QFile ini(data.filePath(QStringLiteral("client.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(20'000'000, '7') + "x\n");
+  ini.close();
+  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"client.ini, line 2")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"20000001 characters in all")) << run.err.left(1000).toStdString();
+}
+
+TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {
+  QTemporaryDir home;
+  ASSERT_EQ(Host({QStringLiteral("--register")}, home).exitCode, 0);
+  const QString folder = home.filePath(QStringLiteral("data/userprop"));
+  EXPECT_EQ(QFile::permissions(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+  EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/registry.reg")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+  QTemporaryDir shared;
+  ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+  const QFileDevice::Permissions before = QFile::permissions(shared.path());
+  ASSERT_EQ(Host({QStringLiteral("--data-dir"), shared.path(), QStringLiteral("--register")}, home).exitCode, 0);
+  EXPECT_EQ(QFile::permissions(shared.path()), before);
 }

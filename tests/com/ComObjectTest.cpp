@@ -50,8 +50,8 @@ class ComObjects : public testing::Test {
 protected:
   TComObjectFactory* NewFactory(const CLSID& clsid, TComObjectCreator create = ComClass<TLocalSample>(),
                                 TClassInstancing instancing = ciMultiInstance) {
-    return new TComObjectFactory(server_, std::move(create), clsid, QStringLiteral("Local"),
-                                 QStringLiteral("Local sample"), instancing, tmApartment);
+    return &server_.AddFactory(std::make_unique<TComObjectFactory>(server_, std::move(create), clsid, QStringLiteral("Local"),
+                                                                   QStringLiteral("Local sample"), instancing, tmApartment));
   }
 
   TComServer server_{{}, &TestComResources};
@@ -149,7 +149,7 @@ TEST_F(ComObjects, CanUnloadOnlyWithoutObjectsAndLocks) {
   EXPECT_EQ(server_.LockCount(), 0);
 }
 
-TEST_F(ComObjects, FactoriesJoinTheClassManagerAndLeaveItWhenFreed) {
+TEST_F(ComObjects, TheServerHoldsItsFactoriesUntilOneIsRemovedOrTheModuleFinalised) {
   TComObjectFactory* first = NewFactory(kLocalClass);
   TComObjectFactory* internal = NewFactory(kInternalClass, ComClass<TLocalSample>(), ciInternal);
   EXPECT_EQ(server_.ClassManager().GetFactoryFromClassID(kLocalClass), first);
@@ -157,7 +157,8 @@ TEST_F(ComObjects, FactoriesJoinTheClassManagerAndLeaveItWhenFreed) {
   EXPECT_THROW(NewFactory(kLocalClass), EComError);
   EXPECT_EQ(server_.ClassManager().Count(), 2u);
 
-  delete first;
+  EXPECT_TRUE(server_.ClassManager().RemoveFactory(kLocalClass));
+  EXPECT_FALSE(server_.ClassManager().RemoveFactory(kLocalClass));
   EXPECT_EQ(server_.ClassManager().GetFactoryFromClassID(kLocalClass), nullptr);
   EXPECT_EQ(server_.ClassManager().GetFactoryFromClassID(kInternalClass), internal);
   server_.FinaliseModule();
@@ -190,12 +191,13 @@ TEST_F(ComObjects, DllGetClassObjectServesOnlyClassesForHosts) {
 }
 
 TEST_F(ComObjects, AnAutomationFactoryTakesItsNamesFromTheTypeLibrary) {
-  auto* factory = new TAutoObjectFactory(server_, ComClass<TLocalSample>(), CLSID_SampleObject, ciMultiInstance);
+  auto* factory = static_cast<TAutoObjectFactory*>(&server_.AddFactory(
+      std::make_unique<TAutoObjectFactory>(server_, ComClass<TLocalSample>(), CLSID_SampleObject, ciMultiInstance)));
   EXPECT_EQ(factory->ClassName(), QStringLiteral("SampleObject"));
   EXPECT_EQ(factory->ProgID(), QStringLiteral("SampleLib.SampleObject"));
   EXPECT_EQ(factory->Description(), QStringLiteral("SampleObject"));
   EXPECT_EQ(factory->DefaultInterface(), ISampleObject::iid);
-  EXPECT_THROW(new TAutoObjectFactory(server_, ComClass<TLocalSample>(), kLocalClass, ciMultiInstance), EComError);
+  EXPECT_THROW(std::make_unique<TAutoObjectFactory>(server_, ComClass<TLocalSample>(), kLocalClass, ciMultiInstance), EComError);
   EXPECT_EQ(server_.ClassManager().Count(), 1u);
 }
 
@@ -205,14 +207,15 @@ bool secondUnitFails = false;
 
 void FirstUnitInitialize(TComServer& server) {
   unitLog.push_back("init first");
-  new TComObjectFactory(server, ComClass<TLocalSample>(), kLocalClass, QStringLiteral("Local"), QString(), ciMultiInstance);
+  server.AddFactory(
+      std::make_unique<TComObjectFactory>(server, ComClass<TLocalSample>(), kLocalClass, QStringLiteral("Local"), QString(), ciMultiInstance));
 }
 void FirstUnitFinalize(TComServer&) { unitLog.push_back("fini first"); }
 void SecondUnitInitialize(TComServer& server) {
   unitLog.push_back("init second");
   if (secondUnitFails) throw EComError(QStringLiteral("second unit cannot start"));
-  delete server.ClassManager().GetFactoryFromClassID(kLocalClass);
-  new TComObjectFactory(server, ComClass<TLocalExtended>(), kLocalClass, QStringLiteral("Local"), QString(), ciMultiInstance);
+  server.ReplaceFactory(
+      std::make_unique<TComObjectFactory>(server, ComClass<TLocalExtended>(), kLocalClass, QStringLiteral("Local"), QString(), ciMultiInstance));
 }
 void SecondUnitFinalize(TComServer&) { unitLog.push_back("fini second"); }
 void ThirdUnitInitialize(TComServer&) { unitLog.push_back("init third"); }

@@ -53,6 +53,17 @@ TEST(GuidText, RefusesAnythingButTheBracedForm) {
   }
 }
 
+TEST(GuidText, ALongRefusedTextIsQuotedOnlyInPart) {
+  const QString text = u'{' + QString(100000, u'7') + u'}';
+  try {
+    StringToGUID(text);
+    ADD_FAILURE() << "accepted";
+  } catch (const EConvertError& e) {
+    EXPECT_LT(e.Message().size(), 400);
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("(100002 characters in all)"))) << e.what();
+  }
+}
+
 TEST(GuidIdentity, EveryByteCountsForEqualityOrderAndHash) {
   const GUID base = "{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"_guid;
   std::unordered_set<GUID> distinct{base};

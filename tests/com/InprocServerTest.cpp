@@ -2,6 +2,7 @@
 // asked for objects, unregistered and unloaded.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -230,6 +231,78 @@ TEST_F(InprocServer, ProgIDsThatNameNoValidClassAreRefused) {
   }
   EXPECT_EQ(CLSIDFromProgID(kProgID, nullptr), E_INVALIDARG);
   EXPECT_THROW(ProgIDToClassID(QStringLiteral("SampleLib.Missing")), EOleSysError);
+}
+
+// Puts the working folder back however the test ends.
+class ScopedWorkingFolder {
+public:
+  explicit ScopedWorkingFolder(const QString& path) : saved_(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(path)); }
+  ~ScopedWorkingFolder() { QDir::setCurrent(saved_); }
+
+private:
+  QString saved_;
+};
+
+TEST_F(InprocServer, AModuleRegisteredByARelativePathIsNeverLoaded) {
+  // A working copy of the module planted in the working folder, as an attacker would leave it.
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("planted")));
+  const QString planted[] = {folder_.filePath(QStringLiteral("libplanted.so")), folder_.filePath(QStringLiteral("planted/libplanted.so"))};
+  for (const QString& copy : planted) ASSERT_TRUE(QFile::copy(ModulePath(), copy));
+  const ScopedWorkingFolder workingFolder(folder_.path());
+
+  const QString serverKey = ClassesRootKey(QStringLiteral("CLSID\\") + GUIDToString(CLSID_SampleObject) + QStringLiteral("\\InprocServer32"));
+  QString typeLibKey;
+  for (const QString& key : LoadRegistry(registryPath_).Keys())
+    if (key.contains(GUIDToString(LIBID_SampleLib)) && (key.endsWith(QLatin1String("\\win64")) || key.endsWith(QLatin1String("\\win32"))))
+      typeLibKey = key;
+  ASSERT_FALSE(typeLibKey.isEmpty());
+
+  const struct {
+    const char* label;
+    QString key;
+    QString path;
+  } cases[] = {
+      {"module beside the working folder", serverKey, QStringLiteral("./libplanted.so")},
+      {"module below the working folder", serverKey, QStringLiteral("planted/libplanted.so")},
+      {"bare file name", serverKey, QStringLiteral("libplanted.so")},
+      {"type library of the class", typeLibKey, QStringLiteral("libplanted.so")},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.label);
+    UpdateRegistry([&](TRegistryFile& registry) {
+      registry.WriteString(serverKey, QString(), ModulePath());
+      registry.WriteString(typeLibKey, QString(), ModulePath());
+      registry.WriteString(item.key, QString(), item.path);
+    });
+    void* object = kGarbage;
+    EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_INVALIDVALUE);
+    EXPECT_EQ(object, nullptr);
+    const QString message = TakeComErrorMessage();
+    EXPECT_TRUE(message.contains(item.key, Qt::CaseInsensitive) && message.contains(item.path)) << message.toStdString();
+    for (const QString& copy : planted)
+      EXPECT_EQ(::dlopen(QFile::encodeName(copy).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << copy.toStdString();
+  }
+}
+
+TEST_F(InprocServer, LongRegistryValuesAreQuotedOnlyInPart) {
+  const QString longClsid = u'{' + QString(100000, u'x') + u'}';
+  const QString longPath = u'/' + QString(3000, u'y') + QStringLiteral(".so");
+  const CLSID longPathClass = "{00000000-0000-0000-0000-00000000000F}"_guid;
+  UpdateRegistry([&](TRegistryFile& registry) {
+    registry.WriteString(ClassesRootKey(QStringLiteral("Long.Thing\\CLSID")), QString(), longClsid);
+  });
+  RegisterServerPath(longPathClass, longPath);
+
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(QStringLiteral("Long.Thing"), &clsid), CO_E_CLASSSTRING);
+  const QString clsidMessage = TakeComErrorMessage();
+  void* object = kGarbage;
+  EXPECT_EQ(CoCreateInstance(longPathClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), CO_E_DLLNOTFOUND);
+  const QString pathMessage = TakeComErrorMessage();
+  for (const QString& message : {clsidMessage, pathMessage}) {
+    EXPECT_LT(message.size(), 600) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("characters in all)"))) << message.toStdString();
+  }
 }
 
 TEST_F(InprocServer, ACorruptRegistryIsReportedAndLeftAlone) {

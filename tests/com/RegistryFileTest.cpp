@@ -123,10 +123,13 @@ TEST(RegistryKeys, ValuesTheFileCannotHoldAreRefused) {
 TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
   const QString header = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
   const QString key = QStringLiteral("[HKEY_CLASSES_ROOT\\Sample]\n");
+  // A long line is quoted only in part, with its length, so that the message stays readable.
+  const QString filler(100000, u'x');
   const struct {
     const char* label;
     QString text;
     int line;
+    qsizetype quotedLength = 0;
   } cases[] = {
       {"no header", key, 1},
       {"older header", QStringLiteral("REGEDIT4\n\n") + key, 1},
@@ -143,6 +146,9 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       {"unknown value type", header + key + QStringLiteral("\"Name\"=number:5\n"), 4},
       {"garbage line", header + key + QStringLiteral("Name=value\n"), 4},
       {"continuation past the end", header + key + QStringLiteral("\"Bin\"=hex:01,\\\n"), 4},
+      {"long garbage line", header + key + filler + u'\n', 4, filler.size()},
+      {"long key that is not a root key", header + u'[' + filler + QStringLiteral("]\n"), 3, filler.size()},
+      {"long value of an unknown type", header + key + QStringLiteral("\"Name\"=number:") + filler + u'\n', 4, filler.size() + 7},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.label);
@@ -151,6 +157,10 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       ADD_FAILURE() << "accepted";
     } catch (const ERegistryError& e) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("test.reg, line %1:").arg(item.line))) << e.what();
+      if (item.quotedLength > 0) {
+        EXPECT_LT(e.Message().size(), 400) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1 characters in all)").arg(item.quotedLength))) << e.what();
+      }
     }
   }
 }

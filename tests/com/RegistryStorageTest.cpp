@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sysutils/Exception.h"
 #include "tests/com/TestEnvironment.h"
@@ -58,7 +60,9 @@ TEST_F(RegistryStorage, ReplacesTheFileKeepingItsRightsAndLeavingNoTemporaryFile
   const TRegistryFile reread = LoadRegistry(path_);
   EXPECT_TRUE(reread.KeyExists(QStringLiteral("HKEY_CLASSES_ROOT\\Old")));
   EXPECT_EQ(reread.ReadString(kKey, QString()), std::optional<QString>(QStringLiteral("Значение")));
-  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("registry.reg")});
+  // The lock file stays on purpose: every program must lock the same file.
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -105,6 +109,81 @@ TEST_F(RegistryStorage, ReadsThePlatformsUtf16Exports) {
   bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   WriteBytes(path_, bytes);
   EXPECT_EQ(LoadRegistry(path_).ReadString(kKey, QString()), std::optional<QString>(QStringLiteral("Ключ")));
+}
+
+TEST_F(RegistryStorage, TwoProgramsRegisteringAtOnceKeepBothClasses) {
+  const QString childKey = QStringLiteral("HKEY_CLASSES_ROOT\\Child.Class");
+  const QString parentKey = QStringLiteral("HKEY_CLASSES_ROOT\\Parent.Class");
+  int inside[2];
+  ASSERT_EQ(::pipe(inside), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Drop the inherited descriptors but the pipe: another host shares no open file with this one.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != inside[1]) ::close(fd);
+    try {
+      UpdateRegistry([&](TRegistryFile& registry) {
+        // The parent starts its own change now and must not read the file before this one lands.
+        if (::write(inside[1], "x", 1) != 1) ::_exit(3);
+        ::usleep(300'000);
+        registry.WriteString(childKey, QString(), QStringLiteral("child"));
+      });
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  ::close(inside[1]);
+  char signal = 0;
+  ASSERT_EQ(::read(inside[0], &signal, 1), 1);
+  ::close(inside[0]);
+  UpdateRegistry([&](TRegistryFile& registry) { registry.WriteString(parentKey, QString(), QStringLiteral("parent")); });
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  const TRegistryFile registry = LoadRegistry(path_);
+  EXPECT_EQ(registry.ReadString(childKey, QString()), std::optional<QString>(QStringLiteral("child")));
+  EXPECT_EQ(registry.ReadString(parentKey, QString()), std::optional<QString>(QStringLiteral("parent")));
+}
+
+QByteArray Utf16File(const QString& text) {
+  QByteArray bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return bytes;
+}
+
+TEST_F(RegistryStorage, TextThatCannotBeWrittenBackIsRefusedWithItsLineAndLeftAlone) {
+  const QString head = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Other.Program]\r\n");
+  const QByteArray utf8Head = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\Other.Program]\n";
+  QByteArray oddLength = Utf16File(head + QStringLiteral("@=\"x\"\r\n"));
+  oddLength.append('A');
+  const struct {
+    const char* label;
+    QByteArray bytes;
+    int line;
+  } cases[] = {
+      {"UTF-16, a lone low surrogate", Utf16File(head + QStringLiteral("@=\"A") + QChar(0xDD46) + QStringLiteral("B\"\r\n")), 4},
+      {"UTF-16, a lone high surrogate in a name",
+       Utf16File(head + QStringLiteral("@=\"ok\"\r\n\"N") + QChar(0xD83D) + QStringLiteral("\"=\"v\"\r\n")), 5},
+      {"UTF-16, half a code unit at the end", oddLength, 5},
+      {"UTF-8, a byte that starts nothing", utf8Head + "@=\"A\xFF" "B\"\n", 4},
+      {"UTF-8, an encoded surrogate", utf8Head + "@=\"ok\"\n\"N\"=\"A\xED\xB5\x86" "B\"\n", 5},
+      {"UTF-8, a sequence cut off at the end", utf8Head + "@=\"ok\"\n; \xD0", 5},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.label);
+    WriteBytes(path_, item.bytes);
+    try {
+      UpdateRegistry([](TRegistryFile& registry) { registry.WriteString(kKey, QString(), QStringLiteral("new")); });
+      ADD_FAILURE() << "accepted";
+    } catch (const ERegistryError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("%1, line %2:").arg(path_).arg(item.line))) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(path_), item.bytes);
+  }
 }
 
 }  // namespace

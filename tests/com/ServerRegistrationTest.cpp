@@ -135,4 +135,18 @@ TEST(ServerRegistration, AProgIDThatWouldReachOtherKeysIsRefusedBeforeAnyChange)
   }
 }
 
+TEST(ServerRegistration, AModulePathThatIsNotAbsoluteIsRefusedBeforeAnyChange) {
+  const TTypeLibrary typeLib = SampleTypeLib();
+  for (const QString& path : {QStringLiteral("libuserprop.so"), QStringLiteral("./libuserprop.so"),
+                              QStringLiteral("lib/libuserprop.so"), QString()}) {
+    SCOPED_TRACE(path.toStdString());
+    const TRegistryFile before = ForeignRegistry();
+    TRegistryFile registry = before;
+    TInprocServerInfo server = SampleServer(typeLib);
+    server.modulePath = path;
+    EXPECT_THROW(RegisterInprocServer(registry, server), ERegistryError);
+    EXPECT_EQ(registry.ToText(), before.ToText());
+  }
+}
+
 }  // namespace

@@ -84,11 +84,13 @@ struct Malformed {
   const char* label;
   std::string text;
   const char* where;  // the message must point here
+  qsizetype quotedLength = 0;  // a long input is quoted only in part, saying how long it is
 };
 
 TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
   const std::string library = kLibrary;
   const std::string coClass = "[CoClass C]\nCLSID={11111111-2222-3333-4444-000000000001}\n";
+  const std::string filler(100000, 'x');
   const Malformed cases[] = {
       {"no library section", coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n", "no [Library]"},
       {"empty text", "", "no [Library]"},
@@ -114,6 +116,10 @@ TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
        "line 9"},
       {"import without file name", library + "[Import]\n", "line 6"},
       {"not UTF-8", library + "HelpString=\xFF\xFE\n", "UTF-8"},
+      {"long line that is neither", library + filler + "\n", "line 6", 100000},
+      {"long unknown key", library + filler + "=1\n", "line 6", 100000},
+      {"long malformed GUID", "[Library]\nName=Lib\nLIBID={" + filler + "}\nVersion=1.0\nLCID=0\n", "line 3", 100002},
+      {"long unknown section", library + "[" + filler + "]\n", "line 6", 100000},
   };
   for (const Malformed& item : cases) {
     SCOPED_TRACE(item.label);
@@ -123,6 +129,10 @@ TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
     } catch (const EComError& e) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("test.tlb.txt"))) << e.what();
       EXPECT_TRUE(e.Message().contains(QLatin1String(item.where))) << e.what();
+      if (item.quotedLength > 0) {
+        EXPECT_LT(e.Message().size(), 400) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1 characters in all)").arg(item.quotedLength))) << e.what();
+      }
     }
   }
 }

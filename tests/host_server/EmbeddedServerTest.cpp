@@ -1,7 +1,8 @@
 #include "host/server/EmbeddedServer.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+
+#include "ServerTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,45 +16,6 @@
 
 namespace {
 
-using Values = std::vector<std::pair<QString, QString>>;
-
-QString LoadRequest(const QStringList& names) {
-  XmlDocument doc;
-  doc.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
-  XmlElement root = doc.DocumentElement();
-  for (const QString& name : names)
-    root.AppendElement(QStringLiteral("SYSPARAM")).SetAttribute(QStringLiteral("NAME"), name);
-  return doc.XML();
-}
-
-// One SYSPARAM element per entry, its SYSUSER_ID as given (absent when null).
-QString SaveRequest(const Values& entries, const QString& userId) {
-  XmlDocument doc;
-  doc.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
-  XmlElement root = doc.DocumentElement();
-  for (const auto& [name, value] : entries) {
-    XmlElement item = root.AppendElement(QStringLiteral("SYSPARAM"));
-    item.SetAttribute(QStringLiteral("NAME"), name);
-    if (!userId.isNull()) item.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
-    PutTextCDATA(item, QStringLiteral("PARAM_VALUE"), value);
-  }
-  return doc.XML();
-}
-
-void Save(EmbeddedServer& server, const Values& entries) {
-  server.ExecXML(SaveRequest(entries, QString::number(server.SessionUserId())));
-}
-
-Values Load(EmbeddedServer& server, const QStringList& names) {
-  const XmlDocument answer = ParseResult(server.ExecXML(LoadRequest(names)));
-  Values values;
-  for (const XmlNode& child : answer.DocumentElement().ChildNodes()) {
-    const XmlElement element = child.AsElement();
-    values.emplace_back(GetStrAttr(element, QStringLiteral("NAME")), element.Text());
-  }
-  return values;
-}
-
 std::vector<QStringList> Records(EmbeddedServer& server, const QString& refName, const QStringList& fields) {
   XmlDocument request;
   request.LoadXML(QStringLiteral("<REFERENCE action=\"list\"/>"));
@@ -65,23 +27,6 @@ std::vector<QStringList> Records(EmbeddedServer& server, const QString& refName,
     records.push_back(record);
   }
   return records;
-}
-
-// Reads the file behind the server's back, as another tool would.
-QStringList Query(const QString& path, const char* sql) {
-  sqlite3* db = nullptr;
-  QStringList rows;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_exec(
-        db, sql,
-        [](void* out, int, char** values, char**) {
-          static_cast<QStringList*>(out)->append(QString::fromUtf8(values[0] ? values[0] : ""));
-          return 0;
-        },
-        &rows, nullptr);
-  }
-  sqlite3_close(db);
-  return rows;
 }
 
 class EmbeddedServerTest : public testing::Test {

@@ -29,6 +29,7 @@ TEST(PutTextCDATA, EveryValueReadsBackExactly) {
       QStringLiteral("  "),
       QString::fromUtf8("\xF0\x9F\x98\x80"),
       QString(1 << 20, u'я') + QStringLiteral("]]>"),
+      QChar(0xFEFF) + QStringLiteral("]]>"),
   };
   for (const QString& value : values) {
     SCOPED_TRACE(value.left(40).toStdString());

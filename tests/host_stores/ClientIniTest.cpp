@@ -259,6 +259,75 @@ TEST_F(ClientIni, ColoursAreReadInHexOrDecimal) {
   }
 }
 
+TEST_F(ClientIni, HandWrittenSwitchesAreReadAndWrittenBackAsTrueOrFalse) {
+  struct Case {
+    const char* text;
+    bool value;
+  };
+  const Case cases[] = {
+      {"1", true},   {"0", false},  {"yes", true}, {"No", false},  {"ON", true},
+      {"off", false}, {"TRUE", true}, {"False", false}, {"  Yes  ", true},
+  };
+  for (const Case& c : cases) {
+    // Set against the initial value, so that a misread cannot pass for the right one.
+    const QByteArray bytes = QByteArray("[ClientParams]\nGridMultilineTitles=") + c.text +
+                             "\nDocumentLog=" + c.text + "\n[Pelk2ClientParams]\nNullReceiverAsIncomeForSplitting=" +
+                             c.text + "\n";
+    WriteBytes(Path(), bytes);
+    const std::unique_ptr<TClientStores> loaded = LoadClientStores(Folder());
+    EXPECT_EQ(loaded->clientParams.GetGridMultilineTitles(), c.value) << c.text;
+    EXPECT_EQ(loaded->clientParams.GetDocumentLog(), c.value) << c.text;
+    EXPECT_EQ(loaded->pelk2ClientParams.GetNullReceiverAsIncomeForSplitting(), c.value) << c.text;
+    SaveClientStores(Folder(), *loaded);
+    const QString text = QString::fromUtf8(ReadBytes(Path()));
+    EXPECT_TRUE(SectionLines(text, Q("ClientParams")).contains(Q("DocumentLog=") + Repr(c.value))) << text.toStdString();
+    EXPECT_TRUE(SectionLines(text, Q("Pelk2ClientParams")).contains(Q("NullReceiverAsIncomeForSplitting=") + Repr(c.value)))
+        << text.toStdString();
+  }
+}
+
+TEST_F(ClientIni, AValueEndingInACarriageReturnKeepsItThroughWritesAndReads) {
+  // CR CR LF: the last CR ends the line, the one before it belongs to the value.
+  WriteBytes(Path(), "; written twice on Windows\r\r\n[Pelk2ClientParams]\r\nUFKExportFolder=C:\\Обмен\r\r\n"
+                     "UFKImportFolder=plain\r\n");
+  const QString expected = Q("C:\\Обмен\r");
+  std::unique_ptr<TClientStores> stores = LoadClientStores(Folder());
+  ASSERT_EQ(stores->pelk2ClientParams.GetUFKExportFolder(), expected);
+  EXPECT_EQ(stores->pelk2ClientParams.GetUFKImportFolder(), Q("plain"));
+  // Saved untouched, and saved around a change of another value.
+  SaveClientStores(Folder(), *stores);
+  const QByteArray once = ReadBytes(Path());
+  stores = LoadClientStores(Folder());
+  EXPECT_EQ(stores->pelk2ClientParams.GetUFKExportFolder(), expected) << once.toStdString();
+  SaveClientStores(Folder(), *stores);
+  EXPECT_EQ(ReadBytes(Path()), once) << "a second round changes nothing";
+  stores->pelk2ClientParams.SetUFKImportFolder(Q("other"));
+  SaveClientStores(Folder(), *stores);
+  EXPECT_EQ(LoadClientStores(Folder())->pelk2ClientParams.GetUFKExportFolder(), expected);
+}
+
+TEST_F(ClientIni, AnErrorQuotesOnlyTheBeginningOfALongInput) {
+  const QByteArray huge(5'000'000, 'x');
+  const QByteArray cases[] = {
+      "[ClientParams]\nDocumentLog=" + huge + "\n",
+      "[Pelk2ClientParams]\nLoanDocBackPayWarning=" + huge + "\n",
+      "[Other]\n" + huge + "=1\n" + huge + "=2\n",
+      "[" + huge + "]\n[" + huge + "]\n",
+      "[Pelk2ClientParams.ExchangeINIFiles]\n\"" + huge + "=\"=1\n",
+  };
+  for (const QByteArray& bytes : cases) {
+    WriteBytes(Path(), bytes);
+    try {
+      LoadClientStores(Folder());
+      ADD_FAILURE() << "loaded " << bytes.left(40).toStdString();
+    } catch (const EStoreError& error) {
+      EXPECT_LT(error.Message().size(), 600) << error.Message().left(600).toStdString();
+      EXPECT_TRUE(error.Message().contains(Path())) << error.Message().left(600).toStdString();
+      EXPECT_TRUE(error.Message().contains(u"characters in all")) << error.Message().left(600).toStdString();
+    }
+  }
+}
+
 TEST_F(ClientIni, AMissingFileGivesTheInitialValuesAndWritesNothing) {
   const QString absent = Folder() + Q("/not/yet");
   const std::unique_ptr<TClientStores> loaded = LoadClientStores(absent);
@@ -328,8 +397,10 @@ TEST_F(ClientIni, ACorruptFileRaisesNamingTheLineAndIsNeverOverwritten) {
     int line;  // 0: the message names no line
   };
   const Case cases[] = {
-      {"[ClientParams]\nDocumentLog=yes\n", 2},
-      {"[ClientParams]\nDocumentLog=1\n", 2},
+      {"[ClientParams]\nDocumentLog=y\n", 2},
+      {"[ClientParams]\nDocumentLog=2\n", 2},
+      {"[ClientParams]\nDocumentLog=enabled\n", 2},
+      {"[Pelk2ClientParams]\nImportLog=offf\n", 2},
       {"[ClientParams]\nDocExecutionTimeout=12a\n", 2},
       {"[ClientParams]\nDocExecutionTimeout=2147483648\n", 2},
       {"[ClientParams]\nDocExecutionTimeout=\n", 2},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/sysutils/Exception.h"
 
 namespace {
@@ -30,6 +32,9 @@ std::vector<AwkwardValue> AwkwardValues() {
       {"surrounding blanks", QStringLiteral("  padded  ")},
       {"only blanks", QStringLiteral(" \t ")},
       {"one megabyte", QString(1 << 20, u'Ж')},
+      {"leading byte-order mark", QChar(0xFEFF) + QStringLiteral("C:\\Exchange")},
+      {"two byte-order marks", QString(2, QChar(0xFEFF))},
+      {"only a byte-order mark", QString(QChar(0xFEFF))},
   };
 }
 
@@ -196,6 +201,24 @@ TEST(XmlLoading, ErrorSaysWhere) {
   } catch (const EDOMError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("U+0002"))) << e.what();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column 3"))) << e.what();
+  }
+}
+
+TEST(XmlLoading, AnErrorQuotesALongNameOnlyInPart) {
+  const QString name = QStringLiteral("n") + QString(99999, u'x');
+  const std::function<void()> failing[] = {
+      [&] { Loaded(QStringLiteral("<r %1=\"1\" %1=\"2\"/>").arg(name)); },
+      [&] { Loaded(QStringLiteral("<r/>")).DocumentElement().SetAttribute(name + u'<', QStringLiteral("v")); },
+      [&] { Loaded(QStringLiteral("<r><?%1 x?></r>").arg(name)).DocumentElement().ChildNodes()[0].AsElement(); },
+  };
+  for (const auto& fail : failing) {
+    try {
+      fail();
+      ADD_FAILURE() << "no exception";
+    } catch (const EDOMError& e) {
+      EXPECT_LT(e.Message().size(), 1000) << e.Message().left(300).toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("characters in all"))) << e.Message().left(300).toStdString();
+    }
   }
 }
 

@@ -1,0 +1,198 @@
+// The host's session around the served dialog: how the dialog closes decides whether client.ini is
+// written, and a save that fails brings the dialog back.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "app/DataFolder.h"
+#include "app/HostSession.h"
+#include "app/ModuleRegistration.h"
+#include "host/ui/ClientObject.h"
+#include "host/ui/StdForms.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComHost.h"
+#include "platform/com/RegistryStorage.h"
+#include "platform/sysutils/DurableFile.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include <QPushButton>
+#include "tests/pages/ClientPagesHarness.h"
+
+namespace {
+
+const QByteArray kClientIni = "[ClientParams]\nDocumentLog=true\n; by hand\nDocumentTaskLog=0\n";
+
+template <class T>
+T* Find(TComponent* root, const char* name) {
+  if (auto* found = dynamic_cast<T*>(root->FindComponent(QString::fromLatin1(name)))) return found;
+  for (int i = 0; i < root->ComponentCount(); ++i)
+    if (T* found = Find<T>(root->Components(i), name)) return found;
+  return nullptr;
+}
+
+// What a person does with one showing of the dialog.
+using Step = std::function<void(TStdCustomForm&)>;
+
+// Unticks "document log" on the document page, with the mouse.
+void UntickDocumentLog(TStdCustomForm& form) {
+  auto* tree = Find<TTreeView>(&form, "TreeView");
+  ASSERT_TRUE(tree);
+  tree->SetSelected(tree->Items().Item(1));
+  auto* box = Find<TCheckBox>(&form, "chk_DocumentLog");
+  ASSERT_TRUE(box);
+  client_pages::ClickIndicator(*box);
+}
+
+void Press(TStdCustomForm& form, Qt::Key key) { QTest::keyClick(form.Widget(), key); }
+
+void ClickButton(TStdCustomForm& form, const char* name) {
+  auto* button = Find<TButton>(&form, name);
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button->PushButton(), Qt::LeftButton);
+}
+
+void SetMode(const QString& path, unsigned mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
+
+// A data folder with a client.ini, the module registered in its registry, a session of the host.
+class HostDialog : public testing::Test {
+protected:
+  void SetUp() override {
+    previousRegistry_ = qgetenv(kRegistryEnvironmentVariable);
+    qputenv(kRegistryEnvironmentVariable, data_.filePath(QStringLiteral("registry.reg")).toLocal8Bit());
+    RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
+    WriteFileAtomically(ClientIni(), kClientIni);
+    previousHandler_ = SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
+  }
+  void TearDown() override {
+    SetApplicationExceptionHandler(previousHandler_);
+    qputenv(kRegistryEnvironmentVariable, previousRegistry_);
+  }
+
+  QString ClientIni() const { return data_.filePath(QStringLiteral("client.ini")); }
+  QByteArray ClientIniBytes() const { return ReadFileIfExists(ClientIni()).value_or(QByteArray()); }
+  bool LockFileExists() const { return QFile::exists(ClientIni() + QStringLiteral(".lock")); }
+
+  void SetAccessMode(int mode) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "INSERT OR REPLACE INTO REFACCESS VALUES (1, 'USERPROP', " + QByteArray::number(mode) + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  // Runs the host's dialog; each showing of it gets the next step.
+  void ShowDialog(int accessMode, const std::vector<Step>& steps) {
+    const DataFolder folder(data_.path());
+    HostSession session(folder, 1);
+    SetAccessMode(accessMode);
+    TComPtr<IClientObject> object;
+    OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
+                              IClientObject::iid, object.PutVoid()));
+    TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();
+    std::size_t showings = 0;
+    bool handled = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!form->Showing() || handled) return;
+      if (showings == steps.size()) {
+        ADD_FAILURE() << "the dialog came back once more than expected";
+        form->Close();
+        return;
+      }
+      handled = true;
+      steps[showings++](*form);
+      handled = form->Showing();
+    });
+    timer.start();
+    session.ShowDialog(*object.Get());
+    EXPECT_EQ(showings, steps.size()) << "the dialog was shown another number of times";
+  }
+
+  QStringList errors_;
+
+private:
+  QTemporaryDir data_;
+  QByteArray previousRegistry_;
+  TExceptionHandler previousHandler_;
+};
+
+TEST_F(HostDialog, OnlyAnOkThatSavedWritesClientIni) {
+  struct Case {
+    const char* name;
+    int accessMode;
+    Step close;
+    bool written;
+  };
+  const Case cases[] = {
+      {"F9", 0, [](TStdCustomForm& f) { Press(f, Qt::Key_F9); }, true},
+      {"OK clicked, access mode 3", 3, [](TStdCustomForm& f) { ClickButton(f, "btn_OK"); }, true},
+      {"Esc", 0, [](TStdCustomForm& f) { Press(f, Qt::Key_Escape); }, false},
+      {"Cancel clicked", 0, [](TStdCustomForm& f) { ClickButton(f, "btn_Cancel"); }, false},
+      {"title bar", 0, [](TStdCustomForm& f) { f.Widget()->close(); }, false},
+      {"F9 in view-only mode", 1, [](TStdCustomForm& f) { Press(f, Qt::Key_F9); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileAtomically(ClientIni(), kClientIni);
+    QFile::remove(ClientIni() + QStringLiteral(".lock"));
+    ShowDialog(c.accessMode, {[&](TStdCustomForm& f) {
+                 UntickDocumentLog(f);
+                 c.close(f);
+               }});
+    if (c.written) {
+      // Only the changed value is written; what the session did not change keeps its spelling.
+      EXPECT_EQ(ClientIniBytes(), "[ClientParams]\nDocumentLog=false\n; by hand\nDocumentTaskLog=0\n");
+    } else {
+      EXPECT_EQ(ClientIniBytes(), kClientIni);
+      EXPECT_FALSE(LockFileExists()) << "a session that writes nothing takes no lock either";
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  }
+}
+
+TEST_F(HostDialog, ASaveThatFailsBringsTheDialogBackWithTheUsersValues) {
+  struct Case {
+    const char* name;
+    Step second;  // what the user does when the dialog comes back
+    QByteArray expected;
+  };
+  const QString path = ClientIni();
+  const auto stillUnticked = [](TStdCustomForm& f) {
+    auto* box = Find<TCheckBox>(&f, "chk_DocumentLog");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->Checked()) << "the dialog came back without the user's value";
+  };
+  const Case cases[] = {
+      {"then cancels", [&](TStdCustomForm& f) { stillUnticked(f); Press(f, Qt::Key_Escape); }, kClientIni},
+      {"allows writing and saves again",
+       [&](TStdCustomForm& f) {
+         stillUnticked(f);
+         SetMode(path, 0600);
+         Press(f, Qt::Key_F9);
+       },
+       "[ClientParams]\nDocumentLog=false\n; by hand\nDocumentTaskLog=0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors_.clear();
+    SetMode(path, 0600);
+    WriteFileAtomically(path, kClientIni);
+    SetMode(path, 0444);
+    ShowDialog(0, {[](TStdCustomForm& f) {
+                     UntickDocumentLog(f);
+                     Press(f, Qt::Key_F9);
+                   },
+                   c.second});
+    SetMode(path, 0600);
+    EXPECT_EQ(ClientIniBytes(), c.expected);
+    ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+    EXPECT_TRUE(errors_[0].contains(path)) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(u"write-protected")) << errors_[0].toStdString();
+  }
+}
+
+}  // namespace

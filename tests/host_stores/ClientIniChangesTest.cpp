@@ -1,0 +1,180 @@
+// A session writes only what it changed, into client.ini as another program may have left it
+// meanwhile, and two sessions take turns.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/stores/ClientIni.h"
+#include "platform/sysutils/DurableFile.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/sysutils/FileLock.h"
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+using TEntries = std::vector<std::pair<QString, QString>>;
+
+TStringValueList ListOf(const TEntries& entries) {
+  TStringValueList list;
+  for (const auto& [name, value] : entries) list.SetValue(name, value);
+  return list;
+}
+
+TEntries EntriesOf(const TStringValueList& list) {
+  TEntries entries;
+  for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Names(i), list.ValueFromIndex(i));
+  return entries;
+}
+
+QByteArray ListSection(const TEntries& entries) {
+  QByteArray text = "[Pelk2ClientParams.ExchangeINIFiles]\n";
+  for (const auto& [name, value] : entries) text += (name + u'=' + value + u'\n').toUtf8();
+  return text;
+}
+
+class ClientIniChanges : public testing::Test {
+protected:
+  QString Folder() const { return dir_.path(); }
+  QString Path() const { return ClientIniPath(dir_.path()); }
+  void Write(const QByteArray& bytes) const { WriteFileAtomically(Path(), bytes); }
+  QByteArray Read() const { return ReadFileIfExists(Path()).value_or(QByteArray()); }
+
+private:
+  QTemporaryDir dir_;
+};
+
+TEST_F(ClientIniChanges, OnlyTheChangedValuesAreMergedIntoTheFileAsItIsNow) {
+  Write("[ClientParams]\nDocumentLog=true\nDocumentTaskLog=true\nGridLinesColor=0x20000000\n");
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+
+  // Another program (or a person with an editor) saves while the dialog is open.
+  const QByteArray theirs =
+      "; kept by hand\n[ClientParams]\nDocumentLog=off\nDocumentTaskLog=true\nGridLinesColor=0x00000001\n"
+      "FutureOption=1\n[Other Program]\nx=y\n";
+  Write(theirs);
+
+  session->clientParams.SetDocumentTaskLog(false);
+  session->pelk2ClientParams.SetUFKExportFolder(Q("/srv/обмен"));
+  ASSERT_TRUE(SaveClientStoreChanges(Folder(), read, *session));
+  EXPECT_EQ(QString::fromUtf8(Read()),
+            Q("; kept by hand\n[ClientParams]\nDocumentLog=off\nDocumentTaskLog=false\nGridLinesColor=0x00000001\n"
+              "FutureOption=1\n[Other Program]\nx=y\n\n[Pelk2ClientParams]\nUFKExportFolder=/srv/обмен\n"));
+  const std::unique_ptr<TClientStores> next = LoadClientStores(Folder());
+  EXPECT_FALSE(next->clientParams.GetDocumentLog()) << "their change stays";
+  EXPECT_EQ(next->clientParams.GetGridLinesColor(), TColor{1}) << "their change stays";
+  EXPECT_FALSE(next->clientParams.GetDocumentTaskLog()) << "ours is added";
+}
+
+TEST_F(ClientIniChanges, ASessionThatChangedNothingTouchesNothing) {
+  const QByteArray written = "[ClientParams]\nDocumentLog=1\n";
+  Write(written);
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+  // Values set to what they were are no change; neither is a hand-written spelling of the same value.
+  session->clientParams.SetDocumentLog(true);
+  session->pelk2ClientParams.SetExchangeINIFiles(TStringValueList());
+  EXPECT_FALSE(SaveClientStoreChanges(Folder(), read, *session));
+  EXPECT_EQ(Read(), written);
+  EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{Q("client.ini")});
+}
+
+TEST_F(ClientIniChanges, AFileThatWouldNotLoadIsReportedAndLeftAsItIs) {
+  Write("[ClientParams]\nDocumentLog=true\n");
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+  const QByteArray broken = "[ClientParams]\nDocumentLog=perhaps\n";
+  Write(broken);
+  session->clientParams.SetDocumentTaskLog(false);
+  try {
+    SaveClientStoreChanges(Folder(), read, *session);
+    ADD_FAILURE() << "saved over a broken file";
+  } catch (const EStoreError& error) {
+    EXPECT_TRUE(error.Message().contains(Q("line 2"))) << error.what();
+  }
+  EXPECT_EQ(Read(), broken);
+}
+
+TEST_F(ClientIniChanges, TheListTakesThisSessionsAdditionsRemovalsAndChangesOnly) {
+  struct Case {
+    const char* name;
+    TEntries read, mine, onDisk, expected;
+  };
+  const TEntries ab{{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}};
+  const Case cases[] = {
+      {"nobody else changed it: ours, in our order",
+       ab, {{Q("B"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}, {Q("A"), Q("/a2.ini")}}, ab,
+       {{Q("B"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}, {Q("A"), Q("/a2.ini")}}},
+      {"we did not touch it: theirs stays", ab, ab, {{Q("Z"), Q("/z.ini")}}, {{Q("Z"), Q("/z.ini")}}},
+      {"both added", ab, {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}, {Q("Ours"), Q("/o.ini")}},
+       {{Q("A"), Q("/a.ini")}, {Q("Theirs"), Q("/t.ini")}, {Q("B"), Q("/b.ini")}},
+       {{Q("A"), Q("/a.ini")}, {Q("Theirs"), Q("/t.ini")}, {Q("B"), Q("/b.ini")}, {Q("Ours"), Q("/o.ini")}}},
+      {"we removed one, they changed the other", ab, {{Q("B"), Q("/b.ini")}},
+       {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b2.ini")}}, {{Q("B"), Q("/b2.ini")}}},
+      {"we changed one, they removed the other", ab, {{Q("A"), Q("/mine.ini")}, {Q("B"), Q("/b.ini")}},
+       {{Q("A"), Q("/a.ini")}}, {{Q("A"), Q("/mine.ini")}}},
+      {"names match ignoring case", ab, {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b3.ini")}},
+       {{Q("a"), Q("/a.ini")}, {Q("b"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}},
+       {{Q("a"), Q("/a.ini")}, {Q("b"), Q("/b3.ini")}, {Q("C"), Q("/c.ini")}}},
+      {"they emptied it, we added", ab, {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}, {Q("New"), Q("/n.ini")}}, {},
+       {{Q("New"), Q("/n.ini")}}},
+  };
+  for (const Case& c : cases) {
+    Write("[ClientParams]\nDocumentLog=true\n" + ListSection(c.read));
+    std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+    ASSERT_EQ(EntriesOf(session->pelk2ClientParams.GetExchangeINIFiles()), c.read) << c.name;
+    const TClientIniValues read = ClientIniValues(*session);
+    Write("[ClientParams]\nDocumentLog=true\n" + ListSection(c.onDisk));
+    session->pelk2ClientParams.SetExchangeINIFiles(ListOf(c.mine));
+    SaveClientStoreChanges(Folder(), read, *session);
+    EXPECT_EQ(EntriesOf(LoadClientStores(Folder())->pelk2ClientParams.GetExchangeINIFiles()), c.expected) << c.name;
+  }
+}
+
+TEST_F(ClientIniChanges, TwoSessionsTakeTurnsAndNeitherLosesTheOthersChange) {
+  Write("[ClientParams]\nDocumentLog=true\nDocumentTaskLog=true\n");
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+  session->clientParams.SetDocumentTaskLog(false);
+
+  // The other session holds the lock from its reading to its writing, and is slow in between.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1]) ::close(fd);
+    try {
+      TFileLock lock(ClientIniPath(Folder()));
+      const QByteArray before = ReadFileIfExists(ClientIniPath(Folder())).value_or(QByteArray());
+      (void)::write(ready[1], "x", 1);
+      ::usleep(400'000);
+      QByteArray after = before;
+      after.replace("DocumentLog=true", "DocumentLog=false");
+      WriteFileAtomically(ClientIniPath(Folder()), after);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char signal = 0;
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+  ::close(ready[0]);
+  ASSERT_TRUE(SaveClientStoreChanges(Folder(), read, *session));
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  const std::unique_ptr<TClientStores> next = LoadClientStores(Folder());
+  EXPECT_FALSE(next->clientParams.GetDocumentLog()) << "the other session's change was lost";
+  EXPECT_FALSE(next->clientParams.GetDocumentTaskLog()) << "this session's change was lost";
+}
+
+}  // namespace

@@ -38,6 +38,8 @@ void Tfrm_UserProp::CreatePages() {
 
 void Tfrm_UserProp::AddDocPage() { AddPage(CreatePage<Tfr_DocProp>(), QStringLiteral("Документы - обработка")); }
 
+void Tfrm_UserProp::PlacePage(TStdUserPropFrame* page) { page->SetParent(pnl_Prop); }
+
 void Tfrm_UserProp::RegisterPage(TStdUserPropFrame* page) {
   page->SetParent(pnl_Prop);
   page->SetAlign(alClient);

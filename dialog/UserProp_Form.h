@@ -52,11 +52,13 @@ protected:
   // Creates a page of class T owned by the dialog, its description read.
   template <class T>
   T* CreatePage() {
-    return CreateComponent<T>(this);
+    return CreateComponent<T>(this, [this](T* page) { PlacePage(page); });
   }
   // The registration both AddPage and the extended dialog's AddPageUnder share: place, list, sizes.
   void RegisterPage(TStdUserPropFrame* page);
   void FrameChanged() override;
+  // Before its description is read, so that its controls are built where they will live.
+  void PlacePage(TStdUserPropFrame* page);
   bool Editable() const { return FAccessMode == 0 || FAccessMode == 3; }
   bool ViewOnly() const { return FAccessMode == 1 || FAccessMode == 2; }
 

@@ -74,13 +74,22 @@ private:
 // ancestors') into it, and runs its AfterConstruction. The way every form and page comes to life.
 template <class T>
 T* CreateComponent(TComponent* owner);
+// The same, with `prepare` run on the new component before its description is read.
+template <class T, class Prepare>
+T* CreateComponent(TComponent* owner, Prepare&& prepare);
 
 void ReadComponentResources(TComponent* root);  // FormReader.cpp
 
 template <class T>
 T* CreateComponent(TComponent* owner) {
+  return CreateComponent<T>(owner, [](T*) {});
+}
+
+template <class T, class Prepare>
+T* CreateComponent(TComponent* owner, Prepare&& prepare) {
   auto* component = new T(owner);
   try {
+    prepare(component);
     ReadComponentResources(component);
   } catch (...) {
     delete component;

@@ -1,5 +1,7 @@
 #include "platform/vcl/ColorBox.h"
 
+#include <QHash>
+
 #include <QColorDialog>
 #include <QComboBox>
 #include <QIcon>
@@ -116,19 +118,29 @@ int TColorBox::ItemIndex() const { return Combo()->currentIndex(); }
 
 QIcon TColorBox::Swatch(TColor color) const {
   const QSize size = Combo()->iconSize();
+  const TColor shown = color == clDefault ? defaultColorColor_ : color == clNone ? noneColorColor_ : color;
+  // Every box lists the same few dozen colours; painting them once per process keeps opening cheap.
+  static QHash<QPair<TColor, QSize>, QIcon> painted;
+  if (const auto found = painted.constFind({shown, size}); found != painted.cend()) return *found;
   QPixmap pixmap(size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
-  const TColor shown = color == clDefault ? defaultColorColor_ : color == clNone ? noneColorColor_ : color;
   const QRect box(0, 0, size.width() - 1, size.height() - 1);
   // A value with no look (a reserved high byte) shows as an empty box.
   if (const QColor look = ColorToQColor(shown); look.isValid()) painter.fillRect(box, look);
   painter.setPen(Qt::black);
   painter.drawRect(box);
-  return QIcon(pixmap);
+  painter.end();
+  return painted[{shown, size}] = QIcon(pixmap);
 }
 
 void TColorBox::Populate() {
+  // A description sets style and colours one by one; the list is built once they are all read.
+  if (Loading()) {
+    populateWhenLoaded_ = true;
+    return;
+  }
+  populateWhenLoaded_ = false;
   QComboBox* combo = Combo();
   combo->clear();
   auto add = [&](TColor color, const QString& name) { combo->addItem(Swatch(color), name, QVariant(color)); };
@@ -141,6 +153,11 @@ void TColorBox::Populate() {
   addGroup(true);  // none and default come first, right after the custom entry
   addGroup(false);
   ShowSelected();
+}
+
+void TColorBox::Loaded() {
+  TWinControl::Loaded();
+  if (populateWhenLoaded_) Populate();
 }
 
 void TColorBox::ShowSelected() {

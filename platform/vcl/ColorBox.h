@@ -57,9 +57,11 @@ public:
   static TColorDialogHook SetColorDialogHook(TColorDialogHook hook);
 
 private:
+  bool populateWhenLoaded_ = false;
   QComboBox* Combo() const;
   bool HasCustomEntry() const { return style_ & cbCustomColor; }
   void Populate();
+  void Loaded() override;
   void ShowSelected();
   void UserChose(int index);
   QIcon Swatch(TColor color) const;

@@ -1,5 +1,7 @@
 #include "platform/vcl/FormReader.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
@@ -130,9 +132,18 @@ private:
   std::vector<TComponent*> read_;
 };
 
-Description Parse(const ResourceEntry& entry, const QString& name) {
+// A description is built into the binary and never changes, so it is parsed once per process: the
+// ancestors' descriptions that every page and variant inherits, and every form made again (a dialog
+// opened a second time), read the tree that is already there. The text itself is the key: a module
+// may be unloaded and another loaded in its place, and the same bytes always give the same tree.
+const Description& Parse(const ResourceEntry& entry, const QString& name) {
+  static std::unordered_map<QString, std::unique_ptr<const Description>> parsed;
   const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
-  return {where, ParseFormDescription(entry.Bytes(), where)};
+  const QString key = where + QChar(0) + QString::fromUtf8(entry.Bytes());
+  if (const auto found = parsed.find(key); found != parsed.end()) return *found->second;
+  // Parsed before it is entered, so a description that fails is reported again at the next attempt.
+  auto description = std::make_unique<const Description>(Description{where, ParseFormDescription(entry.Bytes(), where)});
+  return *parsed.emplace(key, std::move(description)).first->second;
 }
 
 }  // namespace
@@ -144,19 +155,19 @@ void ReadComponentResources(TComponent* root) {
   // The nearest description up the class's ancestry, then its ancestors' as long as each one says
   // `inherited`. A class without a description of its own (one that only overrides code) reads its
   // ancestor's.
-  std::vector<Description> chain;
+  std::vector<const Description*> chain;
   for (const TClassInfo* info = &root->ClassInfo(); info; info = info->Parent()) {
     const ResourceEntry* entry = FindResource(info->Name().toUpper());
     if (!entry) continue;
-    chain.push_back(Parse(*entry, info->Name().toUpper()));
-    if (!chain.back().root.inherited) break;
+    chain.push_back(&Parse(*entry, info->Name().toUpper()));
+    if (!chain.back()->root.inherited) break;
   }
   if (chain.empty())
     throw EFormError(QStringLiteral("Resource %1 not found").arg(root->ClassInfo().Name().toUpper()));
-  if (chain.back().root.inherited)
-    throw EFormError(QStringLiteral("%1: no ancestor description to inherit from").arg(chain.back().resourceName));
+  if (chain.back()->root.inherited)
+    throw EFormError(QStringLiteral("%1: no ancestor description to inherit from").arg(chain.back()->resourceName));
   Reading reading(root);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) reading.Apply(*it);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) reading.Apply(**it);
   reading.Finish();
 }
 

@@ -31,13 +31,19 @@ void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& list)
   }
 }
 
+// The platform font is set before the first window exists: set later, it would be pushed to every
+// widget already made, and each of them would lay itself out again.
+QWidget* NewFormWindow() {
+  EnsurePlatformFont();
+  return new TFormWindow;
+}
+
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormWindow) {
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, NewFormWindow()) {
   static_cast<TFormWindow*>(Widget())->form = this;
   visible_ = false;
   InstallKeyPath();
-  EnsurePlatformFont();
 }
 
 TCustomForm::~TCustomForm() {

@@ -38,8 +38,9 @@ public:
     if (event == lastEvent_ && lastReceiver_ && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
     lastEvent_ = event;
     lastReceiver_ = widget;
+    // Only the form's own window: a window it opened (a lookup list, a colour dialog) keeps its keys.
     auto* form = dynamic_cast<TCustomForm*>(FindControl(widget->window()));
-    if (!form) return false;
+    if (!form || form->Widget() != widget->window()) return false;
     bool consumed = false;
     RunGuarded([&] { consumed = form->HandleKeyPress(static_cast<QKeyEvent*>(event)); });
     return consumed;

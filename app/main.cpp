@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", kVersion);
     return 0;
   }
-  // A picture needs no display.
-  if (options->action == HostOptions::Action::Screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
+  if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   // Errors raised by the dialog's handlers while it is open (an OK that failed to save) leave the
   // dialog open for the user to try again or cancel.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialog/UserPropMemory.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
@@ -73,13 +74,15 @@ void Tfrm_UserProp::FormShow(TObject* Sender) {
   LoadAllPages();
   LoadUserPropsFromServer();
   TStdCustomForm::FormShow(Sender);
+  RestoreUserPropWindow(*this);
   Show();
   for (auto& page : *fr_List) page->AfterShow();
   if (ViewOnly())
     SetElementsEnabled(false, this, [this](TControl* control, bool enabled, bool& allow) {
       CanDisableControl(control, enabled, allow);
     });
-  // The opening is complete: show the first page rather than an empty area.
+  // The opening is complete: show the page the user left, else the first rather than an empty area.
+  RestoreUserPropPage(*this);
   if (!TreeView->Selected() && TreeView->Items().Count() > 0) TreeView->SetSelected(TreeView->Items().Item(0));
 }
 

@@ -67,7 +67,7 @@ TEST(FirstOpening, RaisesTheHeightForThePageAreaAsFarAsTheScreenAllows) {
 
 TEST(FirstOpening, LeavesTheUserFreeToMakeTheWindowSmallerAgain) {
   ScreenSizeScope screen(1280, 1024);
-  if (!screen.Applied()) GTEST_SKIP() << "this window system's screen cannot be resized";
+  if (!screen.AtLeast()) GTEST_SKIP() << "the screen is too small to raise the window";
   DialogEnvironment env;
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   dialog->Show();

@@ -134,6 +134,7 @@ TReferenceLookup::TReferenceLookup(QWidget* parent, const QString& refName, cons
   filterLabel->setBuddy(filter_);
 
   table_ = new QTableView(this);
+  table_->setAccessibleName(windowTitle());
   table_->setModel(rows_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);

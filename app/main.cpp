@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // A picture needs no display.
-  if (options->action == HostOptions::Action::Screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
+  if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const QtRussianTranslations translations;
   if (!translations.Loaded())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialog/UserPropMemory.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
@@ -49,12 +50,15 @@ void Tfrm_UserProp::RegisterPage(TStdUserPropFrame* page) {
   area.MinWidth = std::max(area.MinWidth, page->Constraints().MinWidth);
   area.MinHeight = std::max(area.MinHeight, page->Constraints().MinHeight);
   pnl_Prop->SetConstraints(area);
+  // The page area's edge as the pages are added: a tree the user widens later (or a remembered
+  // layout restores) does not raise the window's minimum.
+  pageAreaWidthNeeded_ = std::max(pageAreaWidthNeeded_, pnl_Prop->Left() + area.MinWidth);
   FitWidthToPageArea();
 }
 
 void Tfrm_UserProp::FitWidthToPageArea() {
   TSizeConstraints form = Constraints();
-  form.MinWidth = std::max(form.MinWidth, pnl_Prop->Left() + pnl_Prop->Constraints().MinWidth + (Width() - ClientWidth()));
+  form.MinWidth = std::max(form.MinWidth, pageAreaWidthNeeded_ + (Width() - ClientWidth()));
   SetConstraints(form);
 }
 
@@ -85,13 +89,15 @@ void Tfrm_UserProp::FormShow(TObject* Sender) {
   LoadAllPages();
   LoadUserPropsFromServer();
   TStdCustomForm::FormShow(Sender);
+  RestoreUserPropWindow(*this);
   Show();
   for (auto& page : *fr_List) page->AfterShow();
   if (ViewOnly())
     SetElementsEnabled(false, this, [this](TControl* control, bool enabled, bool& allow) {
       CanDisableControl(control, enabled, allow);
     });
-  // The opening is complete: show the first page rather than an empty area.
+  // The opening is complete: show the page the user left, else the first rather than an empty area.
+  RestoreUserPropPage(*this);
   if (!TreeView->Selected() && TreeView->Items().Count() > 0) TreeView->SetSelected(TreeView->Items().Item(0));
 }
 

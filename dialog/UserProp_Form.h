@@ -47,6 +47,8 @@ public:
   int PageCount() const { return fr_List ? static_cast<int>(fr_List->size()) : 0; }
   TStdUserPropFrame* Pages(int index) const { return fr_List->at(static_cast<std::size_t>(index)).get(); }
   TClientTreeView* Tree() const { return TreeView; }
+  TSplitter* TreeSplitter() const { return Splitter1; }
+  TScrollBox* PageArea() const { return pnl_Prop; }
 
 protected:
   // Creates a page of class T owned by the dialog, its description read.
@@ -80,6 +82,7 @@ protected:
 private:
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.
   void FitWidthToPageArea();
+  int pageAreaWidthNeeded_ = 0;
   using TPageList = std::vector<TOwned<TStdUserPropFrame>>;
   TRefAccessMode FAccessMode = 0;
   std::unique_ptr<TPageList> fr_List;

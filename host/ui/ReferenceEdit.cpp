@@ -1,13 +1,9 @@
 #include "host/ui/ReferenceEdit.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerXml.h"
@@ -17,34 +13,30 @@
 namespace {
 
 std::optional<int> ChooseInDialog(const TReferenceEdit& edit, const std::vector<TReferenceRecord>& records) {
-  QDialog dialog(edit.Widget()->window());
-  dialog.setWindowTitle(edit.RefName());
-  auto* table = new QTableWidget(&dialog);
-  QStringList columns;
-  for (const TReferenceRecord& record : records)
-    for (const auto& [field, value] : record)
-      if (!columns.contains(field)) columns.append(field);
-  table->setColumnCount(static_cast<int>(columns.size()));
-  table->setHorizontalHeaderLabels(columns);
-  table->setRowCount(static_cast<int>(records.size()));
-  for (int row = 0; row < static_cast<int>(records.size()); ++row)
-    for (const auto& [field, value] : records[static_cast<std::size_t>(row)])
-      table->setItem(row, static_cast<int>(columns.indexOf(field)), new QTableWidgetItem(value));
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::SingleSelection);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->horizontalHeader()->setStretchLastSection(true);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(table);
-  layout->addWidget(buttons);
-  dialog.resize(520, 320);
-  if (dialog.exec() != QDialog::Accepted || table->currentRow() < 0) return std::nullopt;
-  return table->currentRow();
+  TReferenceLookup window(edit.Widget()->window(), edit.RefName(), records, edit.ResultFieldName(), edit.Text());
+  if (window.exec() != QDialog::Accepted) return std::nullopt;
+  return window.ChosenRecord();
 }
+
+// The keys that open a drop-down list elsewhere open the lookup window too, so that a keyboard
+// user never needs the mouse for it.
+class TLookupKeys : public QObject {
+public:
+  TLookupKeys(QLineEdit* edit, std::function<void()> lookup) : QObject(edit), lookup_(std::move(lookup)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool opens = (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
+                       (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);
+    if (!opens) return false;
+    RunGuarded(lookup_);
+    return true;
+  }
+
+private:
+  std::function<void()> lookup_;
+};
 
 TReferenceEdit::TChooser& Chooser() {
   static TReferenceEdit::TChooser chooser = &ChooseInDialog;
@@ -68,6 +60,7 @@ TReferenceEdit::TReferenceEdit(TComponent* owner) : TWinControl(owner, new QWidg
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
   QObject::connect(button_, &QToolButton::clicked, button_, [this] { RunGuarded([this] { Lookup(); }); });
+  edit_->installEventFilter(new TLookupKeys(edit_, [this] { Lookup(); }));
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
     RunGuarded([this] {
       if (OnChange) OnChange(this);

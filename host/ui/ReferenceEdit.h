@@ -7,13 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "host/ui/ReferenceLookup.h"
 #include "platform/vcl/Controls.h"
 
 class QLineEdit;
 class QToolButton;
-
-// One record of a reference: its fields in the order the server gave them.
-using TReferenceRecord = std::vector<std::pair<QString, QString>>;
 
 class TReferenceEdit : public TWinControl {
   DECLARE_CLASS_INFO()
@@ -33,12 +31,12 @@ public:
 
   // The reference's records, from the server.
   std::vector<TReferenceRecord> LoadRecords() const;
-  // What the lookup button does: load the records, let the user choose, take the chosen one's
-  // result field. Returns false when the user chose nothing.
+  // What the lookup button, Alt+Down and F4 do: load the records, let the user choose, take the
+  // chosen one's result field. Returns false when the user chose nothing.
   bool Lookup();
 
-  // Asks the user to choose one of the records (index), or nothing. Tests replace it; by default a
-  // modal list of the records opens.
+  // Asks the user to choose one of the records (index), or nothing. Tests replace it; by default
+  // the lookup window opens modally.
   using TChooser = std::function<std::optional<int>(const TReferenceEdit& edit, const std::vector<TReferenceRecord>& records)>;
   static TChooser SetChooser(TChooser chooser);
 

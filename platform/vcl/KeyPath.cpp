@@ -103,8 +103,9 @@ public:
     const auto& press = *static_cast<const QKeyEvent*>(event);
     if (HandedOn(press, widget)) return false;
     Remember(press, widget);
+    // Only the form's own window: a window it opened (a lookup list, a colour dialog) keeps its keys.
     auto* form = dynamic_cast<TCustomForm*>(FindControl(widget->window()));
-    if (!form) return false;
+    if (!form || form->Widget() != widget->window()) return false;
     bool taken = true;  // unless HandleKeyPress returns: a handler that raised has taken the key
     RunGuarded([&] { taken = HandleKeyPress(*form, press); });
     return taken;

@@ -10,6 +10,7 @@ QString DialogChannel::ExecXML(const QString& request) {
   if (action == failOn) throw EServerError(QStringLiteral("The server refused the %1 request").arg(action));
   if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"%1\"/>").arg(accessMode);
   if (action == u"load") return loadAnswer;
+  if (action == u"list") return listAnswer;
   return QStringLiteral("<RESULT/>");
 }
 

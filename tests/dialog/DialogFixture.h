@@ -13,13 +13,16 @@
 #include "host/ui/HostClasses.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
+#include "tests/support/ConfigFolder.h"
 
-// Answers the access-mode request with `accessMode`, a load with `loadAnswer`, a save with an
-// empty result; `failOn` names an action ("load", "save") that raises instead.
+// Answers the access-mode request with `accessMode`, a load with `loadAnswer`, a reference's
+// records with `listAnswer`, a save with an empty result; `failOn` names an action ("load",
+// "save") that raises instead.
 class DialogChannel : public IServerChannel {
 public:
   int accessMode = 0;
   QString loadAnswer = QStringLiteral("<RESULT/>");
+  QString listAnswer = QStringLiteral("<RESULT/>");
   QString failOn;
   QStringList requests;
   QString ExecXML(const QString& request) override;
@@ -93,9 +96,10 @@ public:
   TRecordingPage* Page(int i) const { return static_cast<TRecordingPage*>(Pages(i)); }
 };
 
-// Stores, SysDM and the channel installed for one test.
+// Stores, SysDM, the channel and an empty configuration folder installed for one test.
 struct DialogEnvironment {
   DialogEnvironment();
+  ConfigFolderScope configFolder;
   TClientStores stores;
   ClientStoresScope storesScope{stores};
   DialogChannel channel;

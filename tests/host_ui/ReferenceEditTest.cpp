@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -71,4 +72,28 @@ TEST(ReferenceEdit, ARecordWithoutTheResultFieldRaises) {
   EditOnForm f("MSGSITE", "NAME");
   f.choose = 0;
   EXPECT_THROW(f.edit->Lookup(), EServerError);
+}
+
+TEST(ReferenceEdit, AltDownAndF4OpenTheLookupFromTheKeyboard) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool opens;
+  };
+  const Case cases[] = {
+      {Qt::Key_Down, Qt::AltModifier, true},  {Qt::Key_F4, Qt::NoModifier, true},
+      {Qt::Key_Down, Qt::NoModifier, false},  {Qt::Key_Up, Qt::AltModifier, false},
+      {Qt::Key_F4, Qt::AltModifier, false},   {Qt::Key_F4, Qt::ControlModifier, false},
+  };
+  for (const Case& c : cases) {
+    RecordingChannel channel;
+    ServerChannelScope scope(channel);
+    channel.QueueAnswer(QStringLiteral("<RESULT><MSGSITE ID=\"1\" NAME=\"Казначейство\" URL=\"u\"/></RESULT>"));
+    EditOnForm f("MSGSITE", "NAME");
+    f.choose = 0;
+    f.edit->SetFocus();
+    QTest::keyClick(f.edit->LineEdit(), c.key, c.modifiers);
+    EXPECT_EQ(f.offered.size(), c.opens ? 1u : 0u) << c.key << " " << c.modifiers;
+    EXPECT_EQ(f.edit->Value().toString(), c.opens ? QStringLiteral("Казначейство") : QString()) << c.key;
+  }
 }

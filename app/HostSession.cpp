@@ -6,6 +6,7 @@
 #include "host/server/SysDM.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
+#include "host/ui/StdForms.h"
 #include "platform/com/ComError.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
@@ -62,18 +63,14 @@ bool HostSession::SaveStores() {
 }
 
 void HostSession::ShowDialog(IClientObject& object) {
-  for (;;) {
-    std::int32_t modalResult = mrNone;
-    OleCheck(object.ShowModal(&modalResult));
-    // Cancel, Esc, the title bar and a view-only OK end in another result: nothing is persisted.
-    if (modalResult != mrOk) return;
-    try {
-      SaveStores();
-      return;
-    } catch (const EStoreError& error) {
-      // The user's values are in the stores, and the dialog shows them again: saving can be tried
-      // once the file is writable, or the dialog cancelled.
-      HandleException(error);
-    }
-  }
+  // client.ini is written as the dialog closes through an OK that saved: a write that fails raises
+  // inside OK, so the dialog stays open with the user's values for another try or a cancel.
+  // Cancel, Esc, the title bar and a view-only OK end in another result: nothing is persisted.
+  const TSavedCloseHandler previous = SetSavedCloseHandler([this] { SaveStores(); });
+  struct Restore {
+    TSavedCloseHandler handler;
+    ~Restore() { SetSavedCloseHandler(std::move(handler)); }
+  } restore{previous};
+  std::int32_t modalResult = mrNone;
+  OleCheck(object.ShowModal(&modalResult));
 }

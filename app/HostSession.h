@@ -34,8 +34,8 @@ public:
   bool SaveStores();
 
   // Shows the settings dialog modally. Only a dialog closed by an OK that saved (ModalResult OK)
-  // has its client parameters written; when that write fails, the error goes to the application's
-  // exception handler and the dialog opens again with the values the user gave.
+  // has its client parameters written, as it closes; when that write fails, the error goes to the
+  // application's exception handler and the dialog stays open with the values the user gave.
   void ShowDialog(IClientObject& object);
 
 private:

@@ -1,11 +1,30 @@
 #include "host/ui/StdForms.h"
 
+#include <utility>
+
 TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnShow = [this](TObject* sender) { FormShow(sender); };
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
   OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
   SetKeyPreview(true);
+}
+
+namespace {
+TSavedCloseHandler& SavedCloseHandler() {
+  static TSavedCloseHandler handler;
+  return handler;
+}
+}  // namespace
+
+TSavedCloseHandler SetSavedCloseHandler(TSavedCloseHandler handler) {
+  return std::exchange(SavedCloseHandler(), std::move(handler));
+}
+
+bool TStdCustomForm::CloseQuery() {
+  // Only the closing of a form still on screen: OK closes once, whatever asks for it after.
+  if (ModalResult() == mrOk && Showing() && SavedCloseHandler()) SavedCloseHandler()();
+  return TForm::CloseQuery();
 }
 
 void TStdCustomForm::Init(IClientObject* object, const QString& text) {

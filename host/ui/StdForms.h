@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The host framework's bases for forms and frames that a module hands to the host.
 #include <QString>
 #include <cstdint>
@@ -30,10 +31,21 @@ public:
   virtual void FormDestroy(TObject* Sender) {}
   virtual void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {}
 
+protected:
+  // Runs the host's handler of a saving close (SetSavedCloseHandler) before the form closes with
+  // OK: what the host keeps of the form's work is kept before the form is gone, so a failure leaves
+  // the form open for the user to try again or cancel.
+  bool CloseQuery() override;
+
 private:
   IClientObject* clientObject_ = nullptr;
   QString initText_;
 };
+
+// What the host does when a form closes through an OK (ModalResult mrOk): persist its own stores.
+// It raises when that fails. Returns the handler installed before; an empty one does nothing.
+using TSavedCloseHandler = std::function<void()>;
+TSavedCloseHandler SetSavedCloseHandler(TSavedCloseHandler handler);
 
 // The frame base of the host: a read-only state and a change notification for its users.
 class TStdFrame : public TFrame {

@@ -196,6 +196,17 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 void TCustomForm::Close() {
+  bool closing = false;
+  try {
+    closing = CloseQuery();
+  } catch (...) {
+    modalResult_ = mrNone;
+    throw;
+  }
+  if (!closing) {
+    modalResult_ = mrNone;
+    return;
+  }
   if (loop_) {
     if (modalResult_ == mrNone) modalResult_ = mrCancel;
     loop_->quit();

@@ -42,6 +42,8 @@ public:
   void SetVisible(bool visible) override;
   // Shows the form and returns when it is closed, with the modal result.
   TModalResult ShowModal();
+  // Closes unless CloseQuery says no: then the form stays open, with no modal result yet. When
+  // CloseQuery raises, the form stays open likewise and the exception passes on.
   void Close();
   bool Modal() const { return loop_ != nullptr; }
   TModalResult ModalResult() const { return modalResult_; }
@@ -56,6 +58,8 @@ public:
 
 protected:
   virtual void DoShow();
+  // Asked by Close before the form closes; false keeps it open.
+  virtual bool CloseQuery() { return true; }
   // The window frame became known or changed; FrameSize() counts 0 until the window is first
   // shown, so what was sized from it before may need its frame now.
   virtual void FrameChanged() {}

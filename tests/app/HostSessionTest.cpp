@@ -1,5 +1,5 @@
 // The host's session around the served dialog: how the dialog closes decides whether client.ini is
-// written, and a save that fails brings the dialog back.
+// written, and a save that fails leaves the dialog open.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,7 +83,8 @@ protected:
     sqlite3_close(db);
   }
 
-  // Runs the host's dialog; each showing of it gets the next step.
+  // Runs the host's dialog; the user takes the steps one after another while it is open (a step
+  // whose save fails leaves it open for the next one).
   void ShowDialog(int accessMode, const std::vector<Step>& steps) {
     const DataFolder folder(data_.path());
     HostSession session(folder, SessionServer::Embedded(1));
@@ -92,24 +93,24 @@ protected:
     OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
                               IClientObject::iid, object.PutVoid()));
     TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();
-    std::size_t showings = 0;
-    bool handled = false;
+    std::size_t taken = 0;
+    bool busy = false;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (!form->Showing() || handled) return;
-      if (showings == steps.size()) {
-        ADD_FAILURE() << "the dialog came back once more than expected";
+      if (!form->Showing() || busy) return;
+      if (taken == steps.size()) {
+        ADD_FAILURE() << "the dialog stayed open after the last step";
         form->Close();
         return;
       }
-      handled = true;
-      steps[showings++](*form);
-      handled = form->Showing();
+      busy = true;
+      steps[taken++](*form);
+      busy = false;
     });
     timer.start();
     session.ShowDialog(*object.Get());
-    EXPECT_EQ(showings, steps.size()) << "the dialog was shown another number of times";
+    EXPECT_EQ(taken, steps.size()) << "the dialog closed before the user's last step";
   }
 
   QStringList errors_;
@@ -154,17 +155,17 @@ TEST_F(HostDialog, OnlyAnOkThatSavedWritesClientIni) {
   }
 }
 
-TEST_F(HostDialog, ASaveThatFailsBringsTheDialogBackWithTheUsersValues) {
+TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
   struct Case {
     const char* name;
-    Step second;  // what the user does when the dialog comes back
+    Step second;  // what the user does next in the dialog that stayed open
     QByteArray expected;
   };
   const QString path = ClientIni();
   const auto stillUnticked = [](TStdCustomForm& f) {
     auto* box = Find<TCheckBox>(&f, "chk_DocumentLog");
     ASSERT_TRUE(box);
-    EXPECT_FALSE(box->Checked()) << "the dialog came back without the user's value";
+    EXPECT_FALSE(box->Checked()) << "the dialog lost the user's value";
   };
   const Case cases[] = {
       {"then cancels", [&](TStdCustomForm& f) { stillUnticked(f); Press(f, Qt::Key_Escape); }, kClientIni},
@@ -185,6 +186,7 @@ TEST_F(HostDialog, ASaveThatFailsBringsTheDialogBackWithTheUsersValues) {
     ShowDialog(0, {[](TStdCustomForm& f) {
                      UntickDocumentLog(f);
                      Press(f, Qt::Key_F9);
+                     EXPECT_TRUE(f.Showing()) << "the failed save closed the dialog";
                    },
                    c.second});
     SetMode(path, 0600);

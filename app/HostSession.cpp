@@ -1,8 +1,8 @@
 #include "app/HostSession.h"
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/PostgresServer.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/SharedServer.h"
 #include "host/server/SysDM.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
@@ -24,9 +24,8 @@ OpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) {
   if (choice.conninfo.isEmpty()) {
     return {std::make_unique<EmbeddedServer>(folder.Path(), choice.userId), choice.userId};
   }
-  auto shared = std::make_unique<PostgresServer>(choice.conninfo);
-  const std::int64_t userId = shared->SessionUserId();
-  return {std::move(shared), userId};
+  TSharedServer shared = OpenSharedServer(choice.conninfo);
+  return {std::move(shared.channel), shared.userId};
 }
 
 }  // namespace

@@ -9,8 +9,7 @@
 #include "app/ModuleRegistration.h"
 #include "app/QtTranslations.h"
 #include "app/Screenshot.h"
-#include "host/server/PostgresConnection.h"
-#include "host/server/PostgresSchema.h"
+#include "host/server/SharedServer.h"
 #include "host/ui/ClientObject.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
@@ -85,9 +84,8 @@ int main(int argc, char** argv) {
   // Administration of the shared server needs no window and no data folder.
   if (options->action == HostOptions::Action::InstallSchema) {
     try {
-      PostgresConnection connection(options->server);
-      InstallPostgresSchema(connection);
-      std::printf("The schema is installed (%s)\n", connection.Where().toLocal8Bit().constData());
+      const QString where = InstallSharedServerSchema(options->server);
+      std::printf("The schema is installed (%s)\n", where.toLocal8Bit().constData());
       return 0;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "userprop-host: %s\n", e.what());

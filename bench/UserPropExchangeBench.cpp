@@ -9,8 +9,8 @@
 
 #include "app/HostSession.h"
 #include "dialog/UserProp_Form.h"
-#include "host/server/PostgresConnection.h"
-#include "host/server/PostgresSchema.h"
+#include "host/postgres/PostgresConnection.h"
+#include "host/postgres/PostgresSchema.h"
 #include "host/ui/HostClasses.h"
 #include "tests/support/PostgresCluster.h"
 

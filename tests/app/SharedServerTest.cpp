@@ -7,7 +7,7 @@
 
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
-#include "host/server/PostgresConnection.h"
+#include "host/postgres/PostgresConnection.h"
 #include "host/server/SysDM.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -124,6 +124,20 @@ TEST(SharedServerProgram, AWrongCommandLineOrAServerItCannotReachSaysSoWithoutTh
     EXPECT_TRUE(run.err.contains(QStringLiteral("host %1, port 5999").arg(nowhere.path()))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(u"Sekret") || run.out.contains(u"Sekret")) << run.err.toStdString();
   }
+}
+
+// The database client is loaded only for a shared server; without its library that use fails
+// clearly, and the embedded server does not need it at all.
+TEST(SharedServerProgram, OnlyASharedServerNeedsItsLibrary) {
+  QTemporaryDir home;
+  const QString missing = home.filePath(QStringLiteral("no/libuserprop_host_postgres.so"));
+  const QStringList environment{QStringLiteral("USERPROP_SHARED_SERVER_LIBRARY=") + missing};
+  const QString picture = home.filePath(QStringLiteral("x.png"));
+  const HostRun shared =
+      Host({QStringLiteral("--server"), QStringLiteral("dbname=site"), QStringLiteral("--screenshot"), picture}, home, environment);
+  EXPECT_EQ(shared.exitCode, 1);
+  EXPECT_TRUE(shared.err.contains(missing)) << shared.err.toStdString();
+  EXPECT_EQ(Host({QStringLiteral("--screenshot"), picture}, home, environment).exitCode, 0);
 }
 
 TEST(SharedServerSession, SysDMsUserIsTheLoginsAndNoServerDbIsMade) {

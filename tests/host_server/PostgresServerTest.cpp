@@ -1,6 +1,6 @@
 // The shared server's own side: its schema, who the session's user is, and how it fails when the
 // database or the network lets it down.
-#include "host/server/PostgresServer.h"
+#include "host/postgres/PostgresServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <cstring>
 
-#include "host/server/PostgresConnection.h"
-#include "host/server/PostgresSchema.h"
+#include "host/postgres/PostgresConnection.h"
+#include "host/postgres/PostgresSchema.h"
 #include "tests/host_server/ExchangeDocuments.h"
 #include "tests/host_server/ServerSites.h"
 #include "tests/support/PostgresCluster.h"

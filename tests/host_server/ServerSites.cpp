@@ -4,9 +4,9 @@
 
 #include <QTemporaryDir>
 
-#include "host/server/PostgresConnection.h"
-#include "host/server/PostgresSchema.h"
-#include "host/server/PostgresServer.h"
+#include "host/postgres/PostgresConnection.h"
+#include "host/postgres/PostgresSchema.h"
+#include "host/postgres/PostgresServer.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "host/server/PostgresConnection.h"
+#include "host/postgres/PostgresConnection.h"
 
 namespace {
 

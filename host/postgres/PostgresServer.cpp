@@ -1,10 +1,10 @@
-#include "host/server/PostgresServer.h"
+#include "host/postgres/PostgresServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "host/server/PostgresConnection.h"
-#include "host/server/PostgresSchema.h"
+#include "host/postgres/PostgresConnection.h"
+#include "host/postgres/PostgresSchema.h"
 #include "host/server/ServerRequests.h"
 
 namespace {

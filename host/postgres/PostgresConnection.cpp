@@ -1,4 +1,4 @@
-#include "host/server/PostgresConnection.h"
+#include "host/postgres/PostgresConnection.h"
 
 #include <libpq-fe.h>
 

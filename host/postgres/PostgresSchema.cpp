@@ -1,6 +1,6 @@
-#include "host/server/PostgresSchema.h"
+#include "host/postgres/PostgresSchema.h"
 
-#include "host/server/PostgresConnection.h"
+#include "host/postgres/PostgresConnection.h"
 
 namespace {
 

@@ -1,0 +1,25 @@
+// The one symbol the runtime looks up when a session opens a shared server (SharedServer.h).
+#include "host/postgres/PostgresConnection.h"
+#include "host/postgres/PostgresSchema.h"
+#include "host/postgres/PostgresServer.h"
+#include "host/server/SharedServer.h"
+
+namespace {
+
+TSharedServer Open(const QString& conninfo) {
+  auto server = std::make_unique<PostgresServer>(conninfo);
+  const std::int64_t userId = server->SessionUserId();
+  return {std::move(server), userId};
+}
+
+QString InstallSchema(const QString& conninfo) {
+  PostgresConnection connection(conninfo);
+  InstallPostgresSchema(connection);
+  return connection.Where();
+}
+
+const TSharedServerEntry kEntry{&Open, &InstallSchema};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const TSharedServerEntry* UserPropSharedServerEntry() { return &kEntry; }

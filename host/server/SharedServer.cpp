@@ -1,0 +1,43 @@
+#include "host/server/SharedServer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
+
+#include "platform/sysutils/Exception.h"
+
+namespace {
+
+// Beside the library this code is in, wherever the program was installed: never a path that the
+// working folder or a search path could supply.
+QString LibraryPath() {
+  const QString chosen = qEnvironmentVariable("USERPROP_SHARED_SERVER_LIBRARY");
+  if (!chosen.isEmpty()) return QFileInfo(chosen).absoluteFilePath();
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&OpenSharedServer), &info) == 0 || !info.dli_fname)
+    throw EServerError(QStringLiteral("Cannot tell where the shared server's library is installed"));
+  return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + u'/' + QLatin1String(kSharedServerLibrary);
+}
+
+const TSharedServerEntry& Entry() {
+  static const TSharedServerEntry* entry = nullptr;
+  if (entry) return *entry;
+  const QString path = LibraryPath();
+  // Kept loaded for the rest of the process: the channel it made lives in the session.
+  void* library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    throw EServerError(QStringLiteral("The shared server's library %1 cannot be loaded: %2")
+                           .arg(path, QString::fromLocal8Bit(::dlerror())));
+  }
+  using TEntryFunction = const TSharedServerEntry* (*)();
+  auto function = reinterpret_cast<TEntryFunction>(::dlsym(library, kSharedServerEntryName));
+  if (!function) throw EServerError(QStringLiteral("%1 is not the shared server's library").arg(path));
+  entry = function();
+  return *entry;
+}
+
+}  // namespace
+
+TSharedServer OpenSharedServer(const QString& conninfo) { return Entry().open(conninfo); }
+
+QString InstallSharedServerSchema(const QString& conninfo) { return Entry().installSchema(conninfo); }

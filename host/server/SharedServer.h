@@ -1,0 +1,29 @@
+#pragma once
+// The shared server (PostgreSQL) for a session, from the library that holds it. That library is
+// loaded on first use, so that a host on the embedded server never loads the database client and
+// the two dozen libraries it brings.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "host/server/ServerChannel.h"
+
+struct TSharedServer {
+  std::unique_ptr<IServerChannel> channel;
+  std::int64_t userId = 0;  // the session's user, as the login decided
+};
+
+// Both raise EServerError: the library missing or unusable (its path named), or what the server
+// said.
+TSharedServer OpenSharedServer(const QString& conninfo);
+// Creates or upgrades the schema as the database's owner; returns where, without the password.
+QString InstallSharedServerSchema(const QString& conninfo);
+
+// What the library offers, under the C name kSharedServerEntryName.
+struct TSharedServerEntry {
+  TSharedServer (*open)(const QString& conninfo);
+  QString (*installSchema)(const QString& conninfo);
+};
+inline constexpr const char* kSharedServerEntryName = "UserPropSharedServerEntry";
+// The library's file; USERPROP_SHARED_SERVER_LIBRARY names another one.
+inline constexpr const char* kSharedServerLibrary = "libuserprop_host_postgres.so";

@@ -59,9 +59,11 @@ std::vector<TShownColumn> ShownColumns(const TReferenceView* view, const std::ve
     return columns;
   }
   for (const TReferenceRecord& record : records)
-    for (const auto& [field, value] : record)
+    for (const auto& entry : record) {
+      const QString& field = entry.first;
       if (std::none_of(columns.begin(), columns.end(), [&](const TShownColumn& c) { return c.field == field; }))
         columns.push_back({field, field});
+    }
   return columns;
 }
 

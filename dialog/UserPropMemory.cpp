@@ -58,14 +58,23 @@ bool FitsAScreen(const QRect& frame) {
   return std::any_of(screens.begin(), screens.end(), [&](const QScreen* s) { return s->availableGeometry().contains(frame); });
 }
 
+// Only what changed is set: a file that stays as it was is not written again at every closing.
+// The file gives back text for numbers and one-item lists, so the stored value is compared as the
+// new one's type.
+void Store(TMemory& memory, const QString& key, const QVariant& value) {
+  QVariant stored = memory->value(key);
+  if (stored.isValid() && stored.convert(value.metaType()) && stored == value) return;
+  memory->setValue(key, value);
+}
+
 void Remember(Tfrm_UserProp& dialog) {
   TMemory memory(dialog);
   const QWidget* window = dialog.Widget();
-  memory->setValue(kFrame, window->frameGeometry());
-  memory->setValue(kSize, window->size());
-  memory->setValue(kTree, dialog.Tree()->Width());
-  if (const TTreeNode* node = dialog.Tree()->Selected()) memory->setValue(kPage, PathOf(node));
-  else memory->remove(kPage);
+  Store(memory, kFrame, window->frameGeometry());
+  Store(memory, kSize, window->size());
+  Store(memory, kTree, dialog.Tree()->Width());
+  if (const TTreeNode* node = dialog.Tree()->Selected()) Store(memory, kPage, PathOf(node));
+  else if (memory->contains(kPage)) memory->remove(kPage);
 }
 
 // Remembers the dialog whenever its window closes, by OK, Cancel or the title bar alike. A window

@@ -1,6 +1,8 @@
 // What the dialog remembers for each user between openings: the window's place and size, the
 // tree's width, the page; kept in the user's configuration folder and checked against the screen.
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -185,4 +187,31 @@ TEST(Remembering, AWindowThatNoLongerFitsAScreenOpensAsTheFirstTimeWithTheTreeKe
   // The splitter's own limit: the page area keeps at least the splitter's minimum.
   const TSplitter& splitter = *dialog->TreeSplitter();
   EXPECT_EQ(dialog->Tree()->Width(), dialog->ClientWidth() - splitter.Width() - splitter.MinSize());
+}
+
+// Nothing changed since the last closing: the file is left alone rather than written again.
+TEST(Remembering, AClosingThatChangesNothingLeavesTheFileAlone) {
+  DialogEnvironment env;
+  const auto openAndClose = [] {
+    auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+    dialog->Show();
+    ClickNode(*dialog, QStringLiteral("ZR"));
+    dialog->Close();
+  };
+  openAndClose();
+  ASSERT_TRUE(QFileInfo::exists(UserPropMemoryFile()));
+  const QByteArray bytes = [] {
+    QFile file(UserPropMemoryFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(UserPropMemoryFile()).constData(), &before), 0);
+  openAndClose();
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(UserPropMemoryFile()).constData(), &after), 0);
+  // A write replaces the file by a new one (a new inode), even with the same text.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  QFile again(UserPropMemoryFile());
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), bytes);
 }

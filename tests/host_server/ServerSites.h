@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <memory>
 
 #include "host/server/EmbeddedServer.h"
@@ -27,6 +28,8 @@ public:
 struct ServerKind {
   const char* name;
   std::function<std::unique_ptr<TestServerSite>()> make;
+  // So that a test's listing names the server, not the bytes of this struct.
+  friend void PrintTo(const ServerKind& kind, std::ostream* out) { *out << kind.name; }
 };
 
 std::unique_ptr<TestServerSite> MakeEmbeddedSite();

@@ -18,15 +18,10 @@ void Tfr_Pelk2BudgetProp::SaveProps() {
   params.SetNullReceiverAsIncomeForSplitting(chk_NullRecAsIncomeForSplit->Checked());
 }
 
-const TClassInfo& Tfr_Pelk2BudgetProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_Pelk2BudgetProp, TStdUserPropFrame>(QStringLiteral("Tfr_Pelk2BudgetProp"))
-          .Field(QStringLiteral("gb_Budgets"), &Tfr_Pelk2BudgetProp::gb_Budgets)
-          .Field(QStringLiteral("chk_DotCodes"), &Tfr_Pelk2BudgetProp::chk_DotCodes)
-          .Field(QStringLiteral("chk_BudgetEditorLog"), &Tfr_Pelk2BudgetProp::chk_BudgetEditorLog)
-          .Field(QStringLiteral("gb_IncomeBudget"), &Tfr_Pelk2BudgetProp::gb_IncomeBudget)
-          .Field(QStringLiteral("chk_NullRecAsIncomeForSplit"), &Tfr_Pelk2BudgetProp::chk_NullRecAsIncomeForSplit)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_Pelk2BudgetProp)
+BEGIN_CLASS_INFO(Tfr_Pelk2BudgetProp, TStdUserPropFrame)
+    CLASS_FIELD(gb_Budgets)
+    CLASS_FIELD(chk_DotCodes)
+    CLASS_FIELD(chk_BudgetEditorLog)
+    CLASS_FIELD(gb_IncomeBudget)
+    CLASS_FIELD(chk_NullRecAsIncomeForSplit)
+END_CLASS_INFO()

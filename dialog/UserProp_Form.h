@@ -9,12 +9,7 @@
 #include "host/ui/StdForms.h"
 #include "pages/StdUserProp_Frame.h"
 
-class TAction;
-class TActionList;
-class TBevel;
-class TButton;
 class TClientTreeView;
-class TPanel;
 class TScrollBox;
 class TSplitter;
 class TTreeNode;
@@ -67,17 +62,6 @@ protected:
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
-  TPanel* pnl_Bottom = nullptr;
-  TBevel* Bevel1 = nullptr;
-  TButton* btn_SaveToDB = nullptr;
-  TButton* btn_LoadFromDB = nullptr;
-  TButton* btn_OK = nullptr;
-  TButton* btn_Cancel = nullptr;
-  TActionList* LocalActionList = nullptr;
-  TAction* act_OK = nullptr;
-  TAction* act_Cancel = nullptr;
-  TAction* act_SaveToDB = nullptr;
-  TAction* act_LoadFromDB = nullptr;
 
 private:
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.

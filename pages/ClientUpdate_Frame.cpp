@@ -55,11 +55,9 @@ QString Tfr_ClientUpdate::GetServerUpdateKindText() const {
 }
 
 BEGIN_CLASS_INFO(Tfr_ClientUpdate, TStdUserPropFrame)
-    CLASS_FIELD(gb_CheckUpdate)
     CLASS_FIELD(btnAlwaysUpdate)
     CLASS_FIELD(btnAskUpdate)
     CLASS_FIELD(btnDontCheck)
-    CLASS_FIELD(gb_UpdateKind)
     CLASS_FIELD(btnDefault)
     CLASS_FIELD(btnSharedFolder)
     CLASS_FIELD(btnAppServer)

@@ -103,12 +103,8 @@ TEdit* Tfr_FKTransferPropFmt::RuleEdit(TClassification classification) const {
 }
 
 BEGIN_CLASS_INFO(Tfr_FKTransferPropFmt, TStdUserPropFrame)
-    CLASS_FIELD(lblExpKOFK)
     CLASS_FIELD(cmbExpKOFK)
-    CLASS_FIELD(lblPropExp)
     CLASS_FIELD(editExpProp)
-    CLASS_FIELD(lblPropInc)
     CLASS_FIELD(editIncProp)
-    CLASS_FIELD(lblPropSrc)
     CLASS_FIELD(editSrcProp)
 END_CLASS_INFO()

@@ -37,18 +37,11 @@ void TLoanDocFrame::AfterShow() {
 }
 
 BEGIN_CLASS_INFO(TLoanDocFrame, TStdUserPropFrame)
-    CLASS_FIELD(Label5)
     CLASS_FIELD(clbBaseBackpayCurrentColor)
-    CLASS_FIELD(Label1)
     CLASS_FIELD(clbPercentBackpayCurrentColor)
-    CLASS_FIELD(Label4)
     CLASS_FIELD(edtLoanDocBackPayWarning)
-    CLASS_FIELD(Label2)
     CLASS_FIELD(clbBaseBackpayWarningColor)
-    CLASS_FIELD(Label3)
     CLASS_FIELD(clbPercentBackpayWarningColor)
-    CLASS_FIELD(Label6)
     CLASS_FIELD(edtGuaranteeObligationFinishDateWarning)
-    CLASS_FIELD(Label7)
     CLASS_FIELD(clbGuaranteeObligationFinishDateWarningColor)
 END_CLASS_INFO()

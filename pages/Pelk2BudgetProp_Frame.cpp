@@ -19,9 +19,7 @@ void Tfr_Pelk2BudgetProp::SaveProps() {
 }
 
 BEGIN_CLASS_INFO(Tfr_Pelk2BudgetProp, TStdUserPropFrame)
-    CLASS_FIELD(gb_Budgets)
     CLASS_FIELD(chk_DotCodes)
     CLASS_FIELD(chk_BudgetEditorLog)
-    CLASS_FIELD(gb_IncomeBudget)
     CLASS_FIELD(chk_NullRecAsIncomeForSplit)
 END_CLASS_INFO()

@@ -21,12 +21,9 @@ public:
   using TForm::TForm;
   TEdit* edt1 = nullptr;
   TEdit* edt2 = nullptr;
-  TEdit* edtHidden = nullptr;
-  TEdit* edtDisabled = nullptr;
   TEdit* edt5 = nullptr;
   TMemo* memText = nullptr;
   TButton* btnOther = nullptr;
-  TButton* btnDefault = nullptr;
   TButton* btnCancel = nullptr;
   TAction* actOK = nullptr;
 
@@ -46,12 +43,9 @@ public:
 BEGIN_CLASS_INFO(TKeysForm, TForm)
     CLASS_FIELD(edt1)
     CLASS_FIELD(edt2)
-    CLASS_FIELD(edtHidden)
-    CLASS_FIELD(edtDisabled)
     CLASS_FIELD(edt5)
     CLASS_FIELD(memText)
     CLASS_FIELD(btnOther)
-    CLASS_FIELD(btnDefault)
     CLASS_FIELD(btnCancel)
     CLASS_FIELD(actOK)
     CLASS_HANDLER(ButtonClick)

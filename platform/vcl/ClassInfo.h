@@ -229,20 +229,21 @@ public:                                             \
   static const TClassInfo& StaticClassInfo();       \
   const TClassInfo& ClassInfo() const override;
 
-// The table of a class, next to its definition, names the class and its base once:
+// The table of a class, next to its definition, names the class and its base once, and each
+// member it binds once:
 //
 //   BEGIN_CLASS_INFO(Tfr_DocView, TStdUserPropFrame)
 //       CLASS_FIELD(chkShowDeletedDocuments)
-//       CLASS_HANDLER(chkShowDeletedDocumentsClick)
 //   END_CLASS_INFO()
 //
-// and between the two, any other builder call (`.Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)`).
-// A member bound by name is written once: the name the description gives its component is the
-// member's own name.
-#define BEGIN_CLASS_INFO(Class, Base)                                     \
+// The description names the component as the class names its member (CLASS_FIELD) and a handler as
+// the class names its method (CLASS_HANDLER). Between the two lines, any other builder call, such as
+// a property: `.Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)`. Only members the code
+// reads are bound; a test finds any other control by name.
+#define BEGIN_CLASS_INFO(Class, Base)                                      \
   const TClassInfo& Class::ClassInfo() const { return StaticClassInfo(); } \
-  const TClassInfo& Class::StaticClassInfo() {                            \
-    using Self [[maybe_unused]] = Class;                                  \
+  const TClassInfo& Class::StaticClassInfo() {                             \
+    using Self [[maybe_unused]] = Class;                                   \
     static const TClassInfo info = ClassInfoBuilder<Class, Base>(QStringLiteral(#Class))
 
 #define END_CLASS_INFO() \

@@ -27,6 +27,9 @@ public:
   virtual void CanDisableControl(TControl* control, bool enabled, bool& allow);
   void LoadAllPages();
   void SaveAllPages();
+
+  // The exchange of user properties with the server, in its own file (UserPropExchange.cpp): one
+  // load request for the names of all pages as the dialog opens, one save request on OK.
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
 

@@ -12,12 +12,10 @@
 #include "pages/MailParams_Frame.h"
 #include "pages/SystemWindow_Frame.h"
 #include "pages/UserIntf_Frame.h"
-#include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
-#include "platform/vcl/StdCtrls.h"
 
 Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
 

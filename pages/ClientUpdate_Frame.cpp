@@ -1,7 +1,6 @@
 #include "pages/ClientUpdate_Frame.h"
 
 #include "host/stores/UpdaterParams.h"
-#include "host/ui/LineGroupBox.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/vcl/StdCtrls.h"
 

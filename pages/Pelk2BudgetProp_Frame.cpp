@@ -1,7 +1,6 @@
 #include "pages/Pelk2BudgetProp_Frame.h"
 
 #include "host/stores/Pelk2ClientParams.h"
-#include "host/ui/LineGroupBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 void Tfr_Pelk2BudgetProp::LoadProps() {

@@ -1,7 +1,6 @@
 #include "pages/SystemWindow_Frame.h"
 
 #include "host/stores/ClientParams.h"
-#include "host/ui/LineGroupBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 void Tfr_SystemWindow::LoadProps() {

@@ -37,9 +37,4 @@ void Tfrm_Pelk2UserProp::CreatePages() {
   AddPageUnder(CreatePage<Tfr_FKTransferPropPP>(), formats, QStringLiteral("PP"));
 }
 
-const TClassInfo& Tfrm_Pelk2UserProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfrm_Pelk2UserProp, Tfrm_UserProp>(QStringLiteral("Tfrm_Pelk2UserProp")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfrm_Pelk2UserProp)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfrm_Pelk2UserProp, Tfrm_UserProp)

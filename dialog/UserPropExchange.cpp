@@ -86,7 +86,6 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
   TStringValueList values;
   int pageIndex = 0;
   for (auto& page : *fr_List) {
-    if (!page) continue;
     const int before = names.Count();
     page->GetUserPropNames(names);
     values.Clear();
@@ -107,7 +106,6 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
   {
     TStringValueList values;
     for (auto& page : *fr_List) {
-      if (!page) continue;
       values.Clear();
       page->GetUserProps(values);
       for (int i = 0; i < values.Count(); ++i) {

@@ -12,12 +12,10 @@
 #include "pages/MailParams_Frame.h"
 #include "pages/SystemWindow_Frame.h"
 #include "pages/UserIntf_Frame.h"
-#include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
-#include "platform/vcl/StdCtrls.h"
 
 Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
 
@@ -132,27 +130,11 @@ void Tfrm_UserProp::FormDestroy(TObject* Sender) {
   TStdCustomForm::FormDestroy(Sender);
 }
 
-const TClassInfo& Tfrm_UserProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfrm_UserProp, TStdCustomForm>(QStringLiteral("Tfrm_UserProp"))
-          .Field(QStringLiteral("TreeView"), &Tfrm_UserProp::TreeView)
-          .Field(QStringLiteral("Splitter1"), &Tfrm_UserProp::Splitter1)
-          .Field(QStringLiteral("pnl_Prop"), &Tfrm_UserProp::pnl_Prop)
-          .Field(QStringLiteral("pnl_Bottom"), &Tfrm_UserProp::pnl_Bottom)
-          .Field(QStringLiteral("Bevel1"), &Tfrm_UserProp::Bevel1)
-          .Field(QStringLiteral("btn_SaveToDB"), &Tfrm_UserProp::btn_SaveToDB)
-          .Field(QStringLiteral("btn_LoadFromDB"), &Tfrm_UserProp::btn_LoadFromDB)
-          .Field(QStringLiteral("btn_OK"), &Tfrm_UserProp::btn_OK)
-          .Field(QStringLiteral("btn_Cancel"), &Tfrm_UserProp::btn_Cancel)
-          .Field(QStringLiteral("LocalActionList"), &Tfrm_UserProp::LocalActionList)
-          .Field(QStringLiteral("act_OK"), &Tfrm_UserProp::act_OK)
-          .Field(QStringLiteral("act_Cancel"), &Tfrm_UserProp::act_Cancel)
-          .Field(QStringLiteral("act_SaveToDB"), &Tfrm_UserProp::act_SaveToDB)
-          .Field(QStringLiteral("act_LoadFromDB"), &Tfrm_UserProp::act_LoadFromDB)
-          .Handler(QStringLiteral("TreeViewChange"), &Tfrm_UserProp::TreeViewChange)
-          .Handler(QStringLiteral("act_OKExecute"), &Tfrm_UserProp::act_OKExecute)
-          .Handler(QStringLiteral("act_CancelExecute"), &Tfrm_UserProp::act_CancelExecute)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfrm_UserProp)
+BEGIN_CLASS_INFO(Tfrm_UserProp, TStdCustomForm)
+    CLASS_FIELD(TreeView)
+    CLASS_FIELD(Splitter1)
+    CLASS_FIELD(pnl_Prop)
+    CLASS_HANDLER(TreeViewChange)
+    CLASS_HANDLER(act_OKExecute)
+    CLASS_HANDLER(act_CancelExecute)
+END_CLASS_INFO()

@@ -9,12 +9,7 @@
 #include "host/ui/StdForms.h"
 #include "pages/StdUserProp_Frame.h"
 
-class TAction;
-class TActionList;
-class TBevel;
-class TButton;
 class TClientTreeView;
-class TPanel;
 class TScrollBox;
 class TSplitter;
 class TTreeNode;
@@ -32,6 +27,9 @@ public:
   virtual void CanDisableControl(TControl* control, bool enabled, bool& allow);
   void LoadAllPages();
   void SaveAllPages();
+
+  // The exchange of user properties with the server, in its own file (UserPropExchange.cpp): one
+  // load request for the names of all pages as the dialog opens, one save request on OK.
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
 
@@ -67,17 +65,6 @@ protected:
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
-  TPanel* pnl_Bottom = nullptr;
-  TBevel* Bevel1 = nullptr;
-  TButton* btn_SaveToDB = nullptr;
-  TButton* btn_LoadFromDB = nullptr;
-  TButton* btn_OK = nullptr;
-  TButton* btn_Cancel = nullptr;
-  TActionList* LocalActionList = nullptr;
-  TAction* act_OK = nullptr;
-  TAction* act_Cancel = nullptr;
-  TAction* act_SaveToDB = nullptr;
-  TAction* act_LoadFromDB = nullptr;
 
 private:
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.

@@ -42,11 +42,7 @@ public:
   TStringValueList received;
 };
 
-const TClassInfo& TEchoPage::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TEchoPage, TStdUserPropFrame>(QStringLiteral("TEchoPage")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TEchoPage)
+IMPLEMENT_EMPTY_CLASS_INFO(TEchoPage, TStdUserPropFrame)
 
 class TFuzzDialog : public Tfrm_Pelk2UserProp {
   DECLARE_CLASS_INFO()
@@ -60,11 +56,7 @@ public:
   TEchoPage* echo = nullptr;
 };
 
-const TClassInfo& TFuzzDialog::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TFuzzDialog, Tfrm_Pelk2UserProp>(QStringLiteral("TFuzzDialog")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TFuzzDialog)
+IMPLEMENT_EMPTY_CLASS_INFO(TFuzzDialog, Tfrm_Pelk2UserProp)
 
 // Full rights, the fuzzed answer to a load, and the last save request kept.
 class FuzzChannel : public IServerChannel {

@@ -1,7 +1,6 @@
 #include "pages/ClientUpdate_Frame.h"
 
 #include "host/stores/UpdaterParams.h"
-#include "host/ui/LineGroupBox.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -54,18 +53,12 @@ QString Tfr_ClientUpdate::GetServerUpdateKindText() const {
   }
 }
 
-const TClassInfo& Tfr_ClientUpdate::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<Tfr_ClientUpdate, TStdUserPropFrame>(QStringLiteral("Tfr_ClientUpdate"))
-                                     .Field(QStringLiteral("gb_CheckUpdate"), &Tfr_ClientUpdate::gb_CheckUpdate)
-                                     .Field(QStringLiteral("btnAlwaysUpdate"), &Tfr_ClientUpdate::btnAlwaysUpdate)
-                                     .Field(QStringLiteral("btnAskUpdate"), &Tfr_ClientUpdate::btnAskUpdate)
-                                     .Field(QStringLiteral("btnDontCheck"), &Tfr_ClientUpdate::btnDontCheck)
-                                     .Field(QStringLiteral("gb_UpdateKind"), &Tfr_ClientUpdate::gb_UpdateKind)
-                                     .Field(QStringLiteral("btnDefault"), &Tfr_ClientUpdate::btnDefault)
-                                     .Field(QStringLiteral("btnSharedFolder"), &Tfr_ClientUpdate::btnSharedFolder)
-                                     .Field(QStringLiteral("btnAppServer"), &Tfr_ClientUpdate::btnAppServer)
-                                     .Field(QStringLiteral("btnExPathes"), &Tfr_ClientUpdate::btnExPathes)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_ClientUpdate)
+BEGIN_CLASS_INFO(Tfr_ClientUpdate, TStdUserPropFrame)
+    CLASS_FIELD(btnAlwaysUpdate)
+    CLASS_FIELD(btnAskUpdate)
+    CLASS_FIELD(btnDontCheck)
+    CLASS_FIELD(btnDefault)
+    CLASS_FIELD(btnSharedFolder)
+    CLASS_FIELD(btnAppServer)
+    CLASS_FIELD(btnExPathes)
+END_CLASS_INFO()

@@ -3,7 +3,6 @@
 // method to update, next to the method that the server prescribes.
 #include "pages/StdUserProp_Frame.h"
 
-class TLineGroupBox;
 class TRadioButton;
 
 class Tfr_ClientUpdate : public TStdUserPropFrame {
@@ -19,11 +18,9 @@ public:
 private:
   QString GetServerUpdateKindText() const;
 
-  TLineGroupBox* gb_CheckUpdate = nullptr;
   TRadioButton* btnAlwaysUpdate = nullptr;
   TRadioButton* btnAskUpdate = nullptr;
   TRadioButton* btnDontCheck = nullptr;
-  TLineGroupBox* gb_UpdateKind = nullptr;
   TRadioButton* btnDefault = nullptr;
   TRadioButton* btnSharedFolder = nullptr;
   TRadioButton* btnAppServer = nullptr;

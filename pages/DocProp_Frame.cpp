@@ -58,22 +58,17 @@ void Tfr_DocProp::UpdateAsyncControls() {
   chk_ShowProccessJob->SetEnabled(asyncMode);
 }
 
-const TClassInfo& Tfr_DocProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_DocProp, TStdUserPropFrame>(QStringLiteral("Tfr_DocProp"))
-          .Field(QStringLiteral("chk_DocumentLog"), &Tfr_DocProp::chk_DocumentLog)
-          .Field(QStringLiteral("chk_DocumentTaskLog"), &Tfr_DocProp::chk_DocumentTaskLog)
-          .Field(QStringLiteral("chk_SaveDocLogToFile"), &Tfr_DocProp::chk_SaveDocLogToFile)
-          .Field(QStringLiteral("chk_ShowDocNumberIfItIsChangedByServer"), &Tfr_DocProp::chk_ShowDocNumberIfItIsChangedByServer)
-          .Field(QStringLiteral("chk_ShowCreatedDocuments"), &Tfr_DocProp::chk_ShowCreatedDocuments)
-          .Field(QStringLiteral("chk_RequireConfirmForAloneAction"), &Tfr_DocProp::chk_RequireConfirmForAloneAction)
-          .Field(QStringLiteral("chk_RequireConfirmForTaskAction"), &Tfr_DocProp::chk_RequireConfirmForTaskAction)
-          .Field(QStringLiteral("chkAutoSaveDocBeforeAction"), &Tfr_DocProp::chkAutoSaveDocBeforeAction)
-          .Field(QStringLiteral("chk_DocAsyncMode"), &Tfr_DocProp::chk_DocAsyncMode)
-          .Field(QStringLiteral("edtDocAsyncMode"), &Tfr_DocProp::edtDocAsyncMode)
-          .Field(QStringLiteral("chk_ShowProccessJob"), &Tfr_DocProp::chk_ShowProccessJob)
-          .Handler(QStringLiteral("chk_DocAsyncModeClick"), &Tfr_DocProp::chk_DocAsyncModeClick)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_DocProp)
+BEGIN_CLASS_INFO(Tfr_DocProp, TStdUserPropFrame)
+    CLASS_FIELD(chk_DocumentLog)
+    CLASS_FIELD(chk_DocumentTaskLog)
+    CLASS_FIELD(chk_SaveDocLogToFile)
+    CLASS_FIELD(chk_ShowDocNumberIfItIsChangedByServer)
+    CLASS_FIELD(chk_ShowCreatedDocuments)
+    CLASS_FIELD(chk_RequireConfirmForAloneAction)
+    CLASS_FIELD(chk_RequireConfirmForTaskAction)
+    CLASS_FIELD(chkAutoSaveDocBeforeAction)
+    CLASS_FIELD(chk_DocAsyncMode)
+    CLASS_FIELD(edtDocAsyncMode)
+    CLASS_FIELD(chk_ShowProccessJob)
+    CLASS_HANDLER(chk_DocAsyncModeClick)
+END_CLASS_INFO()

@@ -27,11 +27,6 @@ void Tfr_DocView::GetUserProps(TStringValueList& values) {
   values.SetValue(kShowDeletedDocuments, BoolTo01Str(chkShowDeletedDocuments->Checked()));
 }
 
-const TClassInfo& Tfr_DocView::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_DocView, TStdUserPropFrame>(QStringLiteral("Tfr_DocView"))
-          .Field(QStringLiteral("chkShowDeletedDocuments"), &Tfr_DocView::chkShowDeletedDocuments)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_DocView)
+BEGIN_CLASS_INFO(Tfr_DocView, TStdUserPropFrame)
+    CLASS_FIELD(chkShowDeletedDocuments)
+END_CLASS_INFO()

@@ -104,28 +104,23 @@ void Tfr_ExchangeProp::SetFolderUserProp(const QString& folder, const QString& k
   values.SetValue(key, WithTrailingBackslash(folder));
 }
 
-const TClassInfo& Tfr_ExchangeProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_ExchangeProp, TStdUserPropFrame>(QStringLiteral("Tfr_ExchangeProp"))
-          .Field(QStringLiteral("memINIFiles"), &Tfr_ExchangeProp::memINIFiles)
-          .Field(QStringLiteral("edtExportFolder"), &Tfr_ExchangeProp::edtExportFolder)
-          .Field(QStringLiteral("edtImportFolder"), &Tfr_ExchangeProp::edtImportFolder)
-          .Field(QStringLiteral("edtBackupFolder"), &Tfr_ExchangeProp::edtBackupFolder)
-          .Field(QStringLiteral("cbxImportLog"), &Tfr_ExchangeProp::cbxImportLog)
-          .Field(QStringLiteral("edtImportCreditFolder"), &Tfr_ExchangeProp::edtImportCreditFolder)
-          .Field(QStringLiteral("edtExportStatementsFolder"), &Tfr_ExchangeProp::edtExportStatementsFolder)
-          .Field(QStringLiteral("edtExportAuBuStatementFolder"), &Tfr_ExchangeProp::edtExportAuBuStatementFolder)
-          .Field(QStringLiteral("edtExportDirectionsFolder"), &Tfr_ExchangeProp::edtExportDirectionsFolder)
-          .Field(QStringLiteral("edtExportUFKReportsFolder"), &Tfr_ExchangeProp::edtExportUFKReportsFolder)
-          .Field(QStringLiteral("edtExportZORFolder"), &Tfr_ExchangeProp::edtExportZORFolder)
-          .Field(QStringLiteral("edtExportAuBuRequestFolder"), &Tfr_ExchangeProp::edtExportAuBuRequestFolder)
-          .Field(QStringLiteral("edtExportCONTRACTFolder"), &Tfr_ExchangeProp::edtExportCONTRACTFolder)
-          .Field(QStringLiteral("edtExportPaymentInfoFolder"), &Tfr_ExchangeProp::edtExportPaymentInfoFolder)
-          .Field(QStringLiteral("edtExportUnspentFundsDecodeFolder"), &Tfr_ExchangeProp::edtExportUnspentFundsDecodeFolder)
-          .Field(QStringLiteral("edtExportOrder243nReportsFolder"), &Tfr_ExchangeProp::edtExportOrder243nReportsFolder)
-          .Field(QStringLiteral("edtExportOrder243nReportsSite"), &Tfr_ExchangeProp::edtExportOrder243nReportsSite)
-          .Field(QStringLiteral("edtExportMoneyTransferOrderFolder"), &Tfr_ExchangeProp::edtExportMoneyTransferOrderFolder)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_ExchangeProp)
+BEGIN_CLASS_INFO(Tfr_ExchangeProp, TStdUserPropFrame)
+    CLASS_FIELD(memINIFiles)
+    CLASS_FIELD(edtExportFolder)
+    CLASS_FIELD(edtImportFolder)
+    CLASS_FIELD(edtBackupFolder)
+    CLASS_FIELD(cbxImportLog)
+    CLASS_FIELD(edtImportCreditFolder)
+    CLASS_FIELD(edtExportStatementsFolder)
+    CLASS_FIELD(edtExportAuBuStatementFolder)
+    CLASS_FIELD(edtExportDirectionsFolder)
+    CLASS_FIELD(edtExportUFKReportsFolder)
+    CLASS_FIELD(edtExportZORFolder)
+    CLASS_FIELD(edtExportAuBuRequestFolder)
+    CLASS_FIELD(edtExportCONTRACTFolder)
+    CLASS_FIELD(edtExportPaymentInfoFolder)
+    CLASS_FIELD(edtExportUnspentFundsDecodeFolder)
+    CLASS_FIELD(edtExportOrder243nReportsFolder)
+    CLASS_FIELD(edtExportOrder243nReportsSite)
+    CLASS_FIELD(edtExportMoneyTransferOrderFolder)
+END_CLASS_INFO()

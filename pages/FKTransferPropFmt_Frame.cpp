@@ -102,18 +102,9 @@ TEdit* Tfr_FKTransferPropFmt::RuleEdit(TClassification classification) const {
   return nullptr;
 }
 
-const TClassInfo& Tfr_FKTransferPropFmt::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_FKTransferPropFmt, TStdUserPropFrame>(QStringLiteral("Tfr_FKTransferPropFmt"))
-          .Field(QStringLiteral("lblExpKOFK"), &Tfr_FKTransferPropFmt::lblExpKOFK)
-          .Field(QStringLiteral("cmbExpKOFK"), &Tfr_FKTransferPropFmt::cmbExpKOFK)
-          .Field(QStringLiteral("lblPropExp"), &Tfr_FKTransferPropFmt::lblPropExp)
-          .Field(QStringLiteral("editExpProp"), &Tfr_FKTransferPropFmt::editExpProp)
-          .Field(QStringLiteral("lblPropInc"), &Tfr_FKTransferPropFmt::lblPropInc)
-          .Field(QStringLiteral("editIncProp"), &Tfr_FKTransferPropFmt::editIncProp)
-          .Field(QStringLiteral("lblPropSrc"), &Tfr_FKTransferPropFmt::lblPropSrc)
-          .Field(QStringLiteral("editSrcProp"), &Tfr_FKTransferPropFmt::editSrcProp)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropFmt)
+BEGIN_CLASS_INFO(Tfr_FKTransferPropFmt, TStdUserPropFrame)
+    CLASS_FIELD(cmbExpKOFK)
+    CLASS_FIELD(editExpProp)
+    CLASS_FIELD(editIncProp)
+    CLASS_FIELD(editSrcProp)
+END_CLASS_INFO()

@@ -10,7 +10,6 @@
 
 class TComboBox;
 class TEdit;
-class TLabel;
 
 class Tfr_FKTransferPropFmt : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
@@ -51,13 +50,9 @@ private:
   QString GetRulePropName(TClassification classification) const;
   TEdit* RuleEdit(TClassification classification) const;
 
-  TLabel* lblExpKOFK = nullptr;  // bound by name when the form is read
   TComboBox* cmbExpKOFK = nullptr;
-  TLabel* lblPropExp = nullptr;
   TEdit* editExpProp = nullptr;
-  TLabel* lblPropInc = nullptr;
   TEdit* editIncProp = nullptr;
-  TLabel* lblPropSrc = nullptr;
   TEdit* editSrcProp = nullptr;
   // Key -> default value; exists only while SetUserProps runs.
   std::unique_ptr<TStringValueList> defParamList;

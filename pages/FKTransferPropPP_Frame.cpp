@@ -10,9 +10,4 @@ std::span<const Tfr_FKTransferPropPP::TClassification> Tfr_FKTransferPropPP::Get
   return rules;
 }
 
-const TClassInfo& Tfr_FKTransferPropPP::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_FKTransferPropPP, Tfr_FKTransferPropFmt>(QStringLiteral("Tfr_FKTransferPropPP")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropPP)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_FKTransferPropPP, Tfr_FKTransferPropFmt)

@@ -7,9 +7,4 @@ std::span<const Tfr_FKTransferPropZN::TClassification> Tfr_FKTransferPropZN::Get
   return rules;
 }
 
-const TClassInfo& Tfr_FKTransferPropZN::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_FKTransferPropZN, Tfr_FKTransferPropFmt>(QStringLiteral("Tfr_FKTransferPropZN")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropZN)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_FKTransferPropZN, Tfr_FKTransferPropFmt)

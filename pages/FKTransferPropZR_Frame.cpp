@@ -7,9 +7,4 @@ std::span<const Tfr_FKTransferPropZR::TClassification> Tfr_FKTransferPropZR::Get
   return rules;
 }
 
-const TClassInfo& Tfr_FKTransferPropZR::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_FKTransferPropZR, Tfr_FKTransferPropFmt>(QStringLiteral("Tfr_FKTransferPropZR")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropZR)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_FKTransferPropZR, Tfr_FKTransferPropFmt)

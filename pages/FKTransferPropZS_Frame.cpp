@@ -7,9 +7,4 @@ std::span<const Tfr_FKTransferPropZS::TClassification> Tfr_FKTransferPropZS::Get
   return rules;
 }
 
-const TClassInfo& Tfr_FKTransferPropZS::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_FKTransferPropZS, Tfr_FKTransferPropFmt>(QStringLiteral("Tfr_FKTransferPropZS")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropZS)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_FKTransferPropZS, Tfr_FKTransferPropFmt)

@@ -7,9 +7,4 @@ std::span<const Tfr_FKTransferPropZV::TClassification> Tfr_FKTransferPropZV::Get
   return rules;
 }
 
-const TClassInfo& Tfr_FKTransferPropZV::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_FKTransferPropZV, Tfr_FKTransferPropFmt>(QStringLiteral("Tfr_FKTransferPropZV")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_FKTransferPropZV)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_FKTransferPropZV, Tfr_FKTransferPropFmt)

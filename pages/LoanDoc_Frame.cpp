@@ -36,26 +36,12 @@ void TLoanDocFrame::AfterShow() {
   reloadAtAfterShow_ = false;
 }
 
-const TClassInfo& TLoanDocFrame::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TLoanDocFrame, TStdUserPropFrame>(QStringLiteral("TLoanDocFrame"))
-          .Field(QStringLiteral("Label5"), &TLoanDocFrame::Label5)
-          .Field(QStringLiteral("clbBaseBackpayCurrentColor"), &TLoanDocFrame::clbBaseBackpayCurrentColor)
-          .Field(QStringLiteral("Label1"), &TLoanDocFrame::Label1)
-          .Field(QStringLiteral("clbPercentBackpayCurrentColor"), &TLoanDocFrame::clbPercentBackpayCurrentColor)
-          .Field(QStringLiteral("Label4"), &TLoanDocFrame::Label4)
-          .Field(QStringLiteral("edtLoanDocBackPayWarning"), &TLoanDocFrame::edtLoanDocBackPayWarning)
-          .Field(QStringLiteral("Label2"), &TLoanDocFrame::Label2)
-          .Field(QStringLiteral("clbBaseBackpayWarningColor"), &TLoanDocFrame::clbBaseBackpayWarningColor)
-          .Field(QStringLiteral("Label3"), &TLoanDocFrame::Label3)
-          .Field(QStringLiteral("clbPercentBackpayWarningColor"), &TLoanDocFrame::clbPercentBackpayWarningColor)
-          .Field(QStringLiteral("Label6"), &TLoanDocFrame::Label6)
-          .Field(QStringLiteral("edtGuaranteeObligationFinishDateWarning"),
-                 &TLoanDocFrame::edtGuaranteeObligationFinishDateWarning)
-          .Field(QStringLiteral("Label7"), &TLoanDocFrame::Label7)
-          .Field(QStringLiteral("clbGuaranteeObligationFinishDateWarningColor"),
-                 &TLoanDocFrame::clbGuaranteeObligationFinishDateWarningColor)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TLoanDocFrame)
+BEGIN_CLASS_INFO(TLoanDocFrame, TStdUserPropFrame)
+    CLASS_FIELD(clbBaseBackpayCurrentColor)
+    CLASS_FIELD(clbPercentBackpayCurrentColor)
+    CLASS_FIELD(edtLoanDocBackPayWarning)
+    CLASS_FIELD(clbBaseBackpayWarningColor)
+    CLASS_FIELD(clbPercentBackpayWarningColor)
+    CLASS_FIELD(edtGuaranteeObligationFinishDateWarning)
+    CLASS_FIELD(clbGuaranteeObligationFinishDateWarningColor)
+END_CLASS_INFO()

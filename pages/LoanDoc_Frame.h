@@ -6,7 +6,6 @@
 #include "pages/StdUserProp_Frame.h"
 
 class TColorBox;
-class TLabel;
 class TNumberEdit;
 
 class TLoanDocFrame : public TStdUserPropFrame {
@@ -22,19 +21,12 @@ public:
 
 private:
   // Bound by name when the form is read.
-  TLabel* Label5 = nullptr;
   TColorBox* clbBaseBackpayCurrentColor = nullptr;
-  TLabel* Label1 = nullptr;
   TColorBox* clbPercentBackpayCurrentColor = nullptr;
-  TLabel* Label4 = nullptr;
   TNumberEdit* edtLoanDocBackPayWarning = nullptr;
-  TLabel* Label2 = nullptr;
   TColorBox* clbBaseBackpayWarningColor = nullptr;
-  TLabel* Label3 = nullptr;
   TColorBox* clbPercentBackpayWarningColor = nullptr;
-  TLabel* Label6 = nullptr;
   TNumberEdit* edtGuaranteeObligationFinishDateWarning = nullptr;
-  TLabel* Label7 = nullptr;
   TColorBox* clbGuaranteeObligationFinishDateWarningColor = nullptr;
   bool reloadAtAfterShow_ = true;
 };

@@ -8,11 +8,6 @@ void Tfr_MailParams::LoadProps() { edtTimeInterval->SetValue(ClientParams().GetC
 
 void Tfr_MailParams::SaveProps() { ClientParams().SetCheckMailTimeInterval(edtTimeInterval->Value()); }
 
-const TClassInfo& Tfr_MailParams::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<Tfr_MailParams, TStdUserPropFrame>(QStringLiteral("Tfr_MailParams"))
-                                     .Field(QStringLiteral("lbl_TimeInterval"), &Tfr_MailParams::lbl_TimeInterval)
-                                     .Field(QStringLiteral("edtTimeInterval"), &Tfr_MailParams::edtTimeInterval)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_MailParams)
+BEGIN_CLASS_INFO(Tfr_MailParams, TStdUserPropFrame)
+    CLASS_FIELD(edtTimeInterval)
+END_CLASS_INFO()

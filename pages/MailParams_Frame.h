@@ -2,7 +2,6 @@
 // How often the client looks for new messages from other users, in minutes.
 #include "pages/StdUserProp_Frame.h"
 
-class TLabel;
 class TNumberEdit;
 
 class Tfr_MailParams : public TStdUserPropFrame {
@@ -14,6 +13,5 @@ public:
   void SaveProps() override;
 
 private:
-  TLabel* lbl_TimeInterval = nullptr;
   TNumberEdit* edtTimeInterval = nullptr;
 };

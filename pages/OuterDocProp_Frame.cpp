@@ -48,14 +48,9 @@ void Tfr_OuterDocProp::SetUserProps(const TStringValueList& values) {
   edtSignCert->SetValue(QVariant(values.Value(kSignCertId)));
 }
 
-const TClassInfo& Tfr_OuterDocProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_OuterDocProp, TStdUserPropFrame>(QStringLiteral("Tfr_OuterDocProp"))
-          .Field(QStringLiteral("edtLogin"), &Tfr_OuterDocProp::edtLogin)
-          .Field(QStringLiteral("edtPassword"), &Tfr_OuterDocProp::edtPassword)
-          .Field(QStringLiteral("edtUserCert"), &Tfr_OuterDocProp::edtUserCert)
-          .Field(QStringLiteral("edtSignCert"), &Tfr_OuterDocProp::edtSignCert)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_OuterDocProp)
+BEGIN_CLASS_INFO(Tfr_OuterDocProp, TStdUserPropFrame)
+    CLASS_FIELD(edtLogin)
+    CLASS_FIELD(edtPassword)
+    CLASS_FIELD(edtUserCert)
+    CLASS_FIELD(edtSignCert)
+END_CLASS_INFO()

@@ -1,7 +1,6 @@
 #include "pages/Pelk2BudgetProp_Frame.h"
 
 #include "host/stores/Pelk2ClientParams.h"
-#include "host/ui/LineGroupBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 void Tfr_Pelk2BudgetProp::LoadProps() {
@@ -18,15 +17,8 @@ void Tfr_Pelk2BudgetProp::SaveProps() {
   params.SetNullReceiverAsIncomeForSplitting(chk_NullRecAsIncomeForSplit->Checked());
 }
 
-const TClassInfo& Tfr_Pelk2BudgetProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_Pelk2BudgetProp, TStdUserPropFrame>(QStringLiteral("Tfr_Pelk2BudgetProp"))
-          .Field(QStringLiteral("gb_Budgets"), &Tfr_Pelk2BudgetProp::gb_Budgets)
-          .Field(QStringLiteral("chk_DotCodes"), &Tfr_Pelk2BudgetProp::chk_DotCodes)
-          .Field(QStringLiteral("chk_BudgetEditorLog"), &Tfr_Pelk2BudgetProp::chk_BudgetEditorLog)
-          .Field(QStringLiteral("gb_IncomeBudget"), &Tfr_Pelk2BudgetProp::gb_IncomeBudget)
-          .Field(QStringLiteral("chk_NullRecAsIncomeForSplit"), &Tfr_Pelk2BudgetProp::chk_NullRecAsIncomeForSplit)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_Pelk2BudgetProp)
+BEGIN_CLASS_INFO(Tfr_Pelk2BudgetProp, TStdUserPropFrame)
+    CLASS_FIELD(chk_DotCodes)
+    CLASS_FIELD(chk_BudgetEditorLog)
+    CLASS_FIELD(chk_NullRecAsIncomeForSplit)
+END_CLASS_INFO()

@@ -5,7 +5,6 @@
 #include "pages/StdUserProp_Frame.h"
 
 class TCheckBox;
-class TLineGroupBox;
 
 class Tfr_Pelk2BudgetProp : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
@@ -17,9 +16,7 @@ public:
 
 private:
   // Bound by name when the form is read.
-  TLineGroupBox* gb_Budgets = nullptr;
   TCheckBox* chk_DotCodes = nullptr;
   TCheckBox* chk_BudgetEditorLog = nullptr;
-  TLineGroupBox* gb_IncomeBudget = nullptr;
   TCheckBox* chk_NullRecAsIncomeForSplit = nullptr;
 };

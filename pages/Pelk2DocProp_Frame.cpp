@@ -37,12 +37,7 @@ void Tfr_Pelk2DocProp::chk_ShowCreatedDocumentsClick(TObject*) {
   chk_ShowCreatedAccountingOperation->SetChecked(showDocuments);
 }
 
-const TClassInfo& Tfr_Pelk2DocProp::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_Pelk2DocProp, Tfr_DocProp>(QStringLiteral("Tfr_Pelk2DocProp"))
-          .Field(QStringLiteral("chk_ShowCreatedAccountingOperation"), &Tfr_Pelk2DocProp::chk_ShowCreatedAccountingOperation)
-          .Handler(QStringLiteral("chk_ShowCreatedDocumentsClick"), &Tfr_Pelk2DocProp::chk_ShowCreatedDocumentsClick)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_Pelk2DocProp)
+BEGIN_CLASS_INFO(Tfr_Pelk2DocProp, Tfr_DocProp)
+    CLASS_FIELD(chk_ShowCreatedAccountingOperation)
+    CLASS_HANDLER(chk_ShowCreatedDocumentsClick)
+END_CLASS_INFO()

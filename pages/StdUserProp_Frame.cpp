@@ -5,8 +5,4 @@ void TStdUserPropFrame::GetUserProps(TStringValueList&) {}
 void TStdUserPropFrame::SetUserProps(const TStringValueList&) {}
 void TStdUserPropFrame::AfterShow() {}
 
-const TClassInfo& TStdUserPropFrame::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TStdUserPropFrame, TStdFrame>(QStringLiteral("TStdUserPropFrame")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TStdUserPropFrame)
+IMPLEMENT_EMPTY_CLASS_INFO(TStdUserPropFrame, TStdFrame)

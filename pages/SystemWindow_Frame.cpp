@@ -1,7 +1,6 @@
 #include "pages/SystemWindow_Frame.h"
 
 #include "host/stores/ClientParams.h"
-#include "host/ui/LineGroupBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 void Tfr_SystemWindow::LoadProps() {
@@ -25,17 +24,10 @@ void Tfr_SystemWindow::SaveProps() {
   params.SetShowDialogueOnExit(chk_ShowDialogueOnExit->Checked());
 }
 
-const TClassInfo& Tfr_SystemWindow::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<Tfr_SystemWindow, TStdUserPropFrame>(QStringLiteral("Tfr_SystemWindow"))
-          .Field(QStringLiteral("gb_DocumentLog"), &Tfr_SystemWindow::gb_DocumentLog)
-          .Field(QStringLiteral("chk_DocumentLogAlwaysOnTop"), &Tfr_SystemWindow::chk_DocumentLogAlwaysOnTop)
-          .Field(QStringLiteral("chk_ShowDocumentLogOnStart"), &Tfr_SystemWindow::chk_ShowDocumentLogOnStart)
-          .Field(QStringLiteral("chk_DocumentLogShowTime"), &Tfr_SystemWindow::chk_DocumentLogShowTime)
-          .Field(QStringLiteral("chk_StickDocumentLogBottomOnShow"), &Tfr_SystemWindow::chk_StickDocumentLogBottomOnShow)
-          .Field(QStringLiteral("gb_DialogueOnExit"), &Tfr_SystemWindow::gb_DialogueOnExit)
-          .Field(QStringLiteral("chk_ShowDialogueOnExit"), &Tfr_SystemWindow::chk_ShowDialogueOnExit)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_SystemWindow)
+BEGIN_CLASS_INFO(Tfr_SystemWindow, TStdUserPropFrame)
+    CLASS_FIELD(chk_DocumentLogAlwaysOnTop)
+    CLASS_FIELD(chk_ShowDocumentLogOnStart)
+    CLASS_FIELD(chk_DocumentLogShowTime)
+    CLASS_FIELD(chk_StickDocumentLogBottomOnShow)
+    CLASS_FIELD(chk_ShowDialogueOnExit)
+END_CLASS_INFO()

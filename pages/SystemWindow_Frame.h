@@ -4,7 +4,6 @@
 #include "pages/StdUserProp_Frame.h"
 
 class TCheckBox;
-class TLineGroupBox;
 
 class Tfr_SystemWindow : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
@@ -16,11 +15,9 @@ public:
   void SaveProps() override;
 
 private:
-  TLineGroupBox* gb_DocumentLog = nullptr;
   TCheckBox* chk_DocumentLogAlwaysOnTop = nullptr;
   TCheckBox* chk_ShowDocumentLogOnStart = nullptr;
   TCheckBox* chk_DocumentLogShowTime = nullptr;
   TCheckBox* chk_StickDocumentLogBottomOnShow = nullptr;
-  TLineGroupBox* gb_DialogueOnExit = nullptr;
   TCheckBox* chk_ShowDialogueOnExit = nullptr;
 };

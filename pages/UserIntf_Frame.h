@@ -4,10 +4,8 @@
 // between key presses that still counts as one search by typing in a grid column.
 #include "pages/StdUserProp_Frame.h"
 
-class TButton;
 class TCheckBox;
 class TColorBox;
-class TLabel;
 class TLineGroupBox;
 class TNumberEdit;
 
@@ -29,20 +27,15 @@ private:
   TLineGroupBox* gb_GridReadOnlyColumns = nullptr;
   TColorBox* clb_GridReadOnlyColumnsColor = nullptr;
   TLineGroupBox* gb_GridEditColumns = nullptr;
-  TLabel* lbl_EnabledForEditColumns = nullptr;
   TColorBox* clb_EnabledForEditColumnsColor = nullptr;
-  TLabel* lbl_DisabledForEditColumns = nullptr;
   TColorBox* clb_DisabledForEditColumnsColor = nullptr;
   TLineGroupBox* gb_Footer = nullptr;
-  TLabel* lbl_FooterColor = nullptr;
   TColorBox* clb_FooterColor = nullptr;
-  TLabel* lbl_FooterFontColor = nullptr;
   TColorBox* clb_FooterFontColor = nullptr;
   TLineGroupBox* gb_FilterPanel = nullptr;
   TColorBox* clb_FilterColor = nullptr;
   TLineGroupBox* gb_GridLines = nullptr;
   TColorBox* clbGridLinesColor = nullptr;
-  TButton* btnGridLinesColor_Reset = nullptr;
   TLineGroupBox* gb_ListTitles = nullptr;
   TCheckBox* cbGridShowToolTips = nullptr;
   TCheckBox* cbGridShowTitleToolTips = nullptr;

@@ -29,10 +29,15 @@ struct TField {
   bool (*parse)(Store&, const QString&);
 };
 
-// The getter, the setter and the key all come from the value's name, so they cannot drift apart.
+// An accessor pair spelt with a leading underscore (Get_UpdateKind) keeps its value under the name
+// without it.
+constexpr const char* IniKey(const char* name) { return name[0] == '_' ? name + 1 : name; }
+
+// One entry of a store's value list (StoreValues.h): the getter, the setter and the key all come
+// from the value's name, so they cannot drift apart.
 #define USERPROP_FIELD(Store, Kind, Name)                                   \
   TField<Store> {                                                          \
-    #Name, Kind##Expected,                                                 \
+    IniKey(#Name), Kind##Expected,                                         \
     [](const Store& s) { return FormatIni##Kind(s.Get##Name()); },         \
     [](Store& s, const QString& text) {                                    \
       const auto value = ParseIni##Kind(text);                             \
@@ -49,35 +54,9 @@ QString FormatIniString(const QString& value) { return value; }
 std::optional<QString> ParseIniString(const QString& text) { return text; }
 constexpr const char* StringExpected = "a string";
 
-#define CLIENT(Kind, Name) USERPROP_FIELD(TClientParams, Kind, Name)
+#define CLIENT(Kind, Name, initial) USERPROP_FIELD(TClientParams, Kind, Name),
 const TField<TClientParams> kClientFields[] = {
-    CLIENT(Bool, ShowDocNumberIfItIsChangedByServer),
-    CLIENT(Bool, DocumentLog),
-    CLIENT(Bool, DocumentTaskLog),
-    CLIENT(Bool, SaveDocLogToFile),
-    CLIENT(Bool, ShowCreatedDocuments),
-    CLIENT(Bool, RequireConfirmForTackAction),
-    CLIENT(Bool, RequireConfirmForAloneAction),
-    CLIENT(Bool, AutoSaveDocBeforeAction),
-    CLIENT(Bool, ShowProcessJobForm),
-    CLIENT(Bool, GridShowToolTips),
-    CLIENT(Bool, GridShowTitleToolTips),
-    CLIENT(Bool, GridMultilineTitles),
-    CLIENT(Bool, DocumentLogAlwaysOnTop),
-    CLIENT(Bool, ShowDocumentLogOnStart),
-    CLIENT(Bool, DocumentLogShowTime),
-    CLIENT(Bool, StickDocumentLogBottomOnShow),
-    CLIENT(Bool, ShowDialogueOnExit),
-    CLIENT(Int, DocExecutionTimeout),
-    CLIENT(Int, GridInplaceSearchTimeOut),
-    CLIENT(Int, CheckMailTimeInterval),
-    CLIENT(Color, FooterColor),
-    CLIENT(Color, FooterFontColor),
-    CLIENT(Color, EnabledForEditColumnColor),
-    CLIENT(Color, DisabledForEditColumnColor),
-    CLIENT(Color, GridReadOnlyColumnColor),
-    CLIENT(Color, FilterPanelColor),
-    CLIENT(Color, GridLinesColor),
+    USERPROP_CLIENT_PARAMS(CLIENT)
     {"StickDocumentLogBottomAvailable", BoolExpected,
      [](const TClientParams& s) { return FormatIniBool(s.StickDocumentLogBottomAvailable); },
      [](TClientParams& s, const QString& text) {
@@ -88,38 +67,17 @@ const TField<TClientParams> kClientFields[] = {
 };
 #undef CLIENT
 
+#define UPDATER(Kind, Name, initial) USERPROP_FIELD(TUpdaterParams, Kind, Name),
 const TField<TUpdaterParams> kUpdaterFields[] = {
-    USERPROP_FIELD(TUpdaterParams, Int, CheckUpdate),
-    // The key is the value's name; the store's accessors spell it with an underscore.
-    {"UpdateKind", IntExpected, [](const TUpdaterParams& s) { return FormatIniInt(s.Get_UpdateKind()); },
-     [](TUpdaterParams& s, const QString& text) {
-       const auto value = ParseIniInt(text);
-       if (value) s.Set_UpdateKind(*value);
-       return value.has_value();
-     }},
-    // Fixed when the store is made; see LoadUpdaterParams.
+    USERPROP_UPDATER_PARAMS(UPDATER)
+    // Fixed when the store is made; see MakeUpdaterParams.
     {"ServerUpdateKind", IntExpected, [](const TUpdaterParams& s) { return FormatIniInt(s.GetServerUpdateKind()); },
      nullptr},
 };
+#undef UPDATER
 
-#define PELK2(Kind, Name) USERPROP_FIELD(TPelk2ClientParams, Kind, Name)
-const TField<TPelk2ClientParams> kPelk2Fields[] = {
-    PELK2(String, UFKExportFolder),
-    PELK2(String, UFKImportFolder),
-    PELK2(String, UFKBackupFolder),
-    PELK2(String, ImportCreditFolder),
-    PELK2(Bool, ImportLog),
-    PELK2(Bool, DisplayDotInCodes),
-    PELK2(Bool, BudgetEditorLog),
-    PELK2(Bool, NullReceiverAsIncomeForSplitting),
-    PELK2(Int, LoanDocBackPayWarning),
-    PELK2(Int, GuaranteeObligationFinishDateWarning),
-    PELK2(Color, BaseBackpayCurrentColor),
-    PELK2(Color, PercentBackpayCurrentColor),
-    PELK2(Color, BaseBackpayWarningColor),
-    PELK2(Color, PercentBackpayWarningColor),
-    PELK2(Color, GuaranteeObligationFinishDateWarningColor),
-};
+#define PELK2(Kind, Name, initial) USERPROP_FIELD(TPelk2ClientParams, Kind, Name),
+const TField<TPelk2ClientParams> kPelk2Fields[] = {USERPROP_PELK2_CLIENT_PARAMS(PELK2)};
 #undef PELK2
 #undef USERPROP_FIELD
 

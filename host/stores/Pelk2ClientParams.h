@@ -1,10 +1,30 @@
 #pragma once
 // The extended edition's settings: exchange with the treasury office, budgets, loan documents. One
 // instance lives for the session (see ClientStores.h).
-#include <QString>
-
 #include "host/base/StringValueList.h"
-#include "platform/sysutils/Color.h"
+#include "host/stores/StoreValues.h"
+
+// Kind, name and initial value of each (see StoreValues.h); the exchange INI files, a list of their
+// own, are declared in the class.
+#define USERPROP_PELK2_CLIENT_PARAMS(VALUE)                                                      \
+  VALUE(String, UFKExportFolder, QString())                                                      \
+  VALUE(String, UFKImportFolder, QString())                                                      \
+  VALUE(String, UFKBackupFolder, QString())                                                      \
+  VALUE(String, ImportCreditFolder, QString())                                                   \
+  VALUE(Bool, ImportLog, true)                                                                   \
+  VALUE(Bool, DisplayDotInCodes, true)                                                           \
+  VALUE(Bool, BudgetEditorLog, true)                                                             \
+  VALUE(Bool, NullReceiverAsIncomeForSplitting, false)                                           \
+  /* Days ahead of which the warnings come. */                                                   \
+  VALUE(Int, LoanDocBackPayWarning, 5)                                                           \
+  VALUE(Int, GuaranteeObligationFinishDateWarning, 15)                                           \
+  /* Contracts overdue (current) and about to be (warning), and guarantee obligations falling */ \
+  /* due: red, fuchsia, yellow, aqua, sky blue. */                                               \
+  VALUE(Color, BaseBackpayCurrentColor, 0x000000FF)                                              \
+  VALUE(Color, PercentBackpayCurrentColor, 0x00FF00FF)                                           \
+  VALUE(Color, BaseBackpayWarningColor, 0x0000FFFF)                                              \
+  VALUE(Color, PercentBackpayWarningColor, 0x00FFFF00)                                           \
+  VALUE(Color, GuaranteeObligationFinishDateWarningColor, 0x00F0CAA6)
 
 class TPelk2ClientParams {
 public:
@@ -19,60 +39,11 @@ public:
   const TStringValueList& GetExchangeINIFiles() const { return exchangeINIFiles_; }
   void SetExchangeINIFiles(const TStringValueList& value) { exchangeINIFiles_ = value; }
 
-  const QString& GetUFKExportFolder() const { return ufkExportFolder_; }
-  void SetUFKExportFolder(const QString& value) { ufkExportFolder_ = value; }
-  const QString& GetUFKImportFolder() const { return ufkImportFolder_; }
-  void SetUFKImportFolder(const QString& value) { ufkImportFolder_ = value; }
-  const QString& GetUFKBackupFolder() const { return ufkBackupFolder_; }
-  void SetUFKBackupFolder(const QString& value) { ufkBackupFolder_ = value; }
-  const QString& GetImportCreditFolder() const { return importCreditFolder_; }
-  void SetImportCreditFolder(const QString& value) { importCreditFolder_ = value; }
-
-  bool GetImportLog() const { return importLog_; }
-  void SetImportLog(bool value) { importLog_ = value; }
-  bool GetDisplayDotInCodes() const { return displayDotInCodes_; }
-  void SetDisplayDotInCodes(bool value) { displayDotInCodes_ = value; }
-  bool GetBudgetEditorLog() const { return budgetEditorLog_; }
-  void SetBudgetEditorLog(bool value) { budgetEditorLog_ = value; }
-  bool GetNullReceiverAsIncomeForSplitting() const { return nullReceiverAsIncomeForSplitting_; }
-  void SetNullReceiverAsIncomeForSplitting(bool value) { nullReceiverAsIncomeForSplitting_ = value; }
-
-  // Days ahead of which the warnings come.
-  int GetLoanDocBackPayWarning() const { return loanDocBackPayWarning_; }
-  void SetLoanDocBackPayWarning(int value) { loanDocBackPayWarning_ = value; }
-  int GetGuaranteeObligationFinishDateWarning() const { return guaranteeObligationFinishDateWarning_; }
-  void SetGuaranteeObligationFinishDateWarning(int value) { guaranteeObligationFinishDateWarning_ = value; }
-
-  // Contracts overdue (current) and about to be (warning), and guarantee obligations falling due.
-  TColor GetBaseBackpayCurrentColor() const { return baseBackpayCurrentColor_; }
-  void SetBaseBackpayCurrentColor(TColor value) { baseBackpayCurrentColor_ = value; }
-  TColor GetPercentBackpayCurrentColor() const { return percentBackpayCurrentColor_; }
-  void SetPercentBackpayCurrentColor(TColor value) { percentBackpayCurrentColor_ = value; }
-  TColor GetBaseBackpayWarningColor() const { return baseBackpayWarningColor_; }
-  void SetBaseBackpayWarningColor(TColor value) { baseBackpayWarningColor_ = value; }
-  TColor GetPercentBackpayWarningColor() const { return percentBackpayWarningColor_; }
-  void SetPercentBackpayWarningColor(TColor value) { percentBackpayWarningColor_ = value; }
-  TColor GetGuaranteeObligationFinishDateWarningColor() const { return guaranteeObligationFinishDateWarningColor_; }
-  void SetGuaranteeObligationFinishDateWarningColor(TColor value) { guaranteeObligationFinishDateWarningColor_ = value; }
+  USERPROP_PELK2_CLIENT_PARAMS(USERPROP_STORE_ACCESSORS)
 
 private:
   TStringValueList exchangeINIFiles_;
-  QString ufkExportFolder_;
-  QString ufkImportFolder_;
-  QString ufkBackupFolder_;
-  QString importCreditFolder_;
-  bool importLog_{true};
-  bool displayDotInCodes_{true};
-  bool budgetEditorLog_{true};
-  bool nullReceiverAsIncomeForSplitting_{false};
-  int loanDocBackPayWarning_{5};
-  int guaranteeObligationFinishDateWarning_{15};
-  // Red, fuchsia, yellow, aqua, sky blue.
-  TColor baseBackpayCurrentColor_{0x000000FF};
-  TColor percentBackpayCurrentColor_{0x00FF00FF};
-  TColor baseBackpayWarningColor_{0x0000FFFF};
-  TColor percentBackpayWarningColor_{0x00FFFF00};
-  TColor guaranteeObligationFinishDateWarningColor_{0x00F0CAA6};
+  USERPROP_PELK2_CLIENT_PARAMS(USERPROP_STORE_MEMBER)
 };
 
 // The instance the host installed; raises EStoreError when there is none.

@@ -1,5 +1,16 @@
 #pragma once
 // How the client updates its own files. One instance lives for the session (see ClientStores.h).
+#include "host/stores/StoreValues.h"
+
+// Kind, name and initial value of each (see StoreValues.h). The client's own update method has its
+// accessors spelt with an underscore, Get_UpdateKind, and its key without: UpdateKind.
+#define USERPROP_UPDATER_PARAMS(VALUE)                                                             \
+  /* When new file versions appear: 1 update at once, 2 ask, 3 do not check. */                    \
+  VALUE(Int, CheckUpdate, 2)                                                                       \
+  /* The client's own method: 1 shared folder, 2 application server, 3 as the server is set up, */ \
+  /* 4 extended list. */                                                                           \
+  VALUE(Int, _UpdateKind, 3)
+
 class TUpdaterParams {
 public:
   // The server prescribes its update method; the host records it when it makes the store (at
@@ -10,19 +21,12 @@ public:
   TUpdaterParams(TUpdaterParams&&) = default;
   TUpdaterParams& operator=(TUpdaterParams&&) = default;
 
-  // When new file versions appear: 1 update at once, 2 ask, 3 do not check.
-  int GetCheckUpdate() const { return checkUpdate_; }
-  void SetCheckUpdate(int value) { checkUpdate_ = value; }
-  // The client's own method: 1 shared folder, 2 application server, 3 as the server is set up,
-  // 4 extended list.
-  int Get_UpdateKind() const { return updateKind_; }
-  void Set_UpdateKind(int value) { updateKind_ = value; }
+  USERPROP_UPDATER_PARAMS(USERPROP_STORE_ACCESSORS)
   // 0 off, 1 shared folder, 2 server, 4 folders.
   int GetServerUpdateKind() const { return serverUpdateKind_; }
 
 private:
-  int checkUpdate_{2};
-  int updateKind_{3};
+  USERPROP_UPDATER_PARAMS(USERPROP_STORE_MEMBER)
   int serverUpdateKind_;
 };
 

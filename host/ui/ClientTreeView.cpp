@@ -1,7 +1,3 @@
 #include "host/ui/ClientTreeView.h"
 
-const TClassInfo& TClientTreeView::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TClientTreeView, TTreeView>(QStringLiteral("TClientTreeView")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TClientTreeView)
+IMPLEMENT_EMPTY_CLASS_INFO(TClientTreeView, TTreeView)

@@ -47,8 +47,4 @@ QRect TLineGroupBox::AlignRect() const {
   return QRect(0, captionHeight, ClientWidth(), std::max(0, ClientHeight() - captionHeight));
 }
 
-const TClassInfo& TLineGroupBox::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TLineGroupBox, TWinControl>(QStringLiteral("TLineGroupBox")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TLineGroupBox)
+IMPLEMENT_EMPTY_CLASS_INFO(TLineGroupBox, TWinControl)

@@ -120,15 +120,11 @@ void TNumberEdit::ClearBounds() {
   maxValue_.reset();
 }
 
-const TClassInfo& TNumberEdit::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TNumberEdit, TWinControl>(QStringLiteral("TNumberEdit"))
-                                     .Int(QStringLiteral("Value"), &TNumberEdit::SetValue)
-                                     .String(QStringLiteral("Text"), &TNumberEdit::SetText)
-                                     .Int(QStringLiteral("Decimals"), &TNumberEdit::SetDecimals)
-                                     .Int(QStringLiteral("MinValue"), &TNumberEdit::SetMinValue)
-                                     .Int(QStringLiteral("MaxValue"), &TNumberEdit::SetMaxValue)
-                                     .Event(QStringLiteral("OnChange"), &TNumberEdit::OnChange)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TNumberEdit)
+BEGIN_CLASS_INFO(TNumberEdit, TWinControl)
+    .Int(QStringLiteral("Value"), &TNumberEdit::SetValue)
+    .String(QStringLiteral("Text"), &TNumberEdit::SetText)
+    .Int(QStringLiteral("Decimals"), &TNumberEdit::SetDecimals)
+    .Int(QStringLiteral("MinValue"), &TNumberEdit::SetMinValue)
+    .Int(QStringLiteral("MaxValue"), &TNumberEdit::SetMaxValue)
+    .Event(QStringLiteral("OnChange"), &TNumberEdit::OnChange)
+END_CLASS_INFO()

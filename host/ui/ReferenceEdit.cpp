@@ -111,13 +111,9 @@ TReferenceEdit::TChooser TReferenceEdit::SetChooser(TChooser chooser) {
   return previous;
 }
 
-const TClassInfo& TReferenceEdit::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TReferenceEdit, TWinControl>(QStringLiteral("TReferenceEdit"))
-                                     .String(QStringLiteral("RefName"), &TReferenceEdit::SetRefName)
-                                     .String(QStringLiteral("ResultFieldName"), &TReferenceEdit::SetResultFieldName)
-                                     .String(QStringLiteral("Text"), &TReferenceEdit::SetText)
-                                     .Event(QStringLiteral("OnChange"), &TReferenceEdit::OnChange)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TReferenceEdit)
+BEGIN_CLASS_INFO(TReferenceEdit, TWinControl)
+    .String(QStringLiteral("RefName"), &TReferenceEdit::SetRefName)
+    .String(QStringLiteral("ResultFieldName"), &TReferenceEdit::SetResultFieldName)
+    .String(QStringLiteral("Text"), &TReferenceEdit::SetText)
+    .Event(QStringLiteral("OnChange"), &TReferenceEdit::OnChange)
+END_CLASS_INFO()

@@ -32,19 +32,11 @@ void TStdCustomForm::Init(IClientObject* object, const QString& text) {
   initText_ = text;
 }
 
-const TClassInfo& TStdCustomForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TStdCustomForm, TForm>(QStringLiteral("TStdCustomForm"))
-                                     .Handler(QStringLiteral("FormCreate"), &TStdCustomForm::FormCreate)
-                                     .Handler(QStringLiteral("FormShow"), &TStdCustomForm::FormShow)
-                                     .Handler(QStringLiteral("FormDestroy"), &TStdCustomForm::FormDestroy)
-                                     .Handler(QStringLiteral("FormKeyDown"), &TStdCustomForm::FormKeyDown)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TStdCustomForm)
+BEGIN_CLASS_INFO(TStdCustomForm, TForm)
+    CLASS_HANDLER(FormCreate)
+    CLASS_HANDLER(FormShow)
+    CLASS_HANDLER(FormDestroy)
+    CLASS_HANDLER(FormKeyDown)
+END_CLASS_INFO()
 
-const TClassInfo& TStdFrame::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TStdFrame, TFrame>(QStringLiteral("TStdFrame")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TStdFrame)
+IMPLEMENT_EMPTY_CLASS_INFO(TStdFrame, TFrame)

@@ -80,18 +80,14 @@ bool TAction::Execute() {
   return true;
 }
 
-const TClassInfo& TAction::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TAction, TComponent>(QStringLiteral("TAction"))
-                                     .String(QStringLiteral("Caption"), &TAction::SetCaption)
-                                     .String(QStringLiteral("Hint"), &TAction::SetHint)
-                                     .Int(QStringLiteral("ShortCut"), &TAction::SetShortCutValue)
-                                     .Bool(QStringLiteral("Visible"), &TAction::SetVisible)
-                                     .Bool(QStringLiteral("Enabled"), &TAction::SetEnabled)
-                                     .Event(QStringLiteral("OnExecute"), &TAction::OnExecute)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TAction)
+BEGIN_CLASS_INFO(TAction, TComponent)
+    .String(QStringLiteral("Caption"), &TAction::SetCaption)
+    .String(QStringLiteral("Hint"), &TAction::SetHint)
+    .Int(QStringLiteral("ShortCut"), &TAction::SetShortCutValue)
+    .Bool(QStringLiteral("Visible"), &TAction::SetVisible)
+    .Bool(QStringLiteral("Enabled"), &TAction::SetEnabled)
+    .Event(QStringLiteral("OnExecute"), &TAction::OnExecute)
+END_CLASS_INFO()
 
 TActionList::TActionList(TComponent* owner) : TBasicActionList(owner) {}
 
@@ -111,8 +107,4 @@ bool TActionList::IsShortCut(TShortCut shortCut) {
   return false;
 }
 
-const TClassInfo& TActionList::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TActionList, TComponent>(QStringLiteral("TActionList")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TActionList)
+IMPLEMENT_EMPTY_CLASS_INFO(TActionList, TComponent)

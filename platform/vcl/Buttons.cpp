@@ -55,13 +55,9 @@ void TButtonControl::ApplyCaption() {
   ButtonWidget()->setText(text);
 }
 
-const TClassInfo& TButtonControl::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TButtonControl, TWinControl>(QStringLiteral("TButtonControl"))
-                                     .Bool(QStringLiteral("WordWrap"), &TButtonControl::SetWordWrap)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TButtonControl)
+BEGIN_CLASS_INFO(TButtonControl, TWinControl)
+    .Bool(QStringLiteral("WordWrap"), &TButtonControl::SetWordWrap)
+END_CLASS_INFO()
 
 // ---------------------------------------------------------------------------------------------
 
@@ -97,16 +93,12 @@ int TButton::CaptionWidth() const {
   return Width() - 2 * (StyleMetric(Widget(), QStyle::PM_ButtonMargin) + StyleMetric(Widget(), QStyle::PM_DefaultFrameWidth));
 }
 
-const TClassInfo& TButton::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TButton, TButtonControl>(QStringLiteral("TButton"))
-                                     .Reference(QStringLiteral("Action"), &TButton::SetAction)
-                                     .Bool(QStringLiteral("Cancel"), &TButton::SetCancel)
-                                     .Bool(QStringLiteral("Default"), &TButton::SetDefault)
-                                     .Int(QStringLiteral("ModalResult"), &TButton::SetModalResult)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TButton)
+BEGIN_CLASS_INFO(TButton, TButtonControl)
+    .Reference(QStringLiteral("Action"), &TButton::SetAction)
+    .Bool(QStringLiteral("Cancel"), &TButton::SetCancel)
+    .Bool(QStringLiteral("Default"), &TButton::SetDefault)
+    .Int(QStringLiteral("ModalResult"), &TButton::SetModalResult)
+END_CLASS_INFO()
 
 // ---------------------------------------------------------------------------------------------
 
@@ -128,13 +120,9 @@ int TCheckBox::CaptionWidth() const {
   return Width() - StyleMetric(Widget(), QStyle::PM_IndicatorWidth) - StyleMetric(Widget(), QStyle::PM_CheckBoxLabelSpacing);
 }
 
-const TClassInfo& TCheckBox::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TCheckBox, TButtonControl>(QStringLiteral("TCheckBox"))
-                                     .Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TCheckBox)
+BEGIN_CLASS_INFO(TCheckBox, TButtonControl)
+    .Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)
+END_CLASS_INFO()
 
 // ---------------------------------------------------------------------------------------------
 
@@ -164,10 +152,6 @@ int TRadioButton::CaptionWidth() const {
          StyleMetric(Widget(), QStyle::PM_RadioButtonLabelSpacing);
 }
 
-const TClassInfo& TRadioButton::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TRadioButton, TButtonControl>(QStringLiteral("TRadioButton"))
-                                     .Bool(QStringLiteral("Checked"), &TRadioButton::SetChecked)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TRadioButton)
+BEGIN_CLASS_INFO(TRadioButton, TButtonControl)
+    .Bool(QStringLiteral("Checked"), &TRadioButton::SetChecked)
+END_CLASS_INFO()

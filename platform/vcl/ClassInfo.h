@@ -229,5 +229,32 @@ public:                                             \
   static const TClassInfo& StaticClassInfo();       \
   const TClassInfo& ClassInfo() const override;
 
-#define IMPLEMENT_CLASS_INFO_ACCESSOR(Class) \
-  const TClassInfo& Class::ClassInfo() const { return StaticClassInfo(); }
+// The table of a class, next to its definition, names the class and its base once, and each
+// member it binds once:
+//
+//   BEGIN_CLASS_INFO(Tfr_DocView, TStdUserPropFrame)
+//       CLASS_FIELD(chkShowDeletedDocuments)
+//   END_CLASS_INFO()
+//
+// The description names the component as the class names its member (CLASS_FIELD) and a handler as
+// the class names its method (CLASS_HANDLER). Between the two lines, any other builder call, such as
+// a property: `.Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)`. Only members the code
+// reads are bound; a test finds any other control by name.
+#define BEGIN_CLASS_INFO(Class, Base)                                      \
+  const TClassInfo& Class::ClassInfo() const { return StaticClassInfo(); } \
+  const TClassInfo& Class::StaticClassInfo() {                             \
+    using Self [[maybe_unused]] = Class;                                   \
+    static const TClassInfo info = ClassInfoBuilder<Class, Base>(QStringLiteral(#Class))
+
+#define END_CLASS_INFO() \
+  .Build();              \
+  return info;           \
+  }
+
+#define CLASS_FIELD(member) .Field(QStringLiteral(#member), &Self::member)
+#define CLASS_HANDLER(method) .Handler(QStringLiteral(#method), &Self::method)
+
+// A class that adds nothing a description can name: no property, field or handler.
+#define IMPLEMENT_EMPTY_CLASS_INFO(Class, Base) \
+  BEGIN_CLASS_INFO(Class, Base)                 \
+  END_CLASS_INFO()

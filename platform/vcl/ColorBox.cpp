@@ -205,20 +205,15 @@ void TColorBox::UserChose(int index) {
   if (selected_ != previous && OnChange) OnChange(this);
 }
 
-const TClassInfo& TColorBox::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TColorBox, TWinControl>(QStringLiteral("TColorBox"))
-          .Set(QStringLiteral("Style"), &TColorBox::SetStyle,
-               {{"cbStandardColors", cbStandardColors}, {"cbExtendedColors", cbExtendedColors},
-                {"cbSystemColors", cbSystemColors}, {"cbIncludeNone", cbIncludeNone},
-                {"cbIncludeDefault", cbIncludeDefault}, {"cbCustomColor", cbCustomColor},
-                {"cbPrettyNames", cbPrettyNames}})
-          .Color(QStringLiteral("Selected"), &TColorBox::SetSelected)
-          .Color(QStringLiteral("DefaultColorColor"), &TColorBox::SetDefaultColorColor)
-          .Color(QStringLiteral("NoneColorColor"), &TColorBox::SetNoneColorColor)
-          .Pixels(QStringLiteral("ItemHeight"), &TColorBox::SetItemHeight)
-          .Event(QStringLiteral("OnChange"), &TColorBox::OnChange)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TColorBox)
+BEGIN_CLASS_INFO(TColorBox, TWinControl)
+    .Set(QStringLiteral("Style"), &TColorBox::SetStyle,
+         {{"cbStandardColors", cbStandardColors}, {"cbExtendedColors", cbExtendedColors},
+          {"cbSystemColors", cbSystemColors}, {"cbIncludeNone", cbIncludeNone},
+          {"cbIncludeDefault", cbIncludeDefault}, {"cbCustomColor", cbCustomColor},
+          {"cbPrettyNames", cbPrettyNames}})
+    .Color(QStringLiteral("Selected"), &TColorBox::SetSelected)
+    .Color(QStringLiteral("DefaultColorColor"), &TColorBox::SetDefaultColorColor)
+    .Color(QStringLiteral("NoneColorColor"), &TColorBox::SetNoneColorColor)
+    .Pixels(QStringLiteral("ItemHeight"), &TColorBox::SetItemHeight)
+    .Event(QStringLiteral("OnChange"), &TColorBox::OnChange)
+END_CLASS_INFO()

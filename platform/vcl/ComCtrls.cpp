@@ -260,16 +260,11 @@ bool TTreeView::ViewportMouseEvent(QEvent* event) {
   return true;
 }
 
-const TClassInfo& TTreeView::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TTreeView, TWinControl>(QStringLiteral("TTreeView"))
-          .Bool(QStringLiteral("ReadOnly"), &TTreeView::SetReadOnly)
-          .Bool(QStringLiteral("HideSelection"), &TTreeView::SetHideSelection)
-          .Bool(QStringLiteral("RightClickSelect"), &TTreeView::SetRightClickSelect)
-          .Enum(QStringLiteral("DragMode"), &TTreeView::SetDragMode, {{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}})
-          .Pixels(QStringLiteral("Indent"), &TTreeView::SetIndent)
-          .Event(QStringLiteral("OnChange"), &TTreeView::OnChange)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TTreeView)
+BEGIN_CLASS_INFO(TTreeView, TWinControl)
+    .Bool(QStringLiteral("ReadOnly"), &TTreeView::SetReadOnly)
+    .Bool(QStringLiteral("HideSelection"), &TTreeView::SetHideSelection)
+    .Bool(QStringLiteral("RightClickSelect"), &TTreeView::SetRightClickSelect)
+    .Enum(QStringLiteral("DragMode"), &TTreeView::SetDragMode, {{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}})
+    .Pixels(QStringLiteral("Indent"), &TTreeView::SetIndent)
+    .Event(QStringLiteral("OnChange"), &TTreeView::OnChange)
+END_CLASS_INFO()

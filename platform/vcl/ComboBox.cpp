@@ -149,16 +149,11 @@ void TComboBox::Loaded() {
   loadedText_.clear();
 }
 
-const TClassInfo& TComboBox::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TComboBox, TWinControl>(QStringLiteral("TComboBox"))
-          .Enum(QStringLiteral("Style"), &TComboBox::SetStyle, {{"csDropDown", csDropDown}, {"csDropDownList", csDropDownList}})
-          .Custom(QStringLiteral("Items.Strings"), ControlStringsProperty(&TComboBox::Items))
-          .Int(QStringLiteral("ItemIndex"), &TComboBox::SetItemIndex)
-          .String(QStringLiteral("Text"), &TComboBox::SetText)
-          .Int(QStringLiteral("DropDownCount"), &TComboBox::SetDropDownCount)
-          .Event(QStringLiteral("OnChange"), &TComboBox::OnChange)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TComboBox)
+BEGIN_CLASS_INFO(TComboBox, TWinControl)
+    .Enum(QStringLiteral("Style"), &TComboBox::SetStyle, {{"csDropDown", csDropDown}, {"csDropDownList", csDropDownList}})
+    .Custom(QStringLiteral("Items.Strings"), ControlStringsProperty(&TComboBox::Items))
+    .Int(QStringLiteral("ItemIndex"), &TComboBox::SetItemIndex)
+    .String(QStringLiteral("Text"), &TComboBox::SetText)
+    .Int(QStringLiteral("DropDownCount"), &TComboBox::SetDropDownCount)
+    .Event(QStringLiteral("OnChange"), &TComboBox::OnChange)
+END_CLASS_INFO()

@@ -257,43 +257,34 @@ TPropertySetter ConstraintSetter() {
 }
 }  // namespace
 
-const TClassInfo& TControl::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TControl, TComponent>(QStringLiteral("TControl"))
-          .Pixels(QStringLiteral("Left"), &TControl::SetLeft)
-          .Pixels(QStringLiteral("Top"), &TControl::SetTop)
-          .Pixels(QStringLiteral("Width"), &TControl::SetWidth)
-          .Pixels(QStringLiteral("Height"), &TControl::SetHeight)
-          .Pixels(QStringLiteral("ClientWidth"), &TControl::SetClientWidth)
-          .Pixels(QStringLiteral("ClientHeight"), &TControl::SetClientHeight)
-          .Enum(QStringLiteral("Align"), &TControl::SetAlign,
-                {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
-                 {"alRight", alRight}, {"alClient", alClient}})
-          .Set(QStringLiteral("Anchors"), &TControl::SetAnchors,
-               {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}})
-          .Custom(QStringLiteral("Constraints.MinWidth"), ConstraintSetter<&TSizeConstraints::MinWidth>())
-          .Custom(QStringLiteral("Constraints.MinHeight"), ConstraintSetter<&TSizeConstraints::MinHeight>())
-          .Custom(QStringLiteral("Constraints.MaxWidth"), ConstraintSetter<&TSizeConstraints::MaxWidth>())
-          .Custom(QStringLiteral("Constraints.MaxHeight"), ConstraintSetter<&TSizeConstraints::MaxHeight>())
-          .Bool(QStringLiteral("Visible"), &TControl::SetVisible)
-          .Bool(QStringLiteral("Enabled"), &TControl::SetEnabled)
-          .Color(QStringLiteral("Color"), &TControl::SetColor)
-          .Bool(QStringLiteral("ParentColor"), &TControl::SetParentColor)
-          .String(QStringLiteral("Hint"), &TControl::SetHint)
-          .Bool(QStringLiteral("ShowHint"), &TControl::SetShowHint)
-          .Bool(QStringLiteral("ParentShowHint"), &TControl::SetParentShowHint)
-          .String(QStringLiteral("Caption"), &TControl::SetCaption)
-          .Event(QStringLiteral("OnClick"), &TControl::OnClick)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TControl)
+BEGIN_CLASS_INFO(TControl, TComponent)
+    .Pixels(QStringLiteral("Left"), &TControl::SetLeft)
+    .Pixels(QStringLiteral("Top"), &TControl::SetTop)
+    .Pixels(QStringLiteral("Width"), &TControl::SetWidth)
+    .Pixels(QStringLiteral("Height"), &TControl::SetHeight)
+    .Pixels(QStringLiteral("ClientWidth"), &TControl::SetClientWidth)
+    .Pixels(QStringLiteral("ClientHeight"), &TControl::SetClientHeight)
+    .Enum(QStringLiteral("Align"), &TControl::SetAlign,
+          {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
+           {"alRight", alRight}, {"alClient", alClient}})
+    .Set(QStringLiteral("Anchors"), &TControl::SetAnchors,
+         {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}})
+    .Custom(QStringLiteral("Constraints.MinWidth"), ConstraintSetter<&TSizeConstraints::MinWidth>())
+    .Custom(QStringLiteral("Constraints.MinHeight"), ConstraintSetter<&TSizeConstraints::MinHeight>())
+    .Custom(QStringLiteral("Constraints.MaxWidth"), ConstraintSetter<&TSizeConstraints::MaxWidth>())
+    .Custom(QStringLiteral("Constraints.MaxHeight"), ConstraintSetter<&TSizeConstraints::MaxHeight>())
+    .Bool(QStringLiteral("Visible"), &TControl::SetVisible)
+    .Bool(QStringLiteral("Enabled"), &TControl::SetEnabled)
+    .Color(QStringLiteral("Color"), &TControl::SetColor)
+    .Bool(QStringLiteral("ParentColor"), &TControl::SetParentColor)
+    .String(QStringLiteral("Hint"), &TControl::SetHint)
+    .Bool(QStringLiteral("ShowHint"), &TControl::SetShowHint)
+    .Bool(QStringLiteral("ParentShowHint"), &TControl::SetParentShowHint)
+    .String(QStringLiteral("Caption"), &TControl::SetCaption)
+    .Event(QStringLiteral("OnClick"), &TControl::OnClick)
+END_CLASS_INFO()
 
-const TClassInfo& TGraphicControl::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TGraphicControl, TControl>(QStringLiteral("TGraphicControl")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TGraphicControl)
+IMPLEMENT_EMPTY_CLASS_INFO(TGraphicControl, TControl)
 
 // ---------------------------------------------------------------------------------------------
 
@@ -431,11 +422,7 @@ void TWinControl::ApplyColor() {
     if (c->ParentColor()) c->SetParentColor(true);
 }
 
-const TClassInfo& TWinControl::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TWinControl, TControl>(QStringLiteral("TWinControl"))
-                                     .Int(QStringLiteral("TabOrder"), &TWinControl::SetTabOrder)
-                                     .Bool(QStringLiteral("TabStop"), &TWinControl::SetTabStop)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TWinControl)
+BEGIN_CLASS_INFO(TWinControl, TControl)
+    .Int(QStringLiteral("TabOrder"), &TWinControl::SetTabOrder)
+    .Bool(QStringLiteral("TabStop"), &TWinControl::SetTabStop)
+END_CLASS_INFO()

@@ -78,28 +78,19 @@ void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-const TClassInfo& TCustomEdit::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TCustomEdit, TWinControl>(QStringLiteral("TCustomEdit"))
-          .String(QStringLiteral("Text"), &TCustomEdit::SetText)
-          .Int(QStringLiteral("MaxLength"), &TCustomEdit::SetMaxLength)
-          .Custom(QStringLiteral("PasswordChar"),
-                  [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
-                    const QString& text = ctx.String(v);
-                    if (text.size() > 1) ctx.Fail(QStringLiteral("Invalid property value: one character expected"));
-                    static_cast<TCustomEdit*>(c)->SetPasswordChar(text.isEmpty() ? QChar() : text[0]);
-                  })
-          .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)
-          .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TCustomEdit)
+BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
+    .String(QStringLiteral("Text"), &TCustomEdit::SetText)
+    .Int(QStringLiteral("MaxLength"), &TCustomEdit::SetMaxLength)
+    .Custom(QStringLiteral("PasswordChar"),
+            [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+              const QString& text = ctx.String(v);
+              if (text.size() > 1) ctx.Fail(QStringLiteral("Invalid property value: one character expected"));
+              static_cast<TCustomEdit*>(c)->SetPasswordChar(text.isEmpty() ? QChar() : text[0]);
+            })
+    .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)
+    .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange)
+END_CLASS_INFO()
 
 TEdit::TEdit(TComponent* owner) : TCustomEdit(owner, new QLineEdit) {}
 
-const TClassInfo& TEdit::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TEdit, TCustomEdit>(QStringLiteral("TEdit")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TEdit)
+IMPLEMENT_EMPTY_CLASS_INFO(TEdit, TCustomEdit)

@@ -164,18 +164,13 @@ constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = 
     {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
 }
 
-const TClassInfo& TPanel::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TPanel, TWinControl>(QStringLiteral("TPanel"))
-          .Enum(QStringLiteral("BevelOuter"), &TPanel::SetBevelOuter, kBevelCuts)
-          .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCuts)
-          .Pixels(QStringLiteral("BevelWidth"), &TPanel::SetBevelWidth)
-          .Pixels(QStringLiteral("BorderWidth"), &TPanel::SetBorderWidth)
-          .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TPanel)
+BEGIN_CLASS_INFO(TPanel, TWinControl)
+    .Enum(QStringLiteral("BevelOuter"), &TPanel::SetBevelOuter, kBevelCuts)
+    .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCuts)
+    .Pixels(QStringLiteral("BevelWidth"), &TPanel::SetBevelWidth)
+    .Pixels(QStringLiteral("BorderWidth"), &TPanel::SetBorderWidth)
+    .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
+END_CLASS_INFO()
 
 // ---------------------------------------------------------------------------------------------
 
@@ -195,17 +190,12 @@ void TBevel::SetStyle(TBevelStyle style) {
   Widget()->update();
 }
 
-const TClassInfo& TBevel::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TBevel, TGraphicControl>(QStringLiteral("TBevel"))
-          .Enum(QStringLiteral("Shape"), &TBevel::SetShape,
-                {{"bsBox", bsBox}, {"bsFrame", bsFrame}, {"bsTopLine", bsTopLine}, {"bsBottomLine", bsBottomLine},
-                 {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine}, {"bsSpacer", bsSpacer}})
-          .Enum(QStringLiteral("Style"), &TBevel::SetStyle, {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}})
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TBevel)
+BEGIN_CLASS_INFO(TBevel, TGraphicControl)
+    .Enum(QStringLiteral("Shape"), &TBevel::SetShape,
+          {{"bsBox", bsBox}, {"bsFrame", bsFrame}, {"bsTopLine", bsTopLine}, {"bsBottomLine", bsBottomLine},
+           {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine}, {"bsSpacer", bsSpacer}})
+    .Enum(QStringLiteral("Style"), &TBevel::SetStyle, {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}})
+END_CLASS_INFO()
 
 // ---------------------------------------------------------------------------------------------
 
@@ -314,10 +304,6 @@ bool TSplitter::WidgetEvent(QEvent* event) {
   return TGraphicControl::WidgetEvent(event);
 }
 
-const TClassInfo& TSplitter::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TSplitter, TGraphicControl>(QStringLiteral("TSplitter"))
-                                     .Pixels(QStringLiteral("MinSize"), &TSplitter::SetMinSize)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TSplitter)
+BEGIN_CLASS_INFO(TSplitter, TGraphicControl)
+    .Pixels(QStringLiteral("MinSize"), &TSplitter::SetMinSize)
+END_CLASS_INFO()

@@ -238,31 +238,19 @@ void TCustomForm::BeforeDestruction() {
   if (OnDestroy) OnDestroy(this);
 }
 
-const TClassInfo& TCustomForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TCustomForm, TWinControl>(QStringLiteral("TCustomForm"))
-                                     .Bool(QStringLiteral("KeyPreview"), &TCustomForm::SetKeyPreview)
-                                     .Reference(QStringLiteral("ActiveControl"), &TCustomForm::SetActiveControl)
-                                     .Event(QStringLiteral("OnCreate"), &TCustomForm::OnCreate)
-                                     .Event(QStringLiteral("OnShow"), &TCustomForm::OnShow)
-                                     .Event(QStringLiteral("OnDestroy"), &TCustomForm::OnDestroy)
-                                     .Event(QStringLiteral("OnKeyDown"), &TCustomForm::OnKeyDown)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TCustomForm)
+BEGIN_CLASS_INFO(TCustomForm, TWinControl)
+    .Bool(QStringLiteral("KeyPreview"), &TCustomForm::SetKeyPreview)
+    .Reference(QStringLiteral("ActiveControl"), &TCustomForm::SetActiveControl)
+    .Event(QStringLiteral("OnCreate"), &TCustomForm::OnCreate)
+    .Event(QStringLiteral("OnShow"), &TCustomForm::OnShow)
+    .Event(QStringLiteral("OnDestroy"), &TCustomForm::OnDestroy)
+    .Event(QStringLiteral("OnKeyDown"), &TCustomForm::OnKeyDown)
+END_CLASS_INFO()
 
-const TClassInfo& TForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TForm, TCustomForm>(QStringLiteral("TForm")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TForm)
+IMPLEMENT_EMPTY_CLASS_INFO(TForm, TCustomForm)
 
 TFrame::TFrame(TComponent* owner) : TWinControl(owner) {}
 
-const TClassInfo& TFrame::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TFrame, TWinControl>(QStringLiteral("TFrame"))
-                                     .Bool(QStringLiteral("AutoScroll"), &TFrame::SetAutoScroll)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TFrame)
+BEGIN_CLASS_INFO(TFrame, TWinControl)
+    .Bool(QStringLiteral("AutoScroll"), &TFrame::SetAutoScroll)
+END_CLASS_INFO()

@@ -101,27 +101,22 @@ void TLabel::AdjustBounds() {
   SetBounds(left, Top(), width, height);
 }
 
-const TClassInfo& TLabel::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TLabel, TGraphicControl>(QStringLiteral("TLabel"))
-          .Bool(QStringLiteral("AutoSize"), &TLabel::SetAutoSize)
-          .Bool(QStringLiteral("WordWrap"), &TLabel::SetWordWrap)
-          .Bool(QStringLiteral("Transparent"), &TLabel::SetTransparent)
-          .Enum(QStringLiteral("Alignment"), &TLabel::SetAlignment,
-                {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})
-          .Enum(QStringLiteral("Layout"), &TLabel::SetLayout, {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}})
-          .Reference(QStringLiteral("FocusControl"), &TLabel::SetFocusControl)
-          // The platform's character height, negative and in design pixels; family and style stay
-          // those of the parent. The size counts from Loaded on, like the caption's.
-          .Custom(QStringLiteral("Font.Height"),
-                  [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
-                    const int height = ctx.Int(v);
-                    if (height >= 0) ctx.Fail(QStringLiteral("Font.Height: only a character height (a negative value) is supported"));
-                    QFont font;
-                    font.setPixelSize(ClassInfoBuilder<TLabel, TGraphicControl>::ScalePixels(-height, ctx.Scale()));
-                    static_cast<TLabel*>(c)->LabelWidget()->setFont(font);
-                  })
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TLabel)
+BEGIN_CLASS_INFO(TLabel, TGraphicControl)
+    .Bool(QStringLiteral("AutoSize"), &TLabel::SetAutoSize)
+    .Bool(QStringLiteral("WordWrap"), &TLabel::SetWordWrap)
+    .Bool(QStringLiteral("Transparent"), &TLabel::SetTransparent)
+    .Enum(QStringLiteral("Alignment"), &TLabel::SetAlignment,
+          {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})
+    .Enum(QStringLiteral("Layout"), &TLabel::SetLayout, {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}})
+    .Reference(QStringLiteral("FocusControl"), &TLabel::SetFocusControl)
+    // The platform's character height, negative and in design pixels; family and style stay
+    // those of the parent. The size counts from Loaded on, like the caption's.
+    .Custom(QStringLiteral("Font.Height"),
+            [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+              const int height = ctx.Int(v);
+              if (height >= 0) ctx.Fail(QStringLiteral("Font.Height: only a character height (a negative value) is supported"));
+              QFont font;
+              font.setPixelSize(ClassInfoBuilder<TLabel, TGraphicControl>::ScalePixels(-height, ctx.Scale()));
+              static_cast<TLabel*>(c)->LabelWidget()->setFont(font);
+            })
+END_CLASS_INFO()

@@ -103,17 +103,12 @@ void TMemo::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
 
 bool TMemo::WantsSpecialKey(std::uint16_t key) const { return key == VK_RETURN && wantReturns_; }
 
-const TClassInfo& TMemo::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TMemo, TWinControl>(QStringLiteral("TMemo"))
-          .Custom(QStringLiteral("Lines.Strings"), ControlStringsProperty(&TMemo::Lines))
-          .Bool(QStringLiteral("WordWrap"), &TMemo::SetWordWrap)
-          .Enum(QStringLiteral("ScrollBars"), &TMemo::SetScrollBars,
-                {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}})
-          .Bool(QStringLiteral("ReadOnly"), &TMemo::SetReadOnly)
-          .Bool(QStringLiteral("WantReturns"), &TMemo::SetWantReturns)
-          .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TMemo)
+BEGIN_CLASS_INFO(TMemo, TWinControl)
+    .Custom(QStringLiteral("Lines.Strings"), ControlStringsProperty(&TMemo::Lines))
+    .Bool(QStringLiteral("WordWrap"), &TMemo::SetWordWrap)
+    .Enum(QStringLiteral("ScrollBars"), &TMemo::SetScrollBars,
+          {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}})
+    .Bool(QStringLiteral("ReadOnly"), &TMemo::SetReadOnly)
+    .Bool(QStringLiteral("WantReturns"), &TMemo::SetWantReturns)
+    .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
+END_CLASS_INFO()

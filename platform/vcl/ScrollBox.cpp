@@ -215,6 +215,7 @@ void TScrollBox::Loaded() {
 
 namespace {
 using TBarAccess = TControlScrollBar& (TScrollBox::*)();
+const TBarAccess horz = &TScrollBox::HorzScrollBar, vert = &TScrollBox::VertScrollBar;
 
 TPropertySetter BarPixels(TBarAccess bar, void (TControlScrollBar::*set)(int)) {
   return [bar, set](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
@@ -232,23 +233,17 @@ constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = 
     {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
 }  // namespace
 
-const TClassInfo& TScrollBox::StaticClassInfo() {
-  const TBarAccess horz = &TScrollBox::HorzScrollBar, vert = &TScrollBox::VertScrollBar;
-  static const TClassInfo info =
-      ClassInfoBuilder<TScrollBox, TWinControl>(QStringLiteral("TScrollBox"))
-          .Bool(QStringLiteral("AutoScroll"), &TScrollBox::SetAutoScroll)
-          .Custom(QStringLiteral("HorzScrollBar.Range"), BarPixels(horz, &TControlScrollBar::SetRange))
-          .Custom(QStringLiteral("HorzScrollBar.Position"), BarPixels(horz, &TControlScrollBar::SetPosition))
-          .Custom(QStringLiteral("HorzScrollBar.Tracking"), BarTracking(horz))
-          .Custom(QStringLiteral("VertScrollBar.Range"), BarPixels(vert, &TControlScrollBar::SetRange))
-          .Custom(QStringLiteral("VertScrollBar.Position"), BarPixels(vert, &TControlScrollBar::SetPosition))
-          .Custom(QStringLiteral("VertScrollBar.Tracking"), BarTracking(vert))
-          .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
-          .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCuts)
-          .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCuts)
-          .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind,
-                {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}})
-          .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TScrollBox)
+BEGIN_CLASS_INFO(TScrollBox, TWinControl)
+    .Bool(QStringLiteral("AutoScroll"), &TScrollBox::SetAutoScroll)
+    .Custom(QStringLiteral("HorzScrollBar.Range"), BarPixels(horz, &TControlScrollBar::SetRange))
+    .Custom(QStringLiteral("HorzScrollBar.Position"), BarPixels(horz, &TControlScrollBar::SetPosition))
+    .Custom(QStringLiteral("HorzScrollBar.Tracking"), BarTracking(horz))
+    .Custom(QStringLiteral("VertScrollBar.Range"), BarPixels(vert, &TControlScrollBar::SetRange))
+    .Custom(QStringLiteral("VertScrollBar.Position"), BarPixels(vert, &TControlScrollBar::SetPosition))
+    .Custom(QStringLiteral("VertScrollBar.Tracking"), BarTracking(vert))
+    .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
+    .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCuts)
+    .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCuts)
+    .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind,
+          {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}})
+END_CLASS_INFO()

@@ -70,11 +70,7 @@ void TRecordingPage::AfterShow() {
   Record("AfterShow");
 }
 
-const TClassInfo& TRecordingPage::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TRecordingPage, TStdUserPropFrame>(QStringLiteral("TRecordingPage")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TRecordingPage)
+IMPLEMENT_EMPTY_CLASS_INFO(TRecordingPage, TStdUserPropFrame)
 
 std::vector<PageScript>& NextPageScripts() {
   static std::vector<PageScript> scripts;
@@ -95,11 +91,7 @@ void TTestDialog::CreatePages() {
   }
 }
 
-const TClassInfo& TTestDialog::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TTestDialog, Tfrm_UserProp>(QStringLiteral("TTestDialog")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TTestDialog)
+IMPLEMENT_EMPTY_CLASS_INFO(TTestDialog, Tfrm_UserProp)
 
 void TTestExtendedDialog::CreatePages() {
   std::vector<TTreeNode*> nodes;
@@ -112,12 +104,7 @@ void TTestExtendedDialog::CreatePages() {
   }
 }
 
-const TClassInfo& TTestExtendedDialog::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TTestExtendedDialog, Tfrm_Pelk2UserProp>(QStringLiteral("TTestExtendedDialog")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TTestExtendedDialog)
+IMPLEMENT_EMPTY_CLASS_INFO(TTestExtendedDialog, Tfrm_Pelk2UserProp)
 
 DialogEnvironment::DialogEnvironment() {
   RegisterHostControlClasses();

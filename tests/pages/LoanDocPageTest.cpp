@@ -220,12 +220,7 @@ public:
     TLoanDocFrame::LoadProps();
   }
 };
-const TClassInfo& TCountingLoanDocFrame::StaticClassInfo() {
-  static const TClassInfo info =
-      ClassInfoBuilder<TCountingLoanDocFrame, TLoanDocFrame>(QStringLiteral("TCountingLoanDocFrame")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TCountingLoanDocFrame)
+IMPLEMENT_EMPTY_CLASS_INFO(TCountingLoanDocFrame, TLoanDocFrame)
 }  // namespace
 
 TEST(LoanDocPage, EveryShowingReloadsInItsFirstAfterShow) {

@@ -171,11 +171,7 @@ public:
     Tfr_UserIntf::LoadProps();
   }
 };
-const TClassInfo& Tfr_CountingUserIntf::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<Tfr_CountingUserIntf, Tfr_UserIntf>(QStringLiteral("Tfr_CountingUserIntf")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(Tfr_CountingUserIntf)
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_CountingUserIntf, Tfr_UserIntf)
 }  // namespace
 
 TEST(UserIntfPage, EveryShowingReloadsInItsFirstAfterShow) {

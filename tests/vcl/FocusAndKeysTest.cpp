@@ -21,12 +21,9 @@ public:
   using TForm::TForm;
   TEdit* edt1 = nullptr;
   TEdit* edt2 = nullptr;
-  TEdit* edtHidden = nullptr;
-  TEdit* edtDisabled = nullptr;
   TEdit* edt5 = nullptr;
   TMemo* memText = nullptr;
   TButton* btnOther = nullptr;
-  TButton* btnDefault = nullptr;
   TButton* btnCancel = nullptr;
   TAction* actOK = nullptr;
 
@@ -43,25 +40,18 @@ public:
   }
 };
 
-const TClassInfo& TKeysForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TKeysForm, TForm>(QStringLiteral("TKeysForm"))
-                                     .Field(QStringLiteral("edt1"), &TKeysForm::edt1)
-                                     .Field(QStringLiteral("edt2"), &TKeysForm::edt2)
-                                     .Field(QStringLiteral("edtHidden"), &TKeysForm::edtHidden)
-                                     .Field(QStringLiteral("edtDisabled"), &TKeysForm::edtDisabled)
-                                     .Field(QStringLiteral("edt5"), &TKeysForm::edt5)
-                                     .Field(QStringLiteral("memText"), &TKeysForm::memText)
-                                     .Field(QStringLiteral("btnOther"), &TKeysForm::btnOther)
-                                     .Field(QStringLiteral("btnDefault"), &TKeysForm::btnDefault)
-                                     .Field(QStringLiteral("btnCancel"), &TKeysForm::btnCancel)
-                                     .Field(QStringLiteral("actOK"), &TKeysForm::actOK)
-                                     .Handler(QStringLiteral("ButtonClick"), &TKeysForm::ButtonClick)
-                                     .Handler(QStringLiteral("actOKExecute"), &TKeysForm::actOKExecute)
-                                     .Handler(QStringLiteral("FormKeyDown"), &TKeysForm::FormKeyDown)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TKeysForm)
+BEGIN_CLASS_INFO(TKeysForm, TForm)
+    CLASS_FIELD(edt1)
+    CLASS_FIELD(edt2)
+    CLASS_FIELD(edt5)
+    CLASS_FIELD(memText)
+    CLASS_FIELD(btnOther)
+    CLASS_FIELD(btnCancel)
+    CLASS_FIELD(actOK)
+    CLASS_HANDLER(ButtonClick)
+    CLASS_HANDLER(actOKExecute)
+    CLASS_HANDLER(FormKeyDown)
+END_CLASS_INFO()
 
 // The tab order differs from the creation order on purpose: edt5 is created before edt2.
 const char* const kKeysForm = R"(object frmKeys: TKeysForm

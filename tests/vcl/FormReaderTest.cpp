@@ -17,14 +17,10 @@ public:
   void FormCreate(TObject*) { ++created; }
 };
 
-const TClassInfo& TProbeForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TProbeForm, TForm>(QStringLiteral("TProbeForm"))
-                                     .Field(QStringLiteral("pnlInner"), &TProbeForm::pnlInner)
-                                     .Handler(QStringLiteral("FormCreate"), &TProbeForm::FormCreate)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TProbeForm)
+BEGIN_CLASS_INFO(TProbeForm, TForm)
+    CLASS_FIELD(pnlInner)
+    CLASS_HANDLER(FormCreate)
+END_CLASS_INFO()
 
 QString ErrorOf(const QByteArray& text) {
   TOwned<TProbeForm> form(new TProbeForm(nullptr));

@@ -42,37 +42,21 @@ public:
   using TInheritDerived::TInheritDerived;
 };
 
-const TClassInfo& TInheritBase::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TInheritBase, TFrame>(QStringLiteral("TInheritBase"))
-                                     .Field(QStringLiteral("gbTop"), &TInheritBase::gbTop)
-                                     .Field(QStringLiteral("chkFirst"), &TInheritBase::chkFirst)
-                                     .Field(QStringLiteral("chkHidden"), &TInheritBase::chkHidden)
-                                     .Field(QStringLiteral("chkMoved"), &TInheritBase::chkMoved)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritBase)
+BEGIN_CLASS_INFO(TInheritBase, TFrame)
+    CLASS_FIELD(gbTop)
+    CLASS_FIELD(chkFirst)
+    CLASS_FIELD(chkHidden)
+    CLASS_FIELD(chkMoved)
+END_CLASS_INFO()
 
-const TClassInfo& TInheritDerived::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TInheritDerived, TInheritBase>(QStringLiteral("TInheritDerived"))
-                                     .Field(QStringLiteral("chkAdded"), &TInheritDerived::chkAdded)
-                                     .Handler(QStringLiteral("chkFirstClick"), &TInheritDerived::chkFirstClick)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritDerived)
+BEGIN_CLASS_INFO(TInheritDerived, TInheritBase)
+    CLASS_FIELD(chkAdded)
+    CLASS_HANDLER(chkFirstClick)
+END_CLASS_INFO()
 
-const TClassInfo& TInheritBroken::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TInheritBroken, TInheritBase>(QStringLiteral("TInheritBroken")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritBroken)
+IMPLEMENT_EMPTY_CLASS_INFO(TInheritBroken, TInheritBase)
 
-const TClassInfo& TInheritCodeOnly::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TInheritCodeOnly, TInheritDerived>(QStringLiteral("TInheritCodeOnly")).Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TInheritCodeOnly)
+IMPLEMENT_EMPTY_CLASS_INFO(TInheritCodeOnly, TInheritDerived)
 
 }  // namespace
 

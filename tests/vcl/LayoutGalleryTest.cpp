@@ -34,20 +34,16 @@ public:
   void ColorChange(TObject*) { ++colorChanges; }
 };
 
-const TClassInfo& TGalleryForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TGalleryForm, TForm>(QStringLiteral("TGalleryForm"))
-                                     .Field(QStringLiteral("tv"), &TGalleryForm::tv)
-                                     .Field(QStringLiteral("spl"), &TGalleryForm::spl)
-                                     .Field(QStringLiteral("pnl"), &TGalleryForm::pnl)
-                                     .Field(QStringLiteral("bvl"), &TGalleryForm::bvl)
-                                     .Field(QStringLiteral("sbx"), &TGalleryForm::sbx)
-                                     .Field(QStringLiteral("clb"), &TGalleryForm::clb)
-                                     .Handler(QStringLiteral("TreeChange"), &TGalleryForm::TreeChange)
-                                     .Handler(QStringLiteral("ColorChange"), &TGalleryForm::ColorChange)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TGalleryForm)
+BEGIN_CLASS_INFO(TGalleryForm, TForm)
+    CLASS_FIELD(tv)
+    CLASS_FIELD(spl)
+    CLASS_FIELD(pnl)
+    CLASS_FIELD(bvl)
+    CLASS_FIELD(sbx)
+    CLASS_FIELD(clb)
+    CLASS_HANDLER(TreeChange)
+    CLASS_HANDLER(ColorChange)
+END_CLASS_INFO()
 
 const char* const kGallery = R"(object frmGallery: TGalleryForm
   ClientWidth = 400

@@ -44,29 +44,25 @@ public:
   void actOKExecute(TObject*) { ++executed; }
 };
 
-const TClassInfo& TGalleryForm::StaticClassInfo() {
-  static const TClassInfo info = ClassInfoBuilder<TGalleryForm, TForm>(QStringLiteral("TGalleryForm"))
-                                     .Field(QStringLiteral("lblTitle"), &TGalleryForm::lblTitle)
-                                     .Field(QStringLiteral("lblName"), &TGalleryForm::lblName)
-                                     .Field(QStringLiteral("edtName"), &TGalleryForm::edtName)
-                                     .Field(QStringLiteral("edtPassword"), &TGalleryForm::edtPassword)
-                                     .Field(QStringLiteral("chkSave"), &TGalleryForm::chkSave)
-                                     .Field(QStringLiteral("rbFirst"), &TGalleryForm::rbFirst)
-                                     .Field(QStringLiteral("rbSecond"), &TGalleryForm::rbSecond)
-                                     .Field(QStringLiteral("memNotes"), &TGalleryForm::memNotes)
-                                     .Field(QStringLiteral("cmbKind"), &TGalleryForm::cmbKind)
-                                     .Field(QStringLiteral("cmbFree"), &TGalleryForm::cmbFree)
-                                     .Field(QStringLiteral("btnOK"), &TGalleryForm::btnOK)
-                                     .Field(QStringLiteral("btnCancel"), &TGalleryForm::btnCancel)
-                                     .Field(QStringLiteral("alMain"), &TGalleryForm::alMain)
-                                     .Field(QStringLiteral("actOK"), &TGalleryForm::actOK)
-                                     .Field(QStringLiteral("actHidden"), &TGalleryForm::actHidden)
-                                     .Handler(QStringLiteral("AnyChange"), &TGalleryForm::AnyChange)
-                                     .Handler(QStringLiteral("actOKExecute"), &TGalleryForm::actOKExecute)
-                                     .Build();
-  return info;
-}
-IMPLEMENT_CLASS_INFO_ACCESSOR(TGalleryForm)
+BEGIN_CLASS_INFO(TGalleryForm, TForm)
+    CLASS_FIELD(lblTitle)
+    CLASS_FIELD(lblName)
+    CLASS_FIELD(edtName)
+    CLASS_FIELD(edtPassword)
+    CLASS_FIELD(chkSave)
+    CLASS_FIELD(rbFirst)
+    CLASS_FIELD(rbSecond)
+    CLASS_FIELD(memNotes)
+    CLASS_FIELD(cmbKind)
+    CLASS_FIELD(cmbFree)
+    CLASS_FIELD(btnOK)
+    CLASS_FIELD(btnCancel)
+    CLASS_FIELD(alMain)
+    CLASS_FIELD(actOK)
+    CLASS_FIELD(actHidden)
+    CLASS_HANDLER(AnyChange)
+    CLASS_HANDLER(actOKExecute)
+END_CLASS_INFO()
 
 // One of each class, with the index and text of the list combo written before its items, as the
 // platform's designer writes them; every handler that could run while loading is bound.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -134,40 +135,48 @@ void CheckWellFormed(const pugi::xml_document& doc) {
   });
 }
 
-// Whether the text, with its references as written, holds one to U+0000 (&#0;, &#x00;...).
-bool RefersToNul(const char* text) {
+// The first reference in the text, as written, to no character XML could ever carry: U+0000, or a
+// number past U+10FFFF (which pugixml would cut to 32 bits or less and read as another character).
+// Returns the reference's number as written, or nothing.
+std::optional<QString> ImpossibleReference(const char* text) {
   for (const char* p = std::strstr(text, "&#"); p; p = std::strstr(p + 2, "&#")) {
     const char* q = p + 2;
     const bool hex = *q == 'x';
     if (hex) ++q;
     const char* digits = q;
-    bool zero = true;
-    while (hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q))) {
-      if (*q != '0') zero = false;
-      ++q;
+    std::uint64_t code = 0;
+    bool tooLarge = false;
+    for (; hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q)); ++q) {
+      const unsigned char c = static_cast<unsigned char>(*q);
+      const unsigned digit = std::isdigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10);
+      code = code * (hex ? 16 : 10) + digit;
+      if (code > 0x10FFFF) tooLarge = true, code = 0x110000;
     }
-    if (q > digits && *q == ';' && zero) return true;
+    if (q > digits && *q == ';' && (code == 0 || tooLarge)) return QString::fromLatin1(p, q - p + 1);
   }
-  return false;
+  return std::nullopt;
 }
 
 // pugixml decodes a reference to U+0000 into a NUL that ends the string it keeps, so the rest of
-// the text or value would vanish without a word; XML allows no such reference at all. The
-// references are seen as written in a second reading that leaves them undecoded, so that "&#0;"
-// inside a CDATA section or a comment, or written as "&amp;#0;", stays the text it is.
-void RefuseNulReferences(const QByteArray& utf8) {
+// the text or value would vanish without a word, and a reference past U+10FFFF into another
+// character; XML allows neither. The references are seen as written in a second reading that leaves
+// them undecoded, so that "&#0;" inside a CDATA section or a comment, or written as "&amp;#0;",
+// stays the text it is.
+void RefuseImpossibleReferences(const QByteArray& utf8) {
   if (!utf8.contains("&#")) return;
   pugi::xml_document raw;
   raw.load_buffer(utf8.constData(), utf8.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8);
-  const auto refuse = [](const char* where) {
-    Malformed(QStringLiteral("%1 holds a reference to U+0000, which XML cannot carry").arg(QString::fromUtf8(where)));
+  const auto check = [](const char* value, const char* where) {
+    if (const std::optional<QString> reference = ImpossibleReference(value)) {
+      Malformed(QStringLiteral("%1 holds the reference %2 to no character XML can carry")
+                    .arg(QString::fromUtf8(where), QuotedInput(*reference)));
+    }
   };
   xml_detail::ForEachDescendant(raw, [&](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (RefersToNul(a.value())) refuse("an attribute value");
-    } else if (node.type() == pugi::node_pcdata && RefersToNul(node.value())) {
-      refuse("a text");
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) check(a.value(), "an attribute value");
+    } else if (node.type() == pugi::node_pcdata) {
+      check(node.value(), "a text");
     }
   });
 }
@@ -220,7 +229,7 @@ void XmlDocument::LoadXML(const QString& text) {
       Malformed(QString::fromUtf8(result.description()).toLower(), PositionInUtf8(utf8, result.offset));
     }
     CheckWellFormed(state.doc);
-    RefuseNulReferences(utf8);
+    RefuseImpossibleReferences(utf8);
   } catch (...) {
     state.Clear();
     throw;

@@ -1,5 +1,7 @@
 #include "platform/xml/XmlState.h"
 
+#include <string>
+
 namespace xml_detail {
 namespace {
 
@@ -20,6 +22,18 @@ void AppendEscaped(std::string& out, const char* text, bool attribute) {
   }
 }
 
+// A reader drops a text of nothing but white space as layout between elements; one that the
+// document holds (it came from references, or was set) is written as references, so it stays.
+void AppendText(std::string& out, const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  if (*p || !*text) {
+    AppendEscaped(out, text, false);
+    return;
+  }
+  for (p = text; *p; ++p) out += "&#" + std::to_string(static_cast<int>(*p)) + ';';
+}
+
 void WriteOpening(pugi::xml_node node, std::string& out) {
   switch (node.type()) {
     case pugi::node_element:
@@ -34,7 +48,7 @@ void WriteOpening(pugi::xml_node node, std::string& out) {
       }
       out += node.first_child() ? ">" : "/>";
       break;
-    case pugi::node_pcdata: AppendEscaped(out, node.value(), false); break;
+    case pugi::node_pcdata: AppendText(out, node.value()); break;
     case pugi::node_cdata: out.append("<![CDATA[").append(node.value()).append("]]>"); break;
     case pugi::node_comment: out.append("<!--").append(node.value()).append("-->"); break;
     case pugi::node_pi:

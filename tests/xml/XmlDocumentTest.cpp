@@ -271,3 +271,14 @@ TEST(XmlLifetime, MovedAwayDocumentRaises) {
 }
 
 }  // namespace
+
+// A text of white space that the document holds is written so that a reader keeps it.
+TEST(XmlWriting, AWhiteSpaceTextSurvivesAWriteAndARead) {
+  XmlDocument doc;
+  doc.LoadXML(QStringLiteral("<r><b>&#x09; &#10;</b><c>x</c></r>"));
+  ASSERT_EQ(doc.DocumentElement().ChildNodes().front().AsElement().Text(), QStringLiteral("\t \n"));
+  XmlDocument again;
+  again.LoadXML(doc.XML());
+  EXPECT_EQ(again.XML(), doc.XML());
+  EXPECT_EQ(again.DocumentElement().ChildNodes().front().AsElement().Text(), QStringLiteral("\t \n"));
+}

@@ -39,42 +39,6 @@ function(embed_resources target)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
 
-# userprop_library(<target> DEPENDS <targets...>)
-# Builds every .cpp of the calling folder as one part of the shared runtime that the host program
-# and the module load (userprop_runtime_library below); headers are included from the source root
-# ("platform/xml/XmlDocument.h"), so a path names its layer. <target> is what users link: it brings
-# the whole runtime, so that every global (the stores, the channel) exists once in a process.
-function(userprop_library target)
-  cmake_parse_arguments(UL "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  set(dependencies "")
-  foreach(dependency IN LISTS UL_DEPENDS)
-    if(dependency MATCHES "^userprop_")
-      list(APPEND dependencies ${dependency}_objects)
-    else()
-      list(APPEND dependencies ${dependency})
-    endif()
-  endforeach()
-  add_library(${target}_objects OBJECT ${sources})
-  target_include_directories(${target}_objects PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target}_objects PUBLIC ${dependencies})
-  set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  add_library(${target} INTERFACE)
-  target_link_libraries(${target} INTERFACE userprop_runtime)
-  set_property(GLOBAL APPEND PROPERTY USERPROP_RUNTIME_PARTS ${target}_objects)
-endfunction()
-
-# userprop_runtime_library(): the one shared library of every userprop_library part. One library
-# instead of ten is what keeps start-up cheap: each library costs the dynamic linker a load and a
-# symbol look-up for every function it calls in another one.
-function(userprop_runtime_library)
-  get_property(parts GLOBAL PROPERTY USERPROP_RUNTIME_PARTS)
-  add_library(userprop_runtime SHARED)
-  target_link_libraries(userprop_runtime PUBLIC ${parts})
-  # Calls inside the runtime bind at link time; nothing outside replaces its functions.
-  target_link_options(userprop_runtime PRIVATE "LINKER:-Bsymbolic-functions")
-endfunction()
-
 # embed_form_descriptions(<target>): every *.form of the calling folder, each as a resource named
 # after the class its first line declares, in capitals (`object fr_DocView: Tfr_DocView` gives
 # TFR_DOCVIEW), registered while the binary is loaded.
@@ -94,14 +58,3 @@ function(embed_form_descriptions target)
   endif()
 endfunction()
 
-# userprop_object_library(<target> DEPENDS ...): the folder's sources and form descriptions as an
-# object library, so that the module and the tests both take every object, resources included.
-function(userprop_object_library target)
-  cmake_parse_arguments(UOL "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_library(${target} OBJECT ${sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${UOL_DEPENDS})
-  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  embed_form_descriptions(${target})
-endfunction()

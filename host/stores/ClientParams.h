@@ -3,6 +3,7 @@
 // instance lives for the session (see ClientStores.h); getters and setters only keep the value, and
 // the host writes them to client.ini when it chooses to.
 #include "platform/sysutils/Color.h"
+#include "platform/sysutils/Installed.h"
 
 class TClientParams {
 public:
@@ -114,5 +115,4 @@ private:
 
 // The instance the host installed; raises EStoreError when there is none.
 TClientParams& ClientParams();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TClientParams* SetClientParams(TClientParams* instance);
+extern template class TInstalled<TClientParams>;  // installed for a session by ClientStoresScope

@@ -5,6 +5,7 @@
 
 #include "host/base/StringValueList.h"
 #include "platform/sysutils/Color.h"
+#include "platform/sysutils/Installed.h"
 
 class TPelk2ClientParams {
 public:
@@ -77,5 +78,4 @@ private:
 
 // The instance the host installed; raises EStoreError when there is none.
 TPelk2ClientParams& Pelk2ClientParams();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TPelk2ClientParams* SetPelk2ClientParams(TPelk2ClientParams* instance);
+extern template class TInstalled<TPelk2ClientParams>;  // installed for a session by ClientStoresScope

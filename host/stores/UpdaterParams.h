@@ -1,5 +1,7 @@
 #pragma once
 // How the client updates its own files. One instance lives for the session (see ClientStores.h).
+#include "platform/sysutils/Installed.h"
+
 class TUpdaterParams {
 public:
   // The server prescribes its update method; the host records it when it makes the store (at
@@ -28,5 +30,4 @@ private:
 
 // The instance the host installed; raises EStoreError when there is none.
 TUpdaterParams& UpdaterParams();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TUpdaterParams* SetUpdaterParams(TUpdaterParams* instance);
+extern template class TInstalled<TUpdaterParams>;  // installed for a session by ClientStoresScope

@@ -101,7 +101,7 @@ TEST(ServerChannel, ExecXmlUsesTheConnectedChannelAndScopesNest) {
     EXPECT_EQ(inner.Requests(), QStringList{QStringLiteral("<A/>")});
   }
   EXPECT_EQ(outer.Requests(), QStringList{QStringLiteral("<B/>")});
-  EXPECT_EQ(CurrentServerChannel(), nullptr);
+  EXPECT_EQ(TInstalled<IServerChannel>::Current(), nullptr);
 }
 
 TEST(RecordingChannel, PlaysItsScriptInOrder) {

@@ -113,12 +113,12 @@ TEST(Module, AFailureWhileTheDialogIsCreatedReachesTheHostWithItsMessage) {
   HostEnvironment env;
   RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
   // No channel: the dialog cannot ask for the user's access mode.
-  IServerChannel* previous = SetServerChannel(nullptr);
+  IServerChannel* previous = TInstalled<IServerChannel>::Set(nullptr);
   try {
     CreateByProgID();
     ADD_FAILURE() << "created without a server";
   } catch (const EOleSysError& error) {
     EXPECT_FALSE(error.Message().isEmpty());
   }
-  SetServerChannel(previous);
+  TInstalled<IServerChannel>::Set(previous);
 }

@@ -10,7 +10,6 @@
 #include "host/server/ServerChannel.h"
 #include "host/server/SysDM.h"
 #include "host/stores/ClientStores.h"
-#include "host/ui/HostClasses.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
 #include "platform/xml/XmlDocument.h"
@@ -126,7 +125,6 @@ std::optional<QString> LoadAndSave(const QString& answer) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartApplication();
-  RegisterHostControlClasses();
   SetFormScale(1.0);
   session = new Session;
   session->dialog.reset(TStdCustomForm::Create<TFuzzDialog>(nullptr));

@@ -120,7 +120,6 @@ const TClassInfo& TTestExtendedDialog::StaticClassInfo() {
 IMPLEMENT_CLASS_INFO_ACCESSOR(TTestExtendedDialog)
 
 DialogEnvironment::DialogEnvironment() {
-  RegisterHostControlClasses();
   SetFormScale(1.0);
   NextCallLog().calls.clear();
   NextPageScripts().clear();

@@ -10,7 +10,6 @@
 #include "host/server/ServerChannel.h"
 #include "host/server/SysDM.h"
 #include "host/stores/ClientStores.h"
-#include "host/ui/HostClasses.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
 #include "tests/support/ConfigFolder.h"

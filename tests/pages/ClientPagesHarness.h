@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "host/stores/ClientStores.h"
-#include "host/ui/HostClasses.h"
 #include "host/ui/LineGroupBox.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -45,7 +44,6 @@ struct PageOnForm {
   TPage* page = nullptr;
 
   PageOnForm() {
-    RegisterHostControlClasses();
     SetFormScale(1.0);
     form.reset(new TForm(nullptr));
     page = CreateComponent<TPage>(form.get());

@@ -2,8 +2,7 @@
 
 #include "host/server/EmbeddedServer.h"
 #include "host/server/PostgresServer.h"
-#include "host/server/ServerChannel.h"
-#include "host/server/SysDM.h"
+#include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
 #include "platform/com/ComError.h"
@@ -34,18 +33,12 @@ struct HostSession::Parts {
   Parts(const DataFolder& folder, const SessionServer& choice)
       : stores(LoadClientStores(folder.Path())),
         read(ClientIniValues(*stores)),
-        storesScope(*stores),
         server(OpenServer(folder, choice)),
-        channelScope(*server.channel),
-        sysDM(server.userId),
-        sysDMScope(sysDM) {}
+        session(*stores, *server.channel, server.userId) {}
   std::unique_ptr<TClientStores> stores;
   TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
-  ClientStoresScope storesScope;
   OpenedServer server;
-  ServerChannelScope channelScope;
-  TSysDM sysDM;
-  SysDMScope sysDMScope;
+  TSession session;
 };
 
 HostSession::HostSession(const DataFolder& folder, const SessionServer& server)
@@ -53,7 +46,7 @@ HostSession::HostSession(const DataFolder& folder, const SessionServer& server)
 
 HostSession::~HostSession() = default;
 
-std::int64_t HostSession::UserId() const { return parts_->sysDM.CurrentUserId(); }
+std::int64_t HostSession::UserId() const { return parts_->session.UserId(); }
 
 bool HostSession::SaveStores() {
   if (!SaveClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores)) return false;

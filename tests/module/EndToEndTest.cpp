@@ -7,7 +7,7 @@
 
 #include "app/ModuleRegistration.h"
 #include "host/server/EmbeddedServer.h"
-#include "host/server/SysDM.h"
+#include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
@@ -36,7 +36,7 @@ std::map<QString, QString> StoredRows(const QString& database, std::int64_t user
 // One session of the host on the folder: stores from client.ini, the server, the dialog.
 struct Session {
   explicit Session(const QString& folder)
-      : stores(LoadClientStores(folder)), server(folder, 3), sysDM(3) {
+      : stores(LoadClientStores(folder)), server(folder, 3), session(*stores, server, 3) {
     RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
     OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
                               IClientObject::iid, object.PutVoid()));
@@ -49,11 +49,8 @@ struct Session {
     return nullptr;
   }
   std::unique_ptr<TClientStores> stores;
-  ClientStoresScope storesScope{*stores};
   EmbeddedServer server;
-  ServerChannelScope channelScope{server};
-  TSysDM sysDM;
-  SysDMScope sysDMScope{sysDM};
+  TSession session;
   TComPtr<IClientObject> object;
   TStdCustomForm* form = nullptr;
 };

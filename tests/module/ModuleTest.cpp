@@ -7,8 +7,7 @@
 
 #include "app/ModuleRegistration.h"
 #include "host/server/EmbeddedServer.h"
-#include "host/server/SysDM.h"
-#include "host/stores/ClientStores.h"
+#include "host/session/Session.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
 #include "platform/com/ComError.h"
@@ -23,11 +22,8 @@ struct HostEnvironment {
   QTemporaryDir folder;
   QByteArray previousRegistry = qgetenv(kRegistryEnvironmentVariable);
   TClientStores stores;
-  ClientStoresScope storesScope{stores};
   EmbeddedServer server{folder.path(), 5};
-  ServerChannelScope channelScope{server};
-  TSysDM sysDM{5};
-  SysDMScope sysDMScope{sysDM};
+  TSession session{stores, server, 5};
 
   HostEnvironment() { qputenv(kRegistryEnvironmentVariable, RegistryPath().toLocal8Bit()); }
   ~HostEnvironment() { qputenv(kRegistryEnvironmentVariable, previousRegistry); }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "platform/sysutils/Exception.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // A user opens the served dialog on a real data folder and presses OK; what the server and the
 // stores hold afterwards, and what the next opening shows.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
@@ -59,8 +61,7 @@ struct Session {
 
 TEST(EndToEnd, OkWithoutChangesStoresWhatWasLoadedAndTheNextOpeningShowsIt) {
   QTemporaryDir folder;
-  const QByteArray previousRegistry = qgetenv(kRegistryEnvironmentVariable);
-  qputenv(kRegistryEnvironmentVariable, folder.filePath(QStringLiteral("registry.reg")).toLocal8Bit());
+  const ScopedEnvironment registry(kRegistryEnvironmentVariable, QFile::encodeName(folder.filePath(QStringLiteral("registry.reg"))));
   {
     Session session(folder.path());
     session.stores->clientParams.SetDocExecutionTimeout(-30);
@@ -91,5 +92,4 @@ TEST(EndToEnd, OkWithoutChangesStoresWhatWasLoadedAndTheNextOpeningShowsIt) {
     EXPECT_TRUE(again.Control<TCheckBox>("chk_ShowCreatedAccountingOperation")->Checked());
     OleCheck(again.object->Close());
   }
-  qputenv(kRegistryEnvironmentVariable, previousRegistry);
 }

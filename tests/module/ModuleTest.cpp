@@ -14,19 +14,18 @@
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/vcl/ComCtrls.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
 // A data folder of its own: registry, server and stores, for one test.
 struct HostEnvironment {
   QTemporaryDir folder;
-  QByteArray previousRegistry = qgetenv(kRegistryEnvironmentVariable);
+  ScopedEnvironment registry{kRegistryEnvironmentVariable, QFile::encodeName(RegistryPath())};
   TClientStores stores;
   EmbeddedServer server{folder.path(), 5};
   TSession session{stores, server, 5};
 
-  HostEnvironment() { qputenv(kRegistryEnvironmentVariable, RegistryPath().toLocal8Bit()); }
-  ~HostEnvironment() { qputenv(kRegistryEnvironmentVariable, previousRegistry); }
   QString RegistryPath() const { return folder.filePath(QStringLiteral("registry.reg")); }
   QString RegistryText() const {
     QFile file(RegistryPath());

@@ -6,7 +6,7 @@
 
 #include "host/ui/NumberEdit.h"
 #include "pages/DocProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "pages/DocView_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "pages/ExchangeProp_Frame.h"
 #include "platform/vcl/ScrollBox.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -505,7 +505,7 @@ TEST(ExchangePropPage, NothingOverlapsAndTheEditsStretchWithThePage) {
   ExchangePage p;
   TScrollBox& box = p.Box();
   EXPECT_EQ(box.BoundsRect(), QRect(0, 0, p.page->Width(), p.page->Height())) << "the box fills the page";
-  ExpectTidyScrolledLayout(box);
+  ExpectTidyLayout(box);
   const int widened = 200;
   std::vector<std::pair<const TControl*, int>> widths;
   for (int i = 0; i < box.ControlCount(); ++i) widths.emplace_back(box.Controls(i), box.Controls(i)->Width());
@@ -520,7 +520,7 @@ TEST(ExchangePropPage, NothingOverlapsAndTheEditsStretchWithThePage) {
     EXPECT_EQ(control->Width(), width + (stretches ? widened : 0)) << control->Name().toStdString();
   }
   EXPECT_FALSE(box.HorzScrollBar().IsScrollBarVisible());
-  ExpectTidyScrolledLayout(box);
+  ExpectTidyLayout(box);
 
   // Filled with long values, as a user would have it.
   Pelk2ClientParams().SetExchangeINIFiles(EntriesOf({{"Платежи", "C:\\ini\\pay.ini"}, {"Архив", "D:\\ini\\arc.ini"}}));

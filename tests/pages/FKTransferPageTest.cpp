@@ -12,7 +12,8 @@
 #include "pages/FKTransferPropZV_Frame.h"
 #include "pages/FKTransferProp_Frame.h"
 #include "platform/sysutils/Exception.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/Text.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -84,8 +85,6 @@ const Variant kVariants[] = {
 const QRect kDialogPageArea(0, 0, 576, 463);
 
 const char* const kRuleEdits[] = {"editExpProp", "editIncProp", "editSrcProp"};
-
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 QString DefaultRule(const char* edit) { return QByteArray(edit) == "editExpProp" ? kExpensesDefault : kAnalyticGroupDefault; }
 

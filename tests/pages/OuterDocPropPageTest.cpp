@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "pages/OuterDocProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

@@ -5,7 +5,7 @@
 
 #include "host/ui/NumberEdit.h"
 #include "pages/Pelk2DocProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

@@ -94,11 +94,7 @@ struct ExchangePage : PageOnForm<Tfr_ExchangeProp> {
     return shown;
   }
   // What OK hands to the server, in the order the page put it there.
-  Entries Saved() const {
-    TStringValueList values;
-    page->GetUserProps(values);
-    return EntriesIn(values);
-  }
+  Entries SavedEntries() const { return EntriesIn(Saved()); }
 };
 
 TStringValueList EntriesOf(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -288,7 +284,7 @@ TEST(ExchangePropPage, FolderPropertiesAreShownAsStoredAndSavedWithATrailingBack
     for (int i = 0; i < static_cast<int>(std::size(kUserProps)); ++i)
       if (i != kSite) expected.emplace_back(kUserProps[i].key, distinct(i, f.written).toStdString());
     expected.emplace_back(kUserProps[kSite].key, stored[kSite].toStdString());
-    EXPECT_EQ(p.Saved(), expected);
+    EXPECT_EQ(p.SavedEntries(), expected);
     EXPECT_EQ(p.Shown(), stored) << "the edits keep the text until the dialog closes";
 
     // The next opening of the dialog shows what was saved.
@@ -306,7 +302,7 @@ TEST(ExchangePropPage, AFolderTheUserTypesIsSavedWithTheBackslashWhileTheEditKee
   p.page->SetUserProps(TStringValueList());
   Retype(p.Edit("edtExportAuBuStatementFolder").LineEdit(), QStringLiteral("D:\\Out"));
   Retype(p.Site().LineEdit(), QStringLiteral("https://site.example/upload/"));
-  const Entries saved = p.Saved();
+  const Entries saved = p.SavedEntries();
   const auto valueOf = [&saved](const char* key) {
     for (const auto& [name, value] : saved)
       if (name == key) return value;
@@ -329,7 +325,7 @@ TEST(ExchangePropPage, KeysTheServerDoesNotHoldShowAsEmptyAndAreSavedEmpty) {
   others.SetValue(QStringLiteral("Exchange.SomethingElse"), QStringLiteral("C:\\other"));
   p.page->SetUserProps(others);
   EXPECT_EQ(p.Shown(), QStringList(std::size(kUserProps), QString()));
-  const auto saved = p.Saved();
+  const auto saved = p.SavedEntries();
   ASSERT_EQ(saved.size(), std::size(kUserProps));
   for (const auto& [key, value] : saved) EXPECT_EQ(value, "") << key;
 
@@ -358,14 +354,14 @@ TEST(ExchangePropPage, TheSiteIsChosenFromTheServersSiteReference) {
 
   chooser.choose = 1;
   QTest::mouseClick(site.LookupButton(), Qt::LeftButton);
-  EXPECT_EQ(p.Saved().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string("Резервный сайт")));
+  EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string("Резервный сайт")));
 
   chooser.choose.reset();
   QTest::mouseClick(site.LookupButton(), Qt::LeftButton);
   EXPECT_EQ(site.Value().toString(), QStringLiteral("Резервный сайт")) << "choosing nothing keeps the site";
 
   site.SetValue(QVariant());
-  EXPECT_EQ(p.Saved().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string())) << "an empty edit gives the empty string";
+  EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string())) << "an empty edit gives the empty string";
 }
 
 // ---------------------------------------------------------------------------------------------

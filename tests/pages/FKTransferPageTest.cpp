@@ -23,37 +23,18 @@ const QString kExpensesDefault = QStringLiteral("00000000000000000%КВР%");
 const QString kAnalyticGroupDefault = QStringLiteral("00000000000000000%Ан.группа%");
 
 // A format page of any variant on a shown form, driven as the dialog drives it.
-struct FormatPage {
-  TOwned<TForm> form;
-  TStdUserPropFrame* page = nullptr;
-
+struct FormatPage : PageOnForm<TStdUserPropFrame> {
   template <class T>
   static FormatPage Of() {
-    PageOnForm<T> shown;
-    return {std::move(shown.form), shown.page};
+    return FormatPage(PageOnForm<T>());
   }
 
-  TComboBox& Kofk() const { return Control<TComboBox>(page, "cmbExpKOFK"); }
-  TEdit& Edit(const char* name) const { return Control<TEdit>(page, name); }
+  TComboBox& Kofk() const { return Get<TComboBox>("cmbExpKOFK"); }
+  TEdit& Edit(const char* name) const { return Get<TEdit>(name); }
 
-  TStrings Names() const {
-    TStrings names;
-    page->GetUserPropNames(names);
-    return names;
-  }
-  // The opening: client parameters, then the user properties, then the dialog appears.
-  void Open(const TStringValueList& loaded) const {
-    page->LoadProps();
-    page->SetUserProps(loaded);
-    page->AfterShow();
-  }
-  // OK: client parameters, then what goes to the server.
-  TStringValueList Ok() const {
-    page->SaveProps();
-    TStringValueList saved;
-    page->GetUserProps(saved);
-    return saved;
-  }
+private:
+  template <class T>
+  explicit FormatPage(PageOnForm<T>&& shown) : PageOnForm(std::move(shown)) {}
 };
 
 struct Rule {
@@ -353,17 +334,12 @@ TEST(FKTransferGroupPage, IsEmptyAndNamesTakesAndGivesNothing) {
   EXPECT_EQ(p.page->ComponentCount(), 0);
   EXPECT_EQ(p.page->ControlCount(), 0);
 
-  TStrings names{QStringLiteral("Documents.ShowDeletedDocuments")};
   p.page->LoadProps();
-  p.page->GetUserPropNames(names);
-  EXPECT_EQ(names, TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
   TStringValueList loaded;
   loaded.SetValue(QStringLiteral("Exchange.ZR.ExportKOFK"), QStringLiteral("abc"));
   p.page->SetUserProps(loaded);
   p.page->AfterShow();
-  p.page->SaveProps();
-  TStringValueList saved;
-  p.page->GetUserProps(saved);
-  EXPECT_EQ(saved.Count(), 0);
+  EXPECT_EQ(p.Ok().Count(), 0);
   Render(p.form->Widget(), "FKTransferProp");
 }

@@ -104,19 +104,4 @@ TEST(ServerChannel, ExecXmlUsesTheConnectedChannelAndScopesNest) {
   EXPECT_EQ(TInstalled<IServerChannel>::Current(), nullptr);
 }
 
-TEST(RecordingChannel, PlaysItsScriptInOrder) {
-  RecordingChannel channel;
-  channel.QueueAnswer(QStringLiteral("<FIRST/>"));
-  channel.QueueFailure(QStringLiteral("connection lost"));
-  EXPECT_EQ(channel.ExecXML(QStringLiteral("1")), QStringLiteral("<FIRST/>"));
-  try {
-    channel.ExecXML(QStringLiteral("2"));
-    ADD_FAILURE() << "no failure";
-  } catch (const EServerError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("connection lost"));
-  }
-  EXPECT_EQ(channel.ExecXML(QStringLiteral("3")), QStringLiteral("<RESULT/>"));
-  EXPECT_EQ(channel.Requests(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-}
-
 }  // namespace

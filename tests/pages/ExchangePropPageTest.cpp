@@ -109,32 +109,6 @@ QStringList EntryLines(const TStringValueList& list) {
   return lines;
 }
 
-// Typing as a keyboard does, one key per character; QTest's own typing knows only ASCII.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) {
-    if (c == u'\n')
-      QTest::keyClick(widget, Qt::Key_Return);
-    else
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
-
-void Retype(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  Type(edit, text);
-}
-
-// The user's choice in the site list, for as long as the test holds it.
-struct ChooserForTest {
-  std::optional<int> choose;
-  TReferenceEdit::TChooser previous;
-  ChooserForTest() {
-    previous = TReferenceEdit::SetChooser([this](const TReferenceEdit&, const std::vector<TReferenceRecord>&) { return choose; });
-  }
-  ~ChooserForTest() { TReferenceEdit::SetChooser(previous); }
-};
 
 }  // namespace
 

@@ -98,11 +98,6 @@ TStringValueList Expected(const Variant& v, int index, const std::vector<QString
   return expected;
 }
 
-// Typing as a person does, letter by letter; QTest's own typing knows only Latin letters.
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 std::string Describe(const std::optional<const char*>& value) { return value ? std::string("\"") + *value + "\"" : "absent"; }
 
 }  // namespace

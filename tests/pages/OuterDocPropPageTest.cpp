@@ -47,24 +47,6 @@ TStringValueList ListOf(const QStringList& values) {
   return list;
 }
 
-// Typing as a keyboard does, one key per character; QTest's own typing knows only ASCII.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// The user's choice in the certificate list, for as long as the test holds it.
-struct ChooserForTest {
-  std::optional<int> choose;
-  std::vector<QString> askedFor;  // the reference each lookup offered
-  TReferenceEdit::TChooser previous;
-  ChooserForTest() {
-    previous = TReferenceEdit::SetChooser([this](const TReferenceEdit& edit, const std::vector<TReferenceRecord>&) {
-      askedFor.push_back(edit.RefName());
-      return choose;
-    });
-  }
-  ~ChooserForTest() { TReferenceEdit::SetChooser(previous); }
-};
 
 }  // namespace
 
@@ -127,12 +109,7 @@ TEST(OuterDocPropPage, WhatTheUserTypesIsWhatOkSaves) {
       {p.UserCert().LineEdit(), "0A0B"},
       {p.SignCert().LineEdit(), ""},
   };
-  for (auto [edit, keys] : typing) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, QString::fromUtf8(keys));
-  }
+  for (auto [edit, keys] : typing) Retype(edit, QString::fromUtf8(keys));
   const QStringList expected{"Новый логин", "Пароль с пробелом ", "0A0B", ""};
   EXPECT_EQ(p.Shown(), expected);
   EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), expected);

@@ -18,6 +18,30 @@ void ClickIndicator(const TButtonControl& button) {
   QTest::mouseClick(widget, Qt::LeftButton, {}, widget->style()->subElementRect(element, &option, widget).center());
 }
 
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    if (c == u'\n')
+      QTest::keyClick(widget, Qt::Key_Return);
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+void Retype(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  Type(edit, text);
+}
+
+ChooserForTest::ChooserForTest()
+    : previous(TReferenceEdit::SetChooser([this](const TReferenceEdit& edit, const std::vector<TReferenceRecord>&) {
+        askedFor.push_back(edit.RefName());
+        return choose;
+      })) {}
+
+ChooserForTest::~ChooserForTest() { TReferenceEdit::SetChooser(previous); }
+
 QRect RectOnPage(const TControl& control, const TControl& page) {
   QRect rect = control.BoundsRect();
   for (const TControl* parent = control.Parent(); parent && parent != &page; parent = parent->Parent())

@@ -4,18 +4,22 @@
 // names it asks for, the opening, OK) and reading what it saved; finding its controls by name; and
 // the layout faults a person would see at once.
 #include <QImage>
+#include <QLineEdit>
 #include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/base/StringValueList.h"
 #include "host/stores/ClientStores.h"
 #include "host/ui/LineGroupBox.h"
+#include "host/ui/ReferenceEdit.h"
 #include "platform/sysutils/StringList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -106,6 +110,24 @@ struct PageOnForm {
 
 // A click where a person clicks a check box or radio button: on its indicator, at the left.
 void ClickIndicator(const TButtonControl& button);
+
+// Typing as a keyboard does, one key per character, a line break as Enter; QTest's own typing
+// knows only ASCII.
+void Type(QWidget* widget, const QString& text);
+// The edit's text replaced as a person does it: select all, delete, type.
+void Retype(QLineEdit* edit, const QString& text);
+
+// The user's choice in a reference lookup's list (none: the list is closed), for as long as the
+// test holds it.
+struct ChooserForTest {
+  ChooserForTest();
+  ~ChooserForTest();
+  ChooserForTest(const ChooserForTest&) = delete;
+  ChooserForTest& operator=(const ChooserForTest&) = delete;
+  std::optional<int> choose;
+  std::vector<QString> askedFor;  // the reference each lookup offered
+  TReferenceEdit::TChooser previous;
+};
 
 // Where a control lies on the page, whatever parents lie between.
 QRect RectOnPage(const TControl& control, const TControl& page);

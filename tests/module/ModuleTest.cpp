@@ -15,6 +15,7 @@
 #include "platform/com/RegistryStorage.h"
 #include "platform/vcl/ComCtrls.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ struct HostEnvironment {
   TSession session{stores, server, 5};
 
   QString RegistryPath() const { return folder.filePath(QStringLiteral("registry.reg")); }
-  QString RegistryText() const {
-    QFile file(RegistryPath());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  QString RegistryText() const { return QString::fromUtf8(ReadBytes(RegistryPath())); }
 };
 
 TComPtr<IClientObject> CreateByProgID() {

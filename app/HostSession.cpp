@@ -1,9 +1,8 @@
 #include "app/HostSession.h"
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/ServerChannel.h"
 #include "host/server/SharedServer.h"
-#include "host/server/SysDM.h"
+#include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
@@ -34,18 +33,12 @@ struct HostSession::Parts {
   Parts(const DataFolder& folder, const SessionServer& choice)
       : stores(LoadClientStores(folder.Path())),
         read(ClientIniValues(*stores)),
-        storesScope(*stores),
         server(OpenServer(folder, choice)),
-        channelScope(*server.channel),
-        sysDM(server.userId),
-        sysDMScope(sysDM) {}
+        session(*stores, *server.channel, server.userId) {}
   std::unique_ptr<TClientStores> stores;
   TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
-  ClientStoresScope storesScope;
   OpenedServer server;
-  ServerChannelScope channelScope;
-  TSysDM sysDM;
-  SysDMScope sysDMScope;
+  TSession session;
 };
 
 HostSession::HostSession(const DataFolder& folder, const SessionServer& server)
@@ -53,7 +46,7 @@ HostSession::HostSession(const DataFolder& folder, const SessionServer& server)
 
 HostSession::~HostSession() = default;
 
-std::int64_t HostSession::UserId() const { return parts_->sysDM.CurrentUserId(); }
+std::int64_t HostSession::UserId() const { return parts_->session.UserId(); }
 
 bool HostSession::SaveStores() {
   if (!SaveClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores)) return false;
@@ -65,11 +58,8 @@ void HostSession::ShowDialog(IClientObject& object) {
   // client.ini is written as the dialog closes through an OK that saved: a write that fails raises
   // inside OK, so the dialog stays open with the user's values for another try or a cancel.
   // Cancel, Esc, the title bar and a view-only OK end in another result: nothing is persisted.
-  const TSavedCloseHandler previous = SetSavedCloseHandler([this] { SaveStores(); });
-  struct Restore {
-    TSavedCloseHandler handler;
-    ~Restore() { SetSavedCloseHandler(std::move(handler)); }
-  } restore{previous};
+  TSavedCloseHandler persist{[this] { SaveStores(); }};
+  const TInstalled<TSavedCloseHandler>::Scope installed(persist);
   std::int32_t modalResult = mrNone;
   OleCheck(object.ShowModal(&modalResult));
 }

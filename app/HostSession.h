@@ -1,6 +1,7 @@
 #pragma once
-// Everything the host sets up around the module for one run: the parameter stores from client.ini,
-// the application server as the server channel, and SysDM for the server's user of the session.
+// The host application's session around the module for one run (a TSession, see
+// host/session/Session.h): the parameter stores from client.ini in the data folder, the application
+// server it chose as the server channel, and SysDM for the server's user of the session.
 #include <QString>
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,6 @@
 #include "dialog/UserProp_Form.h"
 #include "host/postgres/PostgresConnection.h"
 #include "host/postgres/PostgresSchema.h"
-#include "host/ui/HostClasses.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -107,7 +106,6 @@ BENCHMARK(Save)->Apply(Sizes);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  RegisterHostControlClasses();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,6 @@
 #include "com/UserProp_Form.h"
 
 #include "dialog/UserProp_Form.h"
-#include "host/ui/HostClasses.h"
 #include "platform/com/ComObjectFactory.h"
 #include "platform/com/ComServer.h"
 
@@ -15,8 +14,6 @@ void TUserProp::InternalInit() {
 }
 
 void Initialize(TComServer& server) {
-  // The dialog's descriptions name the host's controls.
-  RegisterHostControlClasses();
   server.AddFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 

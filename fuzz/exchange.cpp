@@ -7,10 +7,7 @@
 #include "dialog/Pelk2UserProp_Form.h"
 #include "fuzz/FuzzApplication.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/server/ServerChannel.h"
-#include "host/server/SysDM.h"
-#include "host/stores/ClientStores.h"
-#include "host/ui/HostClasses.h"
+#include "host/session/Session.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
 #include "platform/xml/XmlDocument.h"
@@ -91,11 +88,8 @@ TStringValueList EchoEntries(const QString& request) {
 // for the inputs themselves.
 struct Session {
   TClientStores stores;
-  ClientStoresScope storesScope{stores};
   FuzzChannel channel;
-  ServerChannelScope channelScope{channel};
-  TSysDM sysDM{42};
-  SysDMScope sysDMScope{sysDM};
+  TSession session{stores, channel, 42};
   TOwned<TFuzzDialog> dialog;
 };
 
@@ -118,7 +112,6 @@ std::optional<QString> LoadAndSave(const QString& answer) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartApplication();
-  RegisterHostControlClasses();
   SetFormScale(1.0);
   session = new Session;
   session->dialog.reset(TStdCustomForm::Create<TFuzzDialog>(nullptr));

@@ -5,7 +5,6 @@
 
 #include "fuzz/FuzzApplication.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/ui/HostClasses.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/FormParser.h"
@@ -14,7 +13,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartApplication();
-  RegisterHostControlClasses();
   SetFormScale(1.25);
   return 0;
 }

@@ -4,6 +4,8 @@
 // their own for as long as a ServerChannelScope lives.
 #include <QString>
 
+#include "platform/sysutils/Installed.h"
+
 class IServerChannel {
 public:
   virtual ~IServerChannel() = default;
@@ -11,21 +13,10 @@ public:
   virtual QString ExecXML(const QString& request) = 0;
 };
 
-// The channel is not owned; nullptr disconnects. Returns the channel connected before.
-IServerChannel* SetServerChannel(IServerChannel* channel);
-IServerChannel* CurrentServerChannel();
-
+// The channel is not owned; TInstalled<IServerChannel>::Set(nullptr) disconnects.
+extern template class TInstalled<IServerChannel>;
 // Connects a channel and puts the previous one back when it goes out of scope.
-class ServerChannelScope {
-public:
-  explicit ServerChannelScope(IServerChannel& channel) : previous_(SetServerChannel(&channel)) {}
-  ~ServerChannelScope() { SetServerChannel(previous_); }
-  ServerChannelScope(const ServerChannelScope&) = delete;
-  ServerChannelScope& operator=(const ServerChannelScope&) = delete;
-
-private:
-  IServerChannel* previous_;
-};
+using ServerChannelScope = TInstalled<IServerChannel>::Scope;
 
 // Sends the request over the current channel; raises EServerError when none is connected.
 QString ExecXML(const QString& request);

@@ -1,16 +1,12 @@
 #include "host/server/SysDM.h"
 
-#include <atomic>
-
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerXml.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
-namespace {
-std::atomic<TSysDM*> installed{nullptr};
-}
+template class TInstalled<TSysDM>;
 
 TRefAccessMode TSysDM::GetReferenceAccessMode(const QString& refName) const {
   XmlDocument request;
@@ -36,9 +32,7 @@ void TSysDM::RefreshDataset() {
 }
 
 TSysDM& SysDM() {
-  TSysDM* instance = installed.load();
+  TSysDM* instance = TInstalled<TSysDM>::Current();
   if (!instance) throw EServerError(QStringLiteral("The system data module has not been created"));
   return *instance;
 }
-
-TSysDM* SetSysDM(TSysDM* instance) { return installed.exchange(instance); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "host/server/RefAccessMode.h"
+#include "platform/sysutils/Installed.h"
 
 class TSysDM {
 public:
@@ -31,17 +32,7 @@ private:
 
 // The instance the host application created; raises EServerError when there is none.
 TSysDM& SysDM();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TSysDM* SetSysDM(TSysDM* instance);
 
+extern template class TInstalled<TSysDM>;
 // Installs an instance and puts the previous one back when it goes out of scope.
-class SysDMScope {
-public:
-  explicit SysDMScope(TSysDM& instance) : previous_(SetSysDM(&instance)) {}
-  ~SysDMScope() { SetSysDM(previous_); }
-  SysDMScope(const SysDMScope&) = delete;
-  SysDMScope& operator=(const SysDMScope&) = delete;
-
-private:
-  TSysDM* previous_;
-};
+using SysDMScope = TInstalled<TSysDM>::Scope;

@@ -1,17 +1,11 @@
 #include "host/stores/ClientParams.h"
 
-#include <atomic>
-
 #include "platform/sysutils/Exception.h"
 
-namespace {
-std::atomic<TClientParams*> installed{nullptr};
-}
+template class TInstalled<TClientParams>;
 
 TClientParams& ClientParams() {
-  TClientParams* instance = installed.load();
+  TClientParams* instance = TInstalled<TClientParams>::Current();
   if (!instance) throw EStoreError(QStringLiteral("The parameter store ClientParams has not been created"));
   return *instance;
 }
-
-TClientParams* SetClientParams(TClientParams* instance) { return installed.exchange(instance); }

@@ -3,6 +3,7 @@
 // instance lives for the session (see ClientStores.h); getters and setters only keep the value, and
 // the host writes them to client.ini when it chooses to.
 #include "host/stores/StoreValues.h"
+#include "platform/sysutils/Installed.h"
 
 // Kind, name (the accessors' and the client.ini key's) and initial value of each; the colours'
 // initial values are system colours of the platform, declared in the class.
@@ -64,5 +65,4 @@ private:
 
 // The instance the host installed; raises EStoreError when there is none.
 TClientParams& ClientParams();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TClientParams* SetClientParams(TClientParams* instance);
+extern template class TInstalled<TClientParams>;  // installed for a session by ClientStoresScope

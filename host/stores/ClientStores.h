@@ -16,15 +16,10 @@ struct TClientStores {
 class ClientStoresScope {
 public:
   explicit ClientStoresScope(TClientStores& stores)
-      : ClientStoresScope(stores.clientParams, stores.updaterParams, stores.pelk2ClientParams) {}
-  ClientStoresScope(TClientParams& clientParams, TUpdaterParams& updaterParams,
-                    TPelk2ClientParams& pelk2ClientParams);
-  ~ClientStoresScope();
-  ClientStoresScope(const ClientStoresScope&) = delete;
-  ClientStoresScope& operator=(const ClientStoresScope&) = delete;
+      : clientParams_(stores.clientParams), updaterParams_(stores.updaterParams), pelk2ClientParams_(stores.pelk2ClientParams) {}
 
 private:
-  TClientParams* previousClientParams_;
-  TUpdaterParams* previousUpdaterParams_;
-  TPelk2ClientParams* previousPelk2ClientParams_;
+  TInstalled<TClientParams>::Scope clientParams_;
+  TInstalled<TUpdaterParams>::Scope updaterParams_;
+  TInstalled<TPelk2ClientParams>::Scope pelk2ClientParams_;
 };

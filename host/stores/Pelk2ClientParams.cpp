@@ -1,17 +1,11 @@
 #include "host/stores/Pelk2ClientParams.h"
 
-#include <atomic>
-
 #include "platform/sysutils/Exception.h"
 
-namespace {
-std::atomic<TPelk2ClientParams*> installed{nullptr};
-}
+template class TInstalled<TPelk2ClientParams>;
 
 TPelk2ClientParams& Pelk2ClientParams() {
-  TPelk2ClientParams* instance = installed.load();
+  TPelk2ClientParams* instance = TInstalled<TPelk2ClientParams>::Current();
   if (!instance) throw EStoreError(QStringLiteral("The parameter store Pelk2ClientParams has not been created"));
   return *instance;
 }
-
-TPelk2ClientParams* SetPelk2ClientParams(TPelk2ClientParams* instance) { return installed.exchange(instance); }

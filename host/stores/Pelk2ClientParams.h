@@ -3,6 +3,7 @@
 // instance lives for the session (see ClientStores.h).
 #include "host/base/StringValueList.h"
 #include "host/stores/StoreValues.h"
+#include "platform/sysutils/Installed.h"
 
 // Kind, name and initial value of each (see StoreValues.h); the exchange INI files, a list of their
 // own, are declared in the class.
@@ -48,5 +49,4 @@ private:
 
 // The instance the host installed; raises EStoreError when there is none.
 TPelk2ClientParams& Pelk2ClientParams();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TPelk2ClientParams* SetPelk2ClientParams(TPelk2ClientParams* instance);
+extern template class TInstalled<TPelk2ClientParams>;  // installed for a session by ClientStoresScope

@@ -1,17 +1,11 @@
 #include "host/stores/UpdaterParams.h"
 
-#include <atomic>
-
 #include "platform/sysutils/Exception.h"
 
-namespace {
-std::atomic<TUpdaterParams*> installed{nullptr};
-}
+template class TInstalled<TUpdaterParams>;
 
 TUpdaterParams& UpdaterParams() {
-  TUpdaterParams* instance = installed.load();
+  TUpdaterParams* instance = TInstalled<TUpdaterParams>::Current();
   if (!instance) throw EStoreError(QStringLiteral("The parameter store UpdaterParams has not been created"));
   return *instance;
 }
-
-TUpdaterParams* SetUpdaterParams(TUpdaterParams* instance) { return installed.exchange(instance); }

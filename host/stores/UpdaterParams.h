@@ -1,6 +1,7 @@
 #pragma once
 // How the client updates its own files. One instance lives for the session (see ClientStores.h).
 #include "host/stores/StoreValues.h"
+#include "platform/sysutils/Installed.h"
 
 // Kind, name and initial value of each (see StoreValues.h). The client's own update method has its
 // accessors spelt with an underscore, Get_UpdateKind, and its key without: UpdateKind.
@@ -32,5 +33,4 @@ private:
 
 // The instance the host installed; raises EStoreError when there is none.
 TUpdaterParams& UpdaterParams();
-// Not owned; nullptr removes it. Returns the instance installed before.
-TUpdaterParams* SetUpdaterParams(TUpdaterParams* instance);
+extern template class TInstalled<TUpdaterParams>;  // installed for a session by ClientStoresScope

@@ -10,20 +10,12 @@ TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
   SetKeyPreview(true);
 }
 
-namespace {
-TSavedCloseHandler& SavedCloseHandler() {
-  static TSavedCloseHandler handler;
-  return handler;
-}
-}  // namespace
-
-TSavedCloseHandler SetSavedCloseHandler(TSavedCloseHandler handler) {
-  return std::exchange(SavedCloseHandler(), std::move(handler));
-}
+template class TInstalled<TSavedCloseHandler>;
 
 bool TStdCustomForm::CloseQuery() {
   // Only the closing of a form still on screen: OK closes once, whatever asks for it after.
-  if (ModalResult() == mrOk && Showing() && SavedCloseHandler()) SavedCloseHandler()();
+  const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
+  if (ModalResult() == mrOk && Showing() && handler && handler->persist) handler->persist();
   return TForm::CloseQuery();
 }
 

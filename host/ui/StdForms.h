@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/sysutils/Installed.h"
 #include "platform/vcl/Forms.h"
 
 struct IClientObject;
@@ -32,7 +33,7 @@ public:
   virtual void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {}
 
 protected:
-  // Runs the host's handler of a saving close (SetSavedCloseHandler) before the form closes with
+  // Runs the host's handler of a saving close (TSavedCloseHandler) before the form closes with
   // OK: what the host keeps of the form's work is kept before the form is gone, so a failure leaves
   // the form open for the user to try again or cancel.
   bool CloseQuery() override;
@@ -43,9 +44,12 @@ private:
 };
 
 // What the host does when a form closes through an OK (ModalResult mrOk): persist its own stores.
-// It raises when that fails. Returns the handler installed before; an empty one does nothing.
-using TSavedCloseHandler = std::function<void()>;
-TSavedCloseHandler SetSavedCloseHandler(TSavedCloseHandler handler);
+// It raises when that fails. The host installs one for as long as it shows a form
+// (TInstalled<TSavedCloseHandler>::Scope).
+struct TSavedCloseHandler {
+  std::function<void()> persist;
+};
+extern template class TInstalled<TSavedCloseHandler>;
 
 // The frame base of the host: a read-only state and a change notification for its users.
 class TStdFrame : public TFrame {

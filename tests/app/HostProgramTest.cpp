@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HostOptions.h"
+#include "tests/support/Files.h"
 
 namespace {
 struct HostRun {
@@ -58,9 +59,7 @@ TEST(HostProgram, ScreenshotOnAFreshDefaultFolderRegistersAndRenders) {
   EXPECT_GE(image.width(), 594);
   const QString folder = home.filePath(QStringLiteral("data/userprop"));
   for (const char* file : {"server.db", "registry.reg"}) EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(file))) << file;
-  QFile registry(folder + QStringLiteral("/registry.reg"));
-  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(registry.readAll());
+  const QString text = QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg")));
   EXPECT_TRUE(text.contains(u"UserProp.UserParams"));
   EXPECT_TRUE(text.contains(u"libuserprop.so"));
 }
@@ -69,15 +68,12 @@ TEST(HostProgram, ACorruptClientIniIsReportedAndLeftAlone) {
   QTemporaryDir home;
   QTemporaryDir data;
   const QByteArray corrupt = "[ClientParams]\nDocumentLog=perhaps\n";
-  QFile ini(data.filePath(QStringLiteral("client.ini")));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(corrupt);
-  ini.close();
+  const QString ini = data.filePath(QStringLiteral("client.ini"));
+  WriteBytes(ini, corrupt);
   const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains(u"client.ini")) << run.err.toStdString();
-  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  EXPECT_EQ(ini.readAll(), corrupt);
+  EXPECT_EQ(ReadBytes(ini), corrupt);
   EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("x.png"))));
 }
 
@@ -85,14 +81,11 @@ TEST(HostProgram, RegisterAndUnregisterOnlyTouchTheRegistry) {
   QTemporaryDir home;
   QTemporaryDir data;
   EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
-  QFile registry(data.filePath(QStringLiteral("registry.reg")));
-  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(registry.readAll().contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
-  registry.close();
+  const QString registry = data.filePath(QStringLiteral("registry.reg"));
+  EXPECT_TRUE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
   EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("server.db"))));
   EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--unregister")}, home).exitCode, 0);
-  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(registry.readAll().contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
+  EXPECT_FALSE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
 }
 
 TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
@@ -112,18 +105,14 @@ TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
     SCOPED_TRACE(item.label);
     QTemporaryDir home;
     QTemporaryDir data;
-    QFile registry(data.filePath(QStringLiteral("registry.reg")));
-    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
-    registry.write(item.registry);
-    registry.close();
+    const QString registry = data.filePath(QStringLiteral("registry.reg"));
+    WriteBytes(registry, item.registry);
     const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
 
     const HostRun refused = Host(screenshot, home);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QLatin1String(item.key)) && refused.err.contains(u"userprop-host --register")) << refused.err.toStdString();
-    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
-    EXPECT_EQ(registry.readAll(), item.registry);
-    registry.close();
+    EXPECT_EQ(ReadBytes(registry), item.registry);
 
     EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
     const HostRun repaired = Host(screenshot, home);

@@ -19,7 +19,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include <QPushButton>
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
@@ -60,15 +61,13 @@ void SetMode(const QString& path, unsigned mode) { ASSERT_EQ(::chmod(QFile::enco
 class HostDialog : public testing::Test {
 protected:
   void SetUp() override {
-    previousRegistry_ = qgetenv(kRegistryEnvironmentVariable);
-    qputenv(kRegistryEnvironmentVariable, data_.filePath(QStringLiteral("registry.reg")).toLocal8Bit());
+    registry_.Set(kRegistryEnvironmentVariable, QFile::encodeName(data_.filePath(QStringLiteral("registry.reg"))));
     RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
     WriteFileAtomically(ClientIni(), kClientIni);
     previousHandler_ = SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
   }
   void TearDown() override {
     SetApplicationExceptionHandler(previousHandler_);
-    qputenv(kRegistryEnvironmentVariable, previousRegistry_);
   }
 
   QString ClientIni() const { return data_.filePath(QStringLiteral("client.ini")); }
@@ -117,7 +116,7 @@ protected:
 
 private:
   QTemporaryDir data_;
-  QByteArray previousRegistry_;
+  ScopedEnvironment registry_;
   TExceptionHandler previousHandler_;
 };
 

@@ -13,7 +13,8 @@
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/com/ServerRegistration.h"
-#include "tests/com/TestEnvironment.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Files.h"
 #include "tests/com/sample_module/SampleInterfaces.h"
 
 namespace {

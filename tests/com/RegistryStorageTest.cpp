@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "platform/sysutils/Exception.h"
-#include "tests/com/TestEnvironment.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Files.h"
 
 namespace {
 

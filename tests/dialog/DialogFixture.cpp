@@ -107,7 +107,6 @@ void TTestExtendedDialog::CreatePages() {
 IMPLEMENT_EMPTY_CLASS_INFO(TTestExtendedDialog, Tfrm_Pelk2UserProp)
 
 DialogEnvironment::DialogEnvironment() {
-  RegisterHostControlClasses();
   SetFormScale(1.0);
   NextCallLog().calls.clear();
   NextPageScripts().clear();

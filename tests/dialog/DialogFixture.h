@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "dialog/Pelk2UserProp_Form.h"
-#include "host/server/ServerChannel.h"
-#include "host/server/SysDM.h"
-#include "host/stores/ClientStores.h"
-#include "host/ui/HostClasses.h"
+#include "host/session/Session.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
 #include "tests/support/ConfigFolder.h"
@@ -96,16 +93,14 @@ public:
   TRecordingPage* Page(int i) const { return static_cast<TRecordingPage*>(Pages(i)); }
 };
 
-// Stores, SysDM, the channel and an empty configuration folder installed for one test.
+// A session of user 42 over in-memory stores and the dialog's channel, and an empty configuration
+// folder, for one test.
 struct DialogEnvironment {
   DialogEnvironment();
   ConfigFolderScope configFolder;
   TClientStores stores;
-  ClientStoresScope storesScope{stores};
   DialogChannel channel;
-  ServerChannelScope channelScope{channel};
-  TSysDM sysDM{42};
-  SysDMScope sysDMScope{sysDM};
+  TSession session{stores, channel, 42};
 };
 
 template <class D>

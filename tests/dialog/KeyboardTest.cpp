@@ -65,7 +65,7 @@ TEST(DialogKeys, ShiftEnterIsLeftToTheControl) {
   EXPECT_FALSE(k.memo->Text().isEmpty());  // the memo took the key as its own
 }
 
-TEST(DialogKeys, EnterFromTheLastControlWrapsToTheTree) {
+TEST(DialogKeys, EnterFromThePagesLastControlMovesFocusOffItsEdits) {
   KeyDialog k;
   k.second->SetFocus();
   QTest::keyClick(k.second->Widget(), Qt::Key_Return);

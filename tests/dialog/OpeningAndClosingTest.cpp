@@ -82,7 +82,7 @@ TEST(AccessMode, DecidesWhetherOkSavesAndWhetherControlsAreDisabled) {
     EXPECT_FALSE(dialog->Showing()) << c.mode;
     EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), c.saves ? 2 : 0) << c.mode;
     EXPECT_EQ(env.channel.RequestsWith(QStringLiteral("save")).size(), c.saves ? 1 : 0) << c.mode;
-    EXPECT_EQ(env.sysDM.RefreshCount(), c.saves ? 1 : 0);
+    EXPECT_EQ(env.session.SysDM().RefreshCount(), c.saves ? 1 : 0);
   }
 }
 
@@ -136,5 +136,5 @@ TEST(AccessMode, AFailedSaveLeavesTheDialogOpenAndKeepsWhatWasStored) {
   EXPECT_TRUE(reported[0].contains(u"save")) << reported[0].toStdString();
   EXPECT_TRUE(dialog->Showing());
   EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 1);
-  EXPECT_EQ(env.sysDM.RefreshCount(), 0);
+  EXPECT_EQ(env.session.SysDM().RefreshCount(), 0);
 }

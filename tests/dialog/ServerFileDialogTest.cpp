@@ -41,7 +41,7 @@ TEST(ServerFileDialog, OkFailsAfterABoundedWaitAndTheDialogStaysOpenForAnotherTr
   SetApplicationExceptionHandler(previous);
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_FALSE(dialog->Showing());
-  EXPECT_EQ(env.sysDM.RefreshCount(), 1);
+  EXPECT_EQ(env.session.SysDM().RefreshCount(), 1);
 }
 
 TEST(ServerFileDialog, AValueThatIsNotUtf8StopsTheOpeningNamingKeyAndUser) {

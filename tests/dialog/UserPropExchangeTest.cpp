@@ -142,7 +142,7 @@ TEST(UserPropSave, OneRequestWithEveryPagesValuesAsCdataAndTheUser) {
                                          {QStringLiteral("SYSPARAM"), QStringLiteral("b"), user, QString()},
                                          {QStringLiteral("SYSPARAM"), QStringLiteral("c"), user, QStringLiteral("<x>&]]>\nz")}};
   EXPECT_EQ(ReadRequest(saves[0], QStringLiteral("save")), expected);
-  EXPECT_EQ(env.sysDM.RefreshCount(), 1);
+  EXPECT_EQ(env.session.SysDM().RefreshCount(), 1);
 }
 
 TEST(UserPropSave, NothingGivenNothingSentNothingRefreshed) {
@@ -152,7 +152,7 @@ TEST(UserPropSave, NothingGivenNothingSentNothingRefreshed) {
   dialog->Show();
   QTest::keyClick(dialog->Widget(), Qt::Key_F9);
   EXPECT_TRUE(env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
-  EXPECT_EQ(env.sysDM.RefreshCount(), 0);
+  EXPECT_EQ(env.session.SysDM().RefreshCount(), 0);
   EXPECT_FALSE(dialog->Showing());
 }
 

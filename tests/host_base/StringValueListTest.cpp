@@ -4,10 +4,9 @@
 
 #include "host/base/BoolTo01Str.h"
 #include "platform/sysutils/Exception.h"
+#include "tests/support/Text.h"
 
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // "name=value" per entry, in list order, read through the index accessors.
 QString Dump(const TStringValueList& list) {

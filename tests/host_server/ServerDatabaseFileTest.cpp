@@ -16,6 +16,7 @@
 #include "host/server/EmbeddedServer.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Exception.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -127,21 +128,14 @@ TEST(ServerDatabaseFile, AFileOfAnotherShapeIsRefusedBeforeAnythingIsAddedToIt) 
     if (*c.setup) {
       Execute(path, c.setup);
     } else {
-      QFile junk(path);
-      ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-      junk.write(QByteArray(4096, 'x'));
+      WriteBytes(path, QByteArray(4096, 'x'));
     }
-    QFile before(path);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray bytes = before.readAll();
-    before.close();
+    const QByteArray bytes = ReadBytes(path);
 
     const QString message = FailureOf([&] { EmbeddedServer server(folder.path(), 7); });
     EXPECT_TRUE(message.contains(QLatin1String(c.inMessage))) << message.toStdString();
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
-    QFile after(path);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
   }
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/server/ServerChannel.h"
 #include "platform/sysutils/Exception.h"
 
@@ -101,22 +101,7 @@ TEST(ServerChannel, ExecXmlUsesTheConnectedChannelAndScopesNest) {
     EXPECT_EQ(inner.Requests(), QStringList{QStringLiteral("<A/>")});
   }
   EXPECT_EQ(outer.Requests(), QStringList{QStringLiteral("<B/>")});
-  EXPECT_EQ(CurrentServerChannel(), nullptr);
-}
-
-TEST(RecordingChannel, PlaysItsScriptInOrder) {
-  RecordingChannel channel;
-  channel.QueueAnswer(QStringLiteral("<FIRST/>"));
-  channel.QueueFailure(QStringLiteral("connection lost"));
-  EXPECT_EQ(channel.ExecXML(QStringLiteral("1")), QStringLiteral("<FIRST/>"));
-  try {
-    channel.ExecXML(QStringLiteral("2"));
-    ADD_FAILURE() << "no failure";
-  } catch (const EServerError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("connection lost"));
-  }
-  EXPECT_EQ(channel.ExecXML(QStringLiteral("3")), QStringLiteral("<RESULT/>"));
-  EXPECT_EQ(channel.Requests(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+  EXPECT_EQ(TInstalled<IServerChannel>::Current(), nullptr);
 }
 
 }  // namespace

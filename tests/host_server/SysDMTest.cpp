@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/server/ServerXml.h"
 #include "platform/sysutils/Exception.h"
 

@@ -11,11 +11,10 @@
 #include "host/stores/ClientIni.h"
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
+#include "tests/support/Text.h"
 #include "platform/sysutils/FileLock.h"
 
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using TEntries = std::vector<std::pair<QString, QString>>;
 

@@ -12,22 +12,10 @@
 #include <sys/stat.h>
 
 #include "platform/sysutils/Exception.h"
+#include "tests/support/Files.h"
+#include "tests/support/Text.h"
 
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << path.toStdString();
-  return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 // The lines of one section of client.ini, header excluded.
 QStringList SectionLines(const QString& text, const QString& section) {

@@ -6,10 +6,9 @@
 
 #include "host/stores/ClientIni.h"
 #include "platform/sysutils/Exception.h"
+#include "tests/support/Text.h"
 
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(ClientStores, PagesReachTheInstalledStoresOnly) {
   EXPECT_THROW(ClientParams(), EStoreError);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"

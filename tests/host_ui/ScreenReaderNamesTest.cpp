@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "host/ui/HostClasses.h"
 #include "host/ui/LineGroupBox.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/FormReader.h"
@@ -81,7 +80,6 @@ end
 struct NamesForm {
   TOwned<TForm> form{new TForm(nullptr)};
   NamesForm() {
-    RegisterHostControlClasses();
     SetFormScale(1.0);
     ReadComponentFromText(form.get(), kNamesForm, QStringLiteral("TNAMESFORM"));
   }

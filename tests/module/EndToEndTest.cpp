@@ -1,5 +1,6 @@
 // A user opens the served dialog on a real data folder and presses OK; what the server and the
 // stores hold afterwards, and what the next opening shows.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 #include "app/ModuleRegistration.h"
 #include "host/server/EmbeddedServer.h"
-#include "host/server/SysDM.h"
+#include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
@@ -15,6 +16,7 @@
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ std::map<QString, QString> StoredRows(const QString& database, std::int64_t user
 // One session of the host on the folder: stores from client.ini, the server, the dialog.
 struct Session {
   explicit Session(const QString& folder)
-      : stores(LoadClientStores(folder)), server(folder, 3), sysDM(3) {
+      : stores(LoadClientStores(folder)), server(folder, 3), session(*stores, server, 3) {
     RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
     OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
                               IClientObject::iid, object.PutVoid()));
@@ -49,11 +51,8 @@ struct Session {
     return nullptr;
   }
   std::unique_ptr<TClientStores> stores;
-  ClientStoresScope storesScope{*stores};
   EmbeddedServer server;
-  ServerChannelScope channelScope{server};
-  TSysDM sysDM;
-  SysDMScope sysDMScope{sysDM};
+  TSession session;
   TComPtr<IClientObject> object;
   TStdCustomForm* form = nullptr;
 };
@@ -62,8 +61,7 @@ struct Session {
 
 TEST(EndToEnd, OkWithoutChangesStoresWhatWasLoadedAndTheNextOpeningShowsIt) {
   QTemporaryDir folder;
-  const QByteArray previousRegistry = qgetenv(kRegistryEnvironmentVariable);
-  qputenv(kRegistryEnvironmentVariable, folder.filePath(QStringLiteral("registry.reg")).toLocal8Bit());
+  const ScopedEnvironment registry(kRegistryEnvironmentVariable, QFile::encodeName(folder.filePath(QStringLiteral("registry.reg"))));
   {
     Session session(folder.path());
     session.stores->clientParams.SetDocExecutionTimeout(-30);
@@ -94,5 +92,4 @@ TEST(EndToEnd, OkWithoutChangesStoresWhatWasLoadedAndTheNextOpeningShowsIt) {
     EXPECT_TRUE(again.Control<TCheckBox>("chk_ShowCreatedAccountingOperation")->Checked());
     OleCheck(again.object->Close());
   }
-  qputenv(kRegistryEnvironmentVariable, previousRegistry);
 }

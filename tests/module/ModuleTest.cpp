@@ -7,35 +7,28 @@
 
 #include "app/ModuleRegistration.h"
 #include "host/server/EmbeddedServer.h"
-#include "host/server/SysDM.h"
-#include "host/stores/ClientStores.h"
+#include "host/session/Session.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/vcl/ComCtrls.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 // A data folder of its own: registry, server and stores, for one test.
 struct HostEnvironment {
   QTemporaryDir folder;
-  QByteArray previousRegistry = qgetenv(kRegistryEnvironmentVariable);
+  ScopedEnvironment registry{kRegistryEnvironmentVariable, QFile::encodeName(RegistryPath())};
   TClientStores stores;
-  ClientStoresScope storesScope{stores};
   EmbeddedServer server{folder.path(), 5};
-  ServerChannelScope channelScope{server};
-  TSysDM sysDM{5};
-  SysDMScope sysDMScope{sysDM};
+  TSession session{stores, server, 5};
 
-  HostEnvironment() { qputenv(kRegistryEnvironmentVariable, RegistryPath().toLocal8Bit()); }
-  ~HostEnvironment() { qputenv(kRegistryEnvironmentVariable, previousRegistry); }
   QString RegistryPath() const { return folder.filePath(QStringLiteral("registry.reg")); }
-  QString RegistryText() const {
-    QFile file(RegistryPath());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  QString RegistryText() const { return QString::fromUtf8(ReadBytes(RegistryPath())); }
 };
 
 TComPtr<IClientObject> CreateByProgID() {
@@ -113,12 +106,12 @@ TEST(Module, AFailureWhileTheDialogIsCreatedReachesTheHostWithItsMessage) {
   HostEnvironment env;
   RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
   // No channel: the dialog cannot ask for the user's access mode.
-  IServerChannel* previous = SetServerChannel(nullptr);
+  IServerChannel* previous = TInstalled<IServerChannel>::Set(nullptr);
   try {
     CreateByProgID();
     ADD_FAILURE() << "created without a server";
   } catch (const EOleSysError& error) {
     EXPECT_FALSE(error.Message().isEmpty());
   }
-  SetServerChannel(previous);
+  TInstalled<IServerChannel>::Set(previous);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/Pelk2BudgetProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -95,9 +95,7 @@ TEST(BudgetPropPage, CancelledChangesLeaveTheStoreForTheNextOpening) {
 
 TEST(BudgetPropPage, KeepsNothingOnTheServer) {
   BudgetPage p;
-  TStrings names{QStringLiteral("Documents.ShowDeletedDocuments")};
-  p.page->GetUserPropNames(names);
-  EXPECT_EQ(names, TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
 
   Store({true, false, true});
   p.page->LoadProps();
@@ -105,9 +103,7 @@ TEST(BudgetPropPage, KeepsNothingOnTheServer) {
   loaded.SetValue(QStringLiteral("Documents.ShowDeletedDocuments"), QStringLiteral("0"));
   p.page->SetUserProps(loaded);
   EXPECT_EQ(p.Shown(), (BudgetValues{true, false, true}));
-  TStringValueList saved;
-  p.page->GetUserProps(saved);
-  EXPECT_EQ(saved.Count(), 0);
+  EXPECT_EQ(p.Saved().Count(), 0);
 }
 
 TEST(BudgetPropPage, TwoGroupsAcrossThePageWithTheirBoxesInOrder) {

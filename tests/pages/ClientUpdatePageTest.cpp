@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/ClientUpdate_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

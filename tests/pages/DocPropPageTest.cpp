@@ -6,7 +6,7 @@
 
 #include "host/ui/NumberEdit.h"
 #include "pages/DocProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -191,12 +191,8 @@ TEST(DocPropPage, FormStartsUncheckedAndEnabledAndTakesNoUserProperty) {
   EXPECT_FALSE(p.WaitTime().MaxValue().has_value());
   EXPECT_TRUE(p.WaitTime().Enabled());
 
-  TStrings names{QStringLiteral("Documents.ShowDeletedDocuments")};
-  p.page->GetUserPropNames(names);
-  EXPECT_EQ(names, TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
-  TStringValueList values;
-  p.page->GetUserProps(values);
-  EXPECT_EQ(values.Count(), 0);
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Saved().Count(), 0);
 }
 
 TEST(DocPropPage, CaptionsTabOrderAndLayout) {

@@ -1,11 +1,9 @@
-#include <QCheckBox>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
 #include "pages/DocView_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -15,12 +13,6 @@ const QString kKey = QStringLiteral("Documents.ShowDeletedDocuments");
 
 struct DocViewPage : PageOnForm<Tfr_DocView> {
   TCheckBox& Box() const { return Get<TCheckBox>("chkShowDeletedDocuments"); }
-  QString Saved() const {
-    TStringValueList values;
-    page->GetUserProps(values);
-    EXPECT_EQ(values.Count(), 1);
-    return values.Value(kKey);
-  }
 };
 
 }  // namespace
@@ -41,7 +33,7 @@ TEST(DocViewPage, OnlyAnExactZeroHidesDeletedDocuments) {
     if (c.value) loaded.SetValue(kKey, QString::fromUtf8(*c.value));
     p.page->SetUserProps(loaded);
     EXPECT_EQ(p.Box().Checked(), c.checked) << what;
-    EXPECT_EQ(p.Saved(), c.checked ? u"1" : u"0") << "OK without changes, " << what;
+    EXPECT_EQ(p.SavedAlone(kKey), c.checked ? u"1" : u"0") << "OK without changes, " << what;
   }
 }
 
@@ -52,14 +44,10 @@ TEST(DocViewPage, UserChoiceIsWhatOkSaves) {
   loaded.SetValue(kKey, QStringLiteral("0"));
   p.page->SetUserProps(loaded);
 
-  QCheckBox* widget = p.Box().CheckBoxWidget();
-  QStyleOptionButton option;
-  option.initFrom(widget);
-  const QPoint indicator = widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget).center();
-  QTest::mouseClick(widget, Qt::LeftButton, {}, indicator);
-  EXPECT_EQ(p.Saved(), u"1");
-  QTest::mouseClick(widget, Qt::LeftButton, {}, indicator);
-  EXPECT_EQ(p.Saved(), u"0");
+  ClickIndicator(p.Box());
+  EXPECT_EQ(p.SavedAlone(kKey), u"1");
+  ClickIndicator(p.Box());
+  EXPECT_EQ(p.SavedAlone(kKey), u"0");
 }
 
 TEST(DocViewPage, AppendsItsKeyToTheSharedListEachTimeItIsAsked) {

@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "pages/ExchangeProp_Frame.h"
 #include "platform/vcl/ScrollBox.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -94,11 +94,7 @@ struct ExchangePage : PageOnForm<Tfr_ExchangeProp> {
     return shown;
   }
   // What OK hands to the server, in the order the page put it there.
-  Entries Saved() const {
-    TStringValueList values;
-    page->GetUserProps(values);
-    return EntriesIn(values);
-  }
+  Entries SavedEntries() const { return EntriesIn(Saved()); }
 };
 
 TStringValueList EntriesOf(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -113,32 +109,6 @@ QStringList EntryLines(const TStringValueList& list) {
   return lines;
 }
 
-// Typing as a keyboard does, one key per character; QTest's own typing knows only ASCII.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) {
-    if (c == u'\n')
-      QTest::keyClick(widget, Qt::Key_Return);
-    else
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
-
-void Retype(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  Type(edit, text);
-}
-
-// The user's choice in the site list, for as long as the test holds it.
-struct ChooserForTest {
-  std::optional<int> choose;
-  TReferenceEdit::TChooser previous;
-  ChooserForTest() {
-    previous = TReferenceEdit::SetChooser([this](const TReferenceEdit&, const std::vector<TReferenceRecord>&) { return choose; });
-  }
-  ~ChooserForTest() { TReferenceEdit::SetChooser(previous); }
-};
 
 }  // namespace
 
@@ -288,7 +258,7 @@ TEST(ExchangePropPage, FolderPropertiesAreShownAsStoredAndSavedWithATrailingBack
     for (int i = 0; i < static_cast<int>(std::size(kUserProps)); ++i)
       if (i != kSite) expected.emplace_back(kUserProps[i].key, distinct(i, f.written).toStdString());
     expected.emplace_back(kUserProps[kSite].key, stored[kSite].toStdString());
-    EXPECT_EQ(p.Saved(), expected);
+    EXPECT_EQ(p.SavedEntries(), expected);
     EXPECT_EQ(p.Shown(), stored) << "the edits keep the text until the dialog closes";
 
     // The next opening of the dialog shows what was saved.
@@ -306,7 +276,7 @@ TEST(ExchangePropPage, AFolderTheUserTypesIsSavedWithTheBackslashWhileTheEditKee
   p.page->SetUserProps(TStringValueList());
   Retype(p.Edit("edtExportAuBuStatementFolder").LineEdit(), QStringLiteral("D:\\Out"));
   Retype(p.Site().LineEdit(), QStringLiteral("https://site.example/upload/"));
-  const Entries saved = p.Saved();
+  const Entries saved = p.SavedEntries();
   const auto valueOf = [&saved](const char* key) {
     for (const auto& [name, value] : saved)
       if (name == key) return value;
@@ -329,7 +299,7 @@ TEST(ExchangePropPage, KeysTheServerDoesNotHoldShowAsEmptyAndAreSavedEmpty) {
   others.SetValue(QStringLiteral("Exchange.SomethingElse"), QStringLiteral("C:\\other"));
   p.page->SetUserProps(others);
   EXPECT_EQ(p.Shown(), QStringList(std::size(kUserProps), QString()));
-  const auto saved = p.Saved();
+  const auto saved = p.SavedEntries();
   ASSERT_EQ(saved.size(), std::size(kUserProps));
   for (const auto& [key, value] : saved) EXPECT_EQ(value, "") << key;
 
@@ -358,14 +328,14 @@ TEST(ExchangePropPage, TheSiteIsChosenFromTheServersSiteReference) {
 
   chooser.choose = 1;
   QTest::mouseClick(site.LookupButton(), Qt::LeftButton);
-  EXPECT_EQ(p.Saved().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string("Резервный сайт")));
+  EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string("Резервный сайт")));
 
   chooser.choose.reset();
   QTest::mouseClick(site.LookupButton(), Qt::LeftButton);
   EXPECT_EQ(site.Value().toString(), QStringLiteral("Резервный сайт")) << "choosing nothing keeps the site";
 
   site.SetValue(QVariant());
-  EXPECT_EQ(p.Saved().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string())) << "an empty edit gives the empty string";
+  EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string())) << "an empty edit gives the empty string";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +475,7 @@ TEST(ExchangePropPage, NothingOverlapsAndTheEditsStretchWithThePage) {
   ExchangePage p;
   TScrollBox& box = p.Box();
   EXPECT_EQ(box.BoundsRect(), QRect(0, 0, p.page->Width(), p.page->Height())) << "the box fills the page";
-  ExpectTidyScrolledLayout(box);
+  ExpectTidyLayout(box);
   const int widened = 200;
   std::vector<std::pair<const TControl*, int>> widths;
   for (int i = 0; i < box.ControlCount(); ++i) widths.emplace_back(box.Controls(i), box.Controls(i)->Width());
@@ -520,7 +490,7 @@ TEST(ExchangePropPage, NothingOverlapsAndTheEditsStretchWithThePage) {
     EXPECT_EQ(control->Width(), width + (stretches ? widened : 0)) << control->Name().toStdString();
   }
   EXPECT_FALSE(box.HorzScrollBar().IsScrollBarVisible());
-  ExpectTidyScrolledLayout(box);
+  ExpectTidyLayout(box);
 
   // Filled with long values, as a user would have it.
   Pelk2ClientParams().SetExchangeINIFiles(EntriesOf({{"Платежи", "C:\\ini\\pay.ini"}, {"Архив", "D:\\ini\\arc.ini"}}));

@@ -12,7 +12,8 @@
 #include "pages/FKTransferPropZV_Frame.h"
 #include "pages/FKTransferProp_Frame.h"
 #include "platform/sysutils/Exception.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/Text.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -22,37 +23,18 @@ const QString kExpensesDefault = QStringLiteral("00000000000000000%КВР%");
 const QString kAnalyticGroupDefault = QStringLiteral("00000000000000000%Ан.группа%");
 
 // A format page of any variant on a shown form, driven as the dialog drives it.
-struct FormatPage {
-  TOwned<TForm> form;
-  TStdUserPropFrame* page = nullptr;
-
+struct FormatPage : PageOnForm<TStdUserPropFrame> {
   template <class T>
   static FormatPage Of() {
-    PageOnForm<T> shown;
-    return {std::move(shown.form), shown.page};
+    return FormatPage(PageOnForm<T>());
   }
 
-  TComboBox& Kofk() const { return Control<TComboBox>(page, "cmbExpKOFK"); }
-  TEdit& Edit(const char* name) const { return Control<TEdit>(page, name); }
+  TComboBox& Kofk() const { return Get<TComboBox>("cmbExpKOFK"); }
+  TEdit& Edit(const char* name) const { return Get<TEdit>(name); }
 
-  TStrings Names() const {
-    TStrings names;
-    page->GetUserPropNames(names);
-    return names;
-  }
-  // The opening: client parameters, then the user properties, then the dialog appears.
-  void Open(const TStringValueList& loaded) const {
-    page->LoadProps();
-    page->SetUserProps(loaded);
-    page->AfterShow();
-  }
-  // OK: client parameters, then what goes to the server.
-  TStringValueList Ok() const {
-    page->SaveProps();
-    TStringValueList saved;
-    page->GetUserProps(saved);
-    return saved;
-  }
+private:
+  template <class T>
+  explicit FormatPage(PageOnForm<T>&& shown) : PageOnForm(std::move(shown)) {}
 };
 
 struct Rule {
@@ -85,8 +67,6 @@ const QRect kDialogPageArea(0, 0, 576, 463);
 
 const char* const kRuleEdits[] = {"editExpProp", "editIncProp", "editSrcProp"};
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
-
 QString DefaultRule(const char* edit) { return QByteArray(edit) == "editExpProp" ? kExpensesDefault : kAnalyticGroupDefault; }
 
 const Rule* RuleOf(const Variant& v, const char* edit) {
@@ -116,11 +96,6 @@ TStringValueList Expected(const Variant& v, int index, const std::vector<QString
   for (std::size_t i = 0; i < v.rules.size(); ++i)
     expected.SetValue(Q(v.rules[i].key), i < rules.size() ? rules[i] : DefaultRule(v.rules[i].edit));
   return expected;
-}
-
-// Typing as a person does, letter by letter; QTest's own typing knows only Latin letters.
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 std::string Describe(const std::optional<const char*>& value) { return value ? std::string("\"") + *value + "\"" : "absent"; }
@@ -354,17 +329,12 @@ TEST(FKTransferGroupPage, IsEmptyAndNamesTakesAndGivesNothing) {
   EXPECT_EQ(p.page->ComponentCount(), 0);
   EXPECT_EQ(p.page->ControlCount(), 0);
 
-  TStrings names{QStringLiteral("Documents.ShowDeletedDocuments")};
   p.page->LoadProps();
-  p.page->GetUserPropNames(names);
-  EXPECT_EQ(names, TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
   TStringValueList loaded;
   loaded.SetValue(QStringLiteral("Exchange.ZR.ExportKOFK"), QStringLiteral("abc"));
   p.page->SetUserProps(loaded);
   p.page->AfterShow();
-  p.page->SaveProps();
-  TStringValueList saved;
-  p.page->GetUserProps(saved);
-  EXPECT_EQ(saved.Count(), 0);
+  EXPECT_EQ(p.Ok().Count(), 0);
   Render(p.form->Widget(), "FKTransferProp");
 }

@@ -11,7 +11,7 @@
 #include "pages/LoanDoc_Frame.h"
 #include "platform/vcl/ColorBox.h"
 #include "platform/vcl/Graphics.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -253,12 +253,8 @@ TEST(LoanDocPage, AfterShowReloadsThroughTheDerivedPagesLoad) {
 
 TEST(LoanDocPage, KeepsNothingOnTheServer) {
   LoanPage p;
-  TStrings names{QStringLiteral("Documents.ShowDeletedDocuments")};
-  p.page->GetUserPropNames(names);
-  EXPECT_EQ(names, TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
-  TStringValueList saved;
-  p.page->GetUserProps(saved);
-  EXPECT_EQ(saved.Count(), 0);
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Saved().Count(), 0);
 }
 
 TEST(LoanDocPage, EachLabelSitsAboveItsControlInTabOrder) {

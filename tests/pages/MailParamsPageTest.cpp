@@ -4,7 +4,7 @@
 
 #include "host/ui/NumberEdit.h"
 #include "pages/MailParams_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

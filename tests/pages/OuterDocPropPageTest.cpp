@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "host/server/EmbeddedServer.h"
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "pages/OuterDocProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -29,16 +29,6 @@ struct OuterDocPage : PageOnForm<Tfr_OuterDocProp> {
   TReferenceEdit& UserCert() const { return Get<TReferenceEdit>("edtUserCert"); }
   TReferenceEdit& SignCert() const { return Get<TReferenceEdit>("edtSignCert"); }
 
-  void Load(const TStringValueList& values) const { page->SetUserProps(values); }
-  // What OK hands to the server, checked to be the four keys in their order and nothing else.
-  TStringValueList Saved() const {
-    TStringValueList values;
-    page->GetUserProps(values);
-    QStringList names;
-    for (int i = 0; i < values.Count(); ++i) names << values.Names(i);
-    EXPECT_EQ(names, kKeys);
-    return values;
-  }
   // What the four controls hold, in the keys' order.
   QStringList Shown() const {
     return {Login().Text(), Password().Text(), UserCert().Value().toString(), SignCert().Value().toString()};
@@ -57,24 +47,6 @@ TStringValueList ListOf(const QStringList& values) {
   return list;
 }
 
-// Typing as a keyboard does, one key per character; QTest's own typing knows only ASCII.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// The user's choice in the certificate list, for as long as the test holds it.
-struct ChooserForTest {
-  std::optional<int> choose;
-  std::vector<QString> askedFor;  // the reference each lookup offered
-  TReferenceEdit::TChooser previous;
-  ChooserForTest() {
-    previous = TReferenceEdit::SetChooser([this](const TReferenceEdit& edit, const std::vector<TReferenceRecord>&) {
-      askedFor.push_back(edit.RefName());
-      return choose;
-    });
-  }
-  ~ChooserForTest() { TReferenceEdit::SetChooser(previous); }
-};
 
 }  // namespace
 
@@ -103,49 +75,44 @@ TEST(OuterDocPropPage, ShowsTheStoredValuesAndSavesThemBackUntouched) {
     OuterDocPage p;
     TStringValueList loaded = ListOf(stored);
     loaded.SetValue(QStringLiteral("Documents.ShowDeletedDocuments"), QStringLiteral("0"));
-    p.Load(loaded);
+    p.Open(loaded);
     EXPECT_EQ(p.Shown(), stored) << stored.join(u'|').toStdString();
-    EXPECT_EQ(ValuesOf(p.Saved()), stored) << "OK without changes, " << stored.join(u'|').toStdString();
+    EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), stored) << "OK without changes, " << stored.join(u'|').toStdString();
   }
 }
 
 TEST(OuterDocPropPage, AbsentKeysEmptyTheControlsAndAreSavedEmpty) {
   OuterDocPage p;
   EXPECT_EQ(p.Shown(), QStringList(4, QString())) << "the form's state until the properties arrive";
-  p.Load(ListOf({"login", "password", "01AB", "02CD"}));
+  p.Open(ListOf({"login", "password", "01AB", "02CD"}));
 
   TStringValueList others;  // another page's key, none of ours
   others.SetValue(QStringLiteral("Documents.ShowDeletedDocuments"), QStringLiteral("1"));
-  p.Load(others);
+  p.Open(others);
   EXPECT_EQ(p.Shown(), QStringList(4, QString()));
-  EXPECT_EQ(ValuesOf(p.Saved()), QStringList(4, QString()));
+  EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), QStringList(4, QString()));
 
   // The server may spell a key in another letter case; it is still this page's key.
   TStringValueList respelt;
   respelt.SetValue(QStringLiteral("OUTERDOC.LOGIN"), QStringLiteral("petrov"));
   respelt.SetValue(QStringLiteral("outerdoc.usercertid"), QStringLiteral("0F"));
-  p.Load(respelt);
+  p.Open(respelt);
   EXPECT_EQ(p.Shown(), (QStringList{"petrov", "", "0F", ""}));
 }
 
 TEST(OuterDocPropPage, WhatTheUserTypesIsWhatOkSaves) {
   OuterDocPage p;
-  p.Load(ListOf({"old login", "old password", "01AB", "02CD"}));
+  p.Open(ListOf({"old login", "old password", "01AB", "02CD"}));
   const std::pair<QLineEdit*, const char*> typing[] = {
       {p.Login().LineEdit(), "Новый логин"},
       {p.Password().LineEdit(), "Пароль с пробелом "},
       {p.UserCert().LineEdit(), "0A0B"},
       {p.SignCert().LineEdit(), ""},
   };
-  for (auto [edit, keys] : typing) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, QString::fromUtf8(keys));
-  }
+  for (auto [edit, keys] : typing) Retype(edit, QString::fromUtf8(keys));
   const QStringList expected{"Новый логин", "Пароль с пробелом ", "0A0B", ""};
   EXPECT_EQ(p.Shown(), expected);
-  EXPECT_EQ(ValuesOf(p.Saved()), expected);
+  EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), expected);
 }
 
 TEST(OuterDocPropPage, TypedAndPastedInputStopsAt255CharactersButAStoredLongerValueIsKept) {
@@ -165,11 +132,11 @@ TEST(OuterDocPropPage, TypedAndPastedInputStopsAt255CharactersButAStoredLongerVa
     const QString stored = QString(300, QChar(u'q'));
     TStringValueList loaded;
     loaded.SetValue(name == QLatin1String("edtLogin") ? kLogin : kPassword, stored);
-    p.Load(loaded);
+    p.Open(loaded);
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_X);
     EXPECT_EQ(p.Get<TEdit>(name).Text(), stored) << "a value over the limit does not grow";
-    EXPECT_EQ(p.Saved().Value(name == QLatin1String("edtLogin") ? kLogin : kPassword), stored);
+    EXPECT_EQ(p.SavedExactly(kKeys).Value(name == QLatin1String("edtLogin") ? kLogin : kPassword), stored);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(p.Get<TEdit>(name).Text(), QString(299, QChar(u'q'))) << "but the user may shorten it";
   }
@@ -182,7 +149,7 @@ TEST(OuterDocPropPage, ThePasswordIsShownOnlyAsOneStarPerCharacter) {
     TStringValueList loaded;
     loaded.SetValue(kLogin, text);
     loaded.SetValue(kPassword, text);
-    p.Load(loaded);
+    p.Open(loaded);
     EXPECT_EQ(p.Password().LineEdit()->displayText(), QString(text.size(), QChar(u'*'))) << password;
     EXPECT_EQ(p.Login().LineEdit()->displayText(), text) << "the login is shown as it is";
   }
@@ -193,7 +160,7 @@ TEST(OuterDocPropPage, ThePasswordIsShownOnlyAsOneStarPerCharacter) {
     TStringValueList loaded;
     loaded.SetValue(kLogin, QString::fromUtf8(password));
     loaded.SetValue(kPassword, QString::fromUtf8(password));
-    p.Load(loaded);
+    p.Open(loaded);
     return std::pair{p.Password().Widget()->grab().toImage(), p.Login().Widget()->grab().toImage()};
   };
   const auto [passwordA, loginA] = paint("Secret1");
@@ -216,7 +183,7 @@ TEST(OuterDocPropPage, ThePasswordIsShownOnlyAsOneStarPerCharacter) {
   EXPECT_TRUE(p.Password().Widget()->toolTip().isEmpty());
   // Input methods are told not to learn or predict it.
   EXPECT_TRUE(p.Password().LineEdit()->inputMethodHints().testFlags(Qt::ImhHiddenText | Qt::ImhSensitiveData));
-  EXPECT_EQ(p.Saved().Value(kPassword), QStringLiteral("xxxxxxx")) << "saved as typed, not as shown";
+  EXPECT_EQ(p.SavedExactly(kKeys).Value(kPassword), QStringLiteral("xxxxxxx")) << "saved as typed, not as shown";
   // Cutting removes the selection like Delete and still copies nothing.
   QTest::keyClick(p.Password().LineEdit(), Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -231,19 +198,19 @@ TEST(OuterDocPropPage, EachLookupChoosesACertificateOfTheUserAndSetsItsSerialNum
   server.AddUserCert(6, {QStringLiteral("FFFF"), QStringLiteral("Петров"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
   ChooserForTest chooser;
   OuterDocPage p;
-  p.Load(ListOf({"ivanov", "pw", "", "old"}));
+  p.Open(ListOf({"ivanov", "pw", "", "old"}));
 
   chooser.choose = 0;
   QTest::mouseClick(p.UserCert().LookupButton(), Qt::LeftButton);
   chooser.choose = 1;
   QTest::mouseClick(p.SignCert().LookupButton(), Qt::LeftButton);
   EXPECT_EQ(chooser.askedFor, (std::vector<QString>{"USERCERT", "USERCERT"}));
-  EXPECT_EQ(ValuesOf(p.Saved()), (QStringList{"ivanov", "pw", "01AB", "02CD"}));
+  EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), (QStringList{"ivanov", "pw", "01AB", "02CD"}));
 
   // Choosing nothing leaves the value as it was.
   chooser.choose.reset();
   QTest::mouseClick(p.UserCert().LookupButton(), Qt::LeftButton);
-  EXPECT_EQ(p.Saved().Value(kUserCertId), QStringLiteral("01AB"));
+  EXPECT_EQ(p.SavedExactly(kKeys).Value(kUserCertId), QStringLiteral("01AB"));
 }
 
 TEST(OuterDocPropPage, TheLookupAsksTheServerForTheCertificateReference) {
@@ -260,7 +227,7 @@ TEST(OuterDocPropPage, TheLookupAsksTheServerForTheCertificateReference) {
     EXPECT_TRUE(channel.Requests()[0].contains(QStringLiteral("ref_name=\"USERCERT\""))) << channel.Requests()[0].toStdString();
     EXPECT_EQ(edit->Value().toString(), QStringLiteral("7E")) << "the serial number, not the record's ID";
   }
-  EXPECT_EQ(ValuesOf(p.Saved()), (QStringList{"", "", "7E", "7E"}));
+  EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), (QStringList{"", "", "7E", "7E"}));
 }
 
 TEST(OuterDocPropPage, FourLabelledFieldsOneUnderTheOtherThatStretch) {
@@ -308,7 +275,7 @@ TEST(OuterDocPropPage, FourLabelledFieldsOneUnderTheOtherThatStretch) {
   ExpectTidyLayout(*p.page);
   Render(p.form->Widget(), "OuterDocProp");
   TStringValueList loaded = ListOf({"ivanov", "Секрет", "01AB", "02CD"});
-  p.Load(loaded);
+  p.Open(loaded);
   Render(p.form->Widget(), "OuterDocPropFilled");
 
   std::vector<int> labelWidths;

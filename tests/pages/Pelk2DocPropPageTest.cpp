@@ -5,7 +5,7 @@
 
 #include "host/ui/NumberEdit.h"
 #include "pages/Pelk2DocProp_Frame.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 
@@ -26,17 +26,10 @@ struct Pelk2Page : PageOnForm<Tfr_Pelk2DocProp> {
   StoresForTest stores;
   TCheckBox& Documents() const { return Get<TCheckBox>("chk_ShowCreatedDocuments"); }
   TCheckBox& Accounting() const { return Get<TCheckBox>("chk_ShowCreatedAccountingOperation"); }
-  // The dialog's opening: client parameters first, then the user properties.
-  void Open(bool showDocuments, const std::optional<const char*>& value) {
+  // The dialog's opening, with the documents page's stored choice and the server's `value`.
+  void OpenWith(bool showDocuments, const std::optional<const char*>& value) {
     ClientParams().SetShowCreatedDocuments(showDocuments);
-    page->LoadProps();
-    page->SetUserProps(Loaded(value));
-  }
-  QString Saved() const {
-    TStringValueList values;
-    page->GetUserProps(values);
-    EXPECT_EQ(values.Count(), 1);
-    return values.Value(kKey);
+    Open(Loaded(value));
   }
 };
 
@@ -60,10 +53,10 @@ TEST(Pelk2DocPropPage, WithDocumentsShownTheBoxFollowsTheProperty) {
     for (const Reading& r : kReadings) {
       Pelk2Page p;
       p.Documents().SetChecked(documentsCheckedBefore);
-      p.Open(true, r.value);
+      p.OpenWith(true, r.value);
       EXPECT_TRUE(p.Accounting().Enabled()) << Describe(r.value);
       EXPECT_EQ(p.Accounting().Checked(), r.checked) << Describe(r.value);
-      EXPECT_EQ(p.Saved(), r.checked ? u"1" : u"0") << Describe(r.value);
+      EXPECT_EQ(p.SavedAlone(kKey), r.checked ? u"1" : u"0") << Describe(r.value);
     }
   }
 }
@@ -73,17 +66,17 @@ TEST(Pelk2DocPropPage, WithoutDocumentsTheBoxIsOffWhateverThePropertySays) {
     for (const Reading& r : kReadings) {
       Pelk2Page p;
       p.Documents().SetChecked(documentsCheckedBefore);
-      p.Open(false, r.value);
+      p.OpenWith(false, r.value);
       EXPECT_FALSE(p.Accounting().Enabled()) << Describe(r.value);
       EXPECT_FALSE(p.Accounting().Checked()) << Describe(r.value);
-      EXPECT_EQ(p.Saved(), u"0") << Describe(r.value);
+      EXPECT_EQ(p.SavedAlone(kKey), u"0") << Describe(r.value);
     }
   }
 }
 
 TEST(Pelk2DocPropPage, UserTurningDocumentsOnTurnsAccountingOnAndOffTurnsItOff) {
   Pelk2Page p;
-  p.Open(true, "0");
+  p.OpenWith(true, "0");
   ASSERT_FALSE(p.Accounting().Checked());
 
   ClickIndicator(p.Documents());
@@ -91,7 +84,7 @@ TEST(Pelk2DocPropPage, UserTurningDocumentsOnTurnsAccountingOnAndOffTurnsItOff) 
   EXPECT_FALSE(p.Accounting().Checked());
   ClickIndicator(p.Accounting());
   EXPECT_FALSE(p.Accounting().Checked()) << "a disabled box takes no click";
-  EXPECT_EQ(p.Saved(), u"0");
+  EXPECT_EQ(p.SavedAlone(kKey), u"0");
 
   ClickIndicator(p.Documents());
   EXPECT_TRUE(p.Accounting().Enabled());
@@ -101,7 +94,7 @@ TEST(Pelk2DocPropPage, UserTurningDocumentsOnTurnsAccountingOnAndOffTurnsItOff) 
 
   p.page->SaveProps();
   EXPECT_TRUE(ClientParams().GetShowCreatedDocuments());
-  EXPECT_EQ(p.Saved(), u"0");
+  EXPECT_EQ(p.SavedAlone(kKey), u"0");
 }
 
 TEST(Pelk2DocPropPage, AppendsItsKeyToTheSharedListEachTimeItIsAsked) {
@@ -159,7 +152,7 @@ TEST(Pelk2DocPropPage, InformationGrowsByOneRowAndTheGroupsBelowMoveDown) {
 
   // At its minimum, with the dependent controls disabled, the page still holds every group whole.
   ClientParams().SetDocExecutionTimeout(-30);
-  p.Open(false, "1");
+  p.OpenWith(false, "1");
   p.form->SetClientWidth(472);
   p.form->SetClientHeight(311);
   p.page->SetBounds(0, 0, 472, 311);

@@ -7,7 +7,7 @@
 #include "pages/UserIntf_Frame.h"
 #include "platform/vcl/ColorBox.h"
 #include "platform/vcl/Graphics.h"
-#include "tests/pages/ClientPagesHarness.h"
+#include "tests/support/PageHarness.h"
 
 using namespace client_pages;
 

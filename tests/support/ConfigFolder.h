@@ -1,27 +1,18 @@
 #pragma once
 // Points XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so that what the
 // dialog remembers between openings never reaches the real configuration folder or another test.
-#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <QtGlobal>
+
+#include "tests/support/Environment.h"
 
 class ConfigFolderScope {
 public:
-  ConfigFolderScope() : had_(qEnvironmentVariableIsSet(kName)), previous_(qgetenv(kName)) {
-    qputenv(kName, folder_.path().toLocal8Bit());
-  }
-  ~ConfigFolderScope() {
-    if (had_) qputenv(kName, previous_);
-    else qunsetenv(kName);
-  }
-  ConfigFolderScope(const ConfigFolderScope&) = delete;
-  ConfigFolderScope& operator=(const ConfigFolderScope&) = delete;
+  ConfigFolderScope() : environment_("XDG_CONFIG_HOME", QFile::encodeName(folder_.path())) {}
   QString Path() const { return folder_.path(); }
 
 private:
-  static constexpr const char* kName = "XDG_CONFIG_HOME";
   QTemporaryDir folder_;
-  bool had_;
-  QByteArray previous_;
+  ScopedEnvironment environment_;
 };

@@ -1,4 +1,4 @@
-#include "host/server/RecordingChannel.h"
+#include "tests/support/RecordingChannel.h"
 
 #include "platform/sysutils/Exception.h"
 

@@ -1,0 +1,225 @@
+// What the dialog and the lookup edits exchange with the application server, one table of cases run
+// against every kind of server: the same answers and the same refusals from each.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+#include "host/server/SysDM.h"
+#include "platform/sysutils/Exception.h"
+#include "tests/host/server/ExchangeDocuments.h"
+#include "tests/host/server/ServerSites.h"
+
+namespace {
+
+class ServerExchangeTest : public testing::TestWithParam<ServerKind> {
+protected:
+  std::unique_ptr<TestServerSite> site = GetParam().make();
+  std::unique_ptr<IServerChannel> server = site->Open(7);
+};
+
+TEST_P(ServerExchangeTest, SavedValuesLoadBackExactlyInANewSession) {
+  const Values saved = {
+      {QStringLiteral("Empty"), QString()},
+      {QStringLiteral("Markup"), QStringLiteral("<a b=\"c\">&amp;</a>")},
+      {QStringLiteral("Marker"), QStringLiteral("x]]>y")},
+      {QStringLiteral("Cyrillic"), QStringLiteral("Директория экспорта")},
+      {QStringLiteral("Lines"), QStringLiteral("one\r\ntwo\n")},
+      {QStringLiteral("Spaces"), QStringLiteral("  \t padded \t ")},
+      {QStringLiteral("Backslashes"), QStringLiteral("C:\\Обмен\\\"in\"\\")},
+      {QStringLiteral("Large"), QString(1 << 20, u'z')},
+      {QStringLiteral("Ключ'); DROP TABLE SYSPARAM; --"), QStringLiteral("' OR 1=1 --")},
+      {QStringLiteral("{\"json\": [\"name\"]}"), QStringLiteral("$1 $$ \\N")},
+  };
+  Save(*server, 7, saved);
+  const std::unique_ptr<IServerChannel> reopened = site->Open(7);
+  QStringList names;
+  for (const auto& entry : saved) names << entry.first;
+  EXPECT_EQ(Load(*reopened, names), saved);
+}
+
+TEST_P(ServerExchangeTest, SavingAKeyAgainReplacesItsValueAndKeepsItsSpelling) {
+  Save(*server, 7, {{QStringLiteral("A.b"), QStringLiteral("1")}});
+  Save(*server, 7, {{QStringLiteral("a.B"), QStringLiteral("2")}, {QStringLiteral("C"), QStringLiteral("3")}});
+  EXPECT_EQ(
+      Load(*server, {QStringLiteral("a.B"), QStringLiteral("c")}),
+      (Values{{QStringLiteral("A.b"), QStringLiteral("2")}, {QStringLiteral("C"), QStringLiteral("3")}}));
+  EXPECT_EQ(site->StoredProperties(), 2);
+}
+
+TEST_P(ServerExchangeTest, NamesBeyondAsciiMatchIgnoringLetterCaseWhereTheServerFoldsThem) {
+  struct Case {
+    QString stored, asked;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Папка.Экспорт"), QStringLiteral("ПАПКА.экспорт")},
+      {QStringLiteral("Ёлка.Ё"), QStringLiteral("ёЛКА.ё")},
+      {QStringLiteral("Straße.Ä"), QStringLiteral("STRAßE.ä")},
+  };
+  const bool folds = site->FoldsEveryAlphabet();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.toStdString());
+    Save(*server, 7, {{c.stored, QStringLiteral("first")}});
+    Save(*server, 7, {{c.asked, QStringLiteral("second")}});
+    const Values expected = folds ? Values{{c.stored, QStringLiteral("second")}}
+                                  : Values{{c.asked, QStringLiteral("second")}};
+    EXPECT_EQ(Load(*server, {c.asked}), expected);
+  }
+  EXPECT_EQ(site->StoredProperties(), folds ? 3 : 6);
+}
+
+TEST_P(ServerExchangeTest, AnswersOnlyHeldKeysInTheOrderAsked) {
+  Save(*server, 7, {{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}});
+  EXPECT_EQ(Load(*server, {QStringLiteral("B"), QStringLiteral("Missing"), QStringLiteral("A"), QStringLiteral("b")}),
+            (Values{{QStringLiteral("B"), QStringLiteral("b")},
+                    {QStringLiteral("A"), QStringLiteral("a")},
+                    {QStringLiteral("B"), QStringLiteral("b")}}));
+  EXPECT_EQ(Load(*server, {}), Values{});
+}
+
+TEST_P(ServerExchangeTest, EachSessionSeesOnlyItsOwnUsersValues) {
+  const std::unique_ptr<IServerChannel> other = site->Open(8);
+  Save(*server, 7, {{QStringLiteral("Shared"), QStringLiteral("seven")}, {QStringLiteral("Own"), QStringLiteral("7")}});
+  Save(*other, 8, {{QStringLiteral("Shared"), QStringLiteral("eight")}});
+  EXPECT_EQ(Load(*server, {QStringLiteral("Shared")}), (Values{{QStringLiteral("Shared"), QStringLiteral("seven")}}));
+  EXPECT_EQ(Load(*other, {QStringLiteral("Shared"), QStringLiteral("Own")}),
+            (Values{{QStringLiteral("Shared"), QStringLiteral("eight")}}));
+}
+
+TEST_P(ServerExchangeTest, ASaveThatFailsPartWayWritesNothing) {
+  Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("old")}});
+  const QString good = QStringLiteral(
+      "<SYSPARAM NAME=\"Kept\" SYSUSER_ID=\"7\"><PARAM_VALUE>new</PARAM_VALUE></SYSPARAM>"
+      "<SYSPARAM NAME=\"Fresh\" SYSUSER_ID=\"7\"><PARAM_VALUE>x</PARAM_VALUE></SYSPARAM>");
+  const QString badTails[] = {
+      QStringLiteral("<SYSPARAM NAME=\"Bad\" SYSUSER_ID=\"7\"/>"),
+      QStringLiteral("<SYSPARAM NAME=\"Bad\" SYSUSER_ID=\"7\"><PARAM_VALUE/><PARAM_VALUE/></SYSPARAM>"),
+      QStringLiteral("<SYSPARAM SYSUSER_ID=\"7\"><PARAM_VALUE>x</PARAM_VALUE></SYSPARAM>"),
+      QStringLiteral("<OTHER/>"),
+  };
+  for (const QString& tail : badTails) {
+    EXPECT_THROW(server->ExecXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\">") + good + tail +
+                                 QStringLiteral("</REFERENCE>")),
+                 EServerError)
+        << tail.toStdString();
+  }
+  EXPECT_EQ(Load(*server, {QStringLiteral("Kept"), QStringLiteral("Fresh")}),
+            (Values{{QStringLiteral("Kept"), QStringLiteral("old")}}));
+}
+
+TEST_P(ServerExchangeTest, ASaveAddressedToAnotherUserIsRefusedWhole) {
+  const QString owners[] = {QStringLiteral("8"),   QStringLiteral("-7"),  QString(""),
+                            QStringLiteral("seven"), QStringLiteral(" 7"), QStringLiteral("7 "),
+                            QStringLiteral("7.0"), QStringLiteral("18446744073709551623"), QString()};
+  for (const QString& owner : owners) {
+    SCOPED_TRACE(owner.isNull() ? std::string("(absent)") : owner.toStdString());
+    QString request = SaveRequest({{QStringLiteral("Mine"), QStringLiteral("1")}}, QStringLiteral("7"));
+    request.replace(QStringLiteral("</REFERENCE>"), SaveRequest({{QStringLiteral("Theirs"), QStringLiteral("2")}}, owner)
+                                                        .section(QStringLiteral("action=\"save\">"), 1));
+    ASSERT_TRUE(request.contains(QStringLiteral("Theirs")));
+    EXPECT_THROW(server->ExecXML(request), EServerError);
+  }
+  EXPECT_EQ(site->StoredProperties(), 0);
+  const std::unique_ptr<IServerChannel> eight = site->Open(8);
+  EXPECT_EQ(Load(*eight, {QStringLiteral("Theirs")}), Values{});
+}
+
+TEST_P(ServerExchangeTest, AccessModeIsTheSessionUsersOrZero) {
+  TSysDM sysDM(7);
+  ServerChannelScope scope(*server);
+  EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("USERPROP")), 0);
+  site->SetAccessMode(8, QStringLiteral("USERPROP"), 1);
+  EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("USERPROP")), 0);
+  site->SetAccessMode(7, QStringLiteral("UserProp"), 2);
+  EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("USERPROP")), 2);
+  site->SetAccessMode(7, QStringLiteral("USERPROP"), 3);
+  EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("userprop")), 3);
+  EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("OTHER")), 0);
+}
+
+TEST_P(ServerExchangeTest, ListsTheSessionUsersCertificatesAndAllSites) {
+  const std::int64_t first = site->AddUserCert(7, {QStringLiteral("01AB"), QStringLiteral("Иванов И. И."),
+                                                   QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
+  site->AddUserCert(8, {QStringLiteral("FFFF"), QStringLiteral("Other"), QStringLiteral("CA"), QStringLiteral("2026-01-01")});
+  site->AddUserCert(7, {QStringLiteral("02CD"), QStringLiteral("<&>"), QString(), QString()});
+  EXPECT_THROW(site->AddUserCert(7, {QStringLiteral("01AB"), QString(), QString(), QString()}), EServerError);
+  site->AddMessageSite({QStringLiteral("Отчёты 243н"), QStringLiteral("https://reports.example/243n?a=1&b=2")});
+  EXPECT_EQ(Records(*server, QStringLiteral("USERCERT"),
+                    {QStringLiteral("ID"), QStringLiteral("SERIALNUMBER"), QStringLiteral("SUBJECT"),
+                     QStringLiteral("ISSUER"), QStringLiteral("VALID_TO")}),
+            (std::vector<QStringList>{{QString::number(first), QStringLiteral("01AB"), QStringLiteral("Иванов И. И."),
+                                       QStringLiteral("УЦ"), QStringLiteral("2027-03-31")},
+                                      {QString::number(first + 2), QStringLiteral("02CD"), QStringLiteral("<&>"),
+                                       QString(), QString()}}));
+  EXPECT_EQ(Records(*server, QStringLiteral("msgsite"), {QStringLiteral("NAME"), QStringLiteral("URL")}),
+            (std::vector<QStringList>{
+                {QStringLiteral("Отчёты 243н"), QStringLiteral("https://reports.example/243n?a=1&b=2")}}));
+}
+
+TEST_P(ServerExchangeTest, MalformedOrUnknownRequestsRaise) {
+  const char* requests[] = {
+      "",
+      "not xml",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\">",
+      "<OTHER ref_name=\"SYSPARAM\" action=\"load\"/>",
+      "<REFERENCE action=\"load\"/>",
+      "<REFERENCE ref_name=\"SYSPARAM\"/>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"drop\"/>",
+      "<REFERENCE ref_name=\"NOPE\" action=\"list\"/>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"><OTHER NAME=\"a\"/></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"><SYSPARAM/></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\">text<SYSPARAM NAME=\"a\"/></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"><!--c--></REFERENCE>",
+      "<REFERENCE ref_name=\"USERPROP\" action=\"access\"><X/></REFERENCE>",
+      "<REFERENCE ref_name=\"MSGSITE\" action=\"list\"><X/></REFERENCE>",
+  };
+  for (const char* request : requests) {
+    EXPECT_THROW(server->ExecXML(QString::fromUtf8(request)), EServerError) << request;
+  }
+}
+
+TEST_P(ServerExchangeTest, TwoWorkstationsSavingAtOnceKeepEachOthersRows) {
+  constexpr int kSaves = 20;
+  constexpr int kKeysPerSave = 10;
+  std::latch start(2);
+  std::string failures[2];
+  const auto workstation = [&](int index, std::int64_t user) {
+    try {
+      const std::unique_ptr<IServerChannel> session = site->Open(user);
+      start.arrive_and_wait();
+      for (int save = 0; save < kSaves; ++save) {
+        Values entries;
+        for (int key = 0; key < kKeysPerSave; ++key) {
+          entries.emplace_back(QStringLiteral("Save%1.Key%2").arg(save).arg(key), QStringLiteral("%1:%2").arg(user).arg(save * key));
+        }
+        Save(*session, user, entries);
+      }
+    } catch (const std::exception& e) {
+      failures[index] = e.what();
+    }
+  };
+  std::thread seven(workstation, 0, 7);
+  std::thread eight(workstation, 1, 8);
+  seven.join();
+  eight.join();
+  EXPECT_EQ(failures[0], "");
+  EXPECT_EQ(failures[1], "");
+  EXPECT_EQ(site->StoredProperties(), 2 * kSaves * kKeysPerSave);
+  const std::unique_ptr<IServerChannel> eightsSession = site->Open(8);
+  EXPECT_EQ(Load(*eightsSession, {QStringLiteral("Save19.Key9")}), (Values{{QStringLiteral("Save19.Key9"), QStringLiteral("8:171")}}));
+  EXPECT_EQ(Load(*server, {QStringLiteral("Save3.Key4")}), (Values{{QStringLiteral("Save3.Key4"), QStringLiteral("7:12")}}));
+}
+
+TEST_P(ServerExchangeTest, OfTwoSessionsOfOneUserTheLaterSaveWins) {
+  const std::unique_ptr<IServerChannel> second = site->Open(7);
+  Save(*server, 7, {{QStringLiteral("Both"), QStringLiteral("first")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}});
+  Save(*second, 7, {{QStringLiteral("both"), QStringLiteral("second")}});
+  EXPECT_EQ(Load(*server, {QStringLiteral("Both"), QStringLiteral("OnlyFirst")}),
+            (Values{{QStringLiteral("Both"), QStringLiteral("second")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServers, ServerExchangeTest,
+                         testing::Values(ServerKind{"Embedded", MakeEmbeddedSite}, ServerKind{"Postgres", MakePostgresSite}),
+                         [](const testing::TestParamInfo<ServerKind>& info) { return std::string(info.param.name); });
+
+}  // namespace

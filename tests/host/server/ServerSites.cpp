@@ -1,0 +1,104 @@
+#include "tests/host/server/ServerSites.h"
+
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include "host/postgres/PostgresConnection.h"
+#include "host/postgres/PostgresSchema.h"
+#include "host/postgres/PostgresServer.h"
+#include "tests/support/PostgresCluster.h"
+
+namespace {
+
+class EmbeddedSite : public TestServerSite {
+public:
+  std::unique_ptr<IServerChannel> Open(std::int64_t userId) override {
+    return std::make_unique<EmbeddedServer>(folder_.path(), userId);
+  }
+  void SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) override {
+    admin_.SetAccessMode(userId, refName, mode);
+  }
+  std::int64_t AddUserCert(std::int64_t userId, const UserCertRecord& record) override {
+    return admin_.AddUserCert(userId, record);
+  }
+  std::int64_t AddMessageSite(const MessageSiteRecord& record) override { return admin_.AddMessageSite(record); }
+  int StoredProperties() override {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(admin_.DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_exec(
+          db, "SELECT count(*) FROM SYSPARAM",
+          [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::atoi(values[0]);
+            return 0;
+          },
+          &count, nullptr);
+    }
+    sqlite3_close(db);
+    return count;
+  }
+  bool FoldsEveryAlphabet() const override { return false; }
+
+private:
+  QTemporaryDir folder_;
+  EmbeddedServer admin_{folder_.path(), 0};
+};
+
+QString Login(std::int64_t userId) { return QStringLiteral("user%1").arg(userId); }
+
+}  // namespace
+
+std::unique_ptr<TestServerSite> MakeEmbeddedSite() { return std::make_unique<EmbeddedSite>(); }
+
+std::unique_ptr<TestServerSite> MakePostgresSite() { return std::make_unique<PostgresSite>(); }
+
+PostgresSite::PostgresSite() : database_(PostgresCluster::Shared().CreateDatabase()) {
+  PostgresConnection owner(OwnerConninfo());
+  InstallPostgresSchema(owner);
+  for (std::int64_t user : {7, 8}) {
+    PostgresCluster::Shared().EnsureUserLogin(Login(user));
+    owner.Exec("INSERT INTO SYSUSER (SYSUSER_ID, LOGIN) VALUES ($1, $2)", {QString::number(user), Login(user)});
+  }
+}
+
+QString PostgresSite::UserConninfo(std::int64_t userId) const {
+  return PostgresCluster::Shared().Conninfo(database_, Login(userId));
+}
+
+QString PostgresSite::OwnerConninfo() const { return PostgresCluster::Shared().Conninfo(database_, database_); }
+
+std::unique_ptr<IServerChannel> PostgresSite::Open(std::int64_t userId) {
+  return std::make_unique<PostgresServer>(UserConninfo(userId));
+}
+
+void PostgresSite::SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) {
+  PostgresConnection owner(OwnerConninfo());
+  owner.Exec("INSERT INTO REFACCESS (SYSUSER_ID, REF_NAME, ACCESS_MODE) VALUES ($1, $2, $3) "
+             "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("REF_NAME") ") DO UPDATE SET ACCESS_MODE = EXCLUDED.ACCESS_MODE",
+             {QString::number(userId), refName, QString::number(mode)});
+}
+
+std::int64_t PostgresSite::AddUserCert(std::int64_t userId, const UserCertRecord& record) {
+  PostgresConnection owner(OwnerConninfo());
+  return owner
+      .Exec("INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES ($1, $2, $3, $4, $5) "
+            "RETURNING ID",
+            {QString::number(userId), record.serialNumber, record.subject, record.issuer, record.validTo})
+      .at(0)
+      .at(0)
+      .toLongLong();
+}
+
+std::int64_t PostgresSite::AddMessageSite(const MessageSiteRecord& record) {
+  PostgresConnection owner(OwnerConninfo());
+  return owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ($1, $2) RETURNING ID", {record.name, record.url})
+      .at(0)
+      .at(0)
+      .toLongLong();
+}
+
+int PostgresSite::StoredProperties() {
+  PostgresConnection owner(OwnerConninfo());
+  return owner.Exec("SELECT count(*) FROM SYSPARAM").at(0).at(0).toInt();
+}

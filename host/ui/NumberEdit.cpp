@@ -74,11 +74,9 @@ TNumberEdit::TNumberEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) 
   edit->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { typedByUser_ = true; });
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
-    RunGuarded([this] {
-      if (OnChange) OnChange(this);
-    });
+  Connect(edit, &QLineEdit::textEdited, [this] { typedByUser_ = true; });
+  Connect(edit, &QLineEdit::textChanged, [this] {
+    if (OnChange) OnChange(this);
   });
 }
 

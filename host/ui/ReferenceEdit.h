@@ -44,6 +44,9 @@ public:
   QToolButton* LookupButton() const { return button_; }
   TNotifyEvent OnChange;
 
+protected:
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
+
 private:
   QString refName_;
   QString resultFieldName_;

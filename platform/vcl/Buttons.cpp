@@ -69,7 +69,7 @@ TButton::TButton(TComponent* owner)
     : TButtonControl(owner, new QPushButton), actionLink_([this](const TAction& action) { ActionChanged(action); }) {
   PushButton()->setAutoDefault(false);
   SetBounds(0, 0, 75, 25);
-  QObject::connect(PushButton(), &QPushButton::clicked, &signalContext_, [this] { RunGuarded([this] { Click(); }); });
+  Connect(PushButton(), &QPushButton::clicked, [this] { Click(); });
 }
 
 QPushButton* TButton::PushButton() const { return static_cast<QPushButton*>(Widget()); }
@@ -113,8 +113,8 @@ IMPLEMENT_CLASS_INFO_ACCESSOR(TButton)
 TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner, new QCheckBox) {
   SetBounds(0, 0, 97, 17);
   // One signal for the user's clicks, Space and SetChecked alike; Qt sends none for an unchanged state.
-  QObject::connect(CheckBoxWidget(), &QCheckBox::toggled, &signalContext_, [this] {
-    if (!Loading()) RunGuarded([this] { Click(); });
+  Connect(CheckBoxWidget(), &QCheckBox::toggled, [this] {
+    if (!Loading()) Click();
   });
 }
 
@@ -142,14 +142,14 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new TGroup
   InstallControlAccessibility();
   SetTabStop(false);
   SetBounds(0, 0, 113, 17);
-  QObject::connect(RadioButtonWidget(), &QRadioButton::toggled, &signalContext_, [this](bool checked) {
+  Connect(RadioButtonWidget(), &QRadioButton::toggled, [this](bool checked) {
     SetTabStop(checked);
     if (!checked) return;
     if (Parent())
       for (int i = 0; i < Parent()->ControlCount(); ++i)
         if (auto* sibling = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); sibling && sibling != this)
           sibling->SetChecked(false);
-    if (!Loading()) RunGuarded([this] { Click(); });
+    if (!Loading()) Click();
   });
 }
 

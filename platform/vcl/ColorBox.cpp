@@ -68,7 +68,7 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
   Populate();
-  QObject::connect(Combo(), &QComboBox::activated, Combo(), [this](int index) { RunGuarded([&] { UserChose(index); }); });
+  Connect(Combo(), &QComboBox::activated, [this](int index) { UserChose(index); });
 }
 
 TColorBox::TColorDialogHook TColorBox::SetColorDialogHook(TColorDialogHook hook) {

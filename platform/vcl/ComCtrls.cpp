@@ -38,20 +38,6 @@ QTreeWidgetItem* WalkPreOrder(QTreeWidgetItem* item, int& remaining) {
 
 }  // namespace
 
-// Right clicks on the tree's viewport, where the toolkit would select regardless of RightClickSelect.
-class TTreeViewMouseFilter : public QObject {
-public:
-  TTreeViewMouseFilter(TTreeView* tree, QObject* parent) : QObject(parent), tree_(tree) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    bool consumed = false;
-    RunGuarded([&] { consumed = tree_->ViewportMouseEvent(event); });
-    return consumed;
-  }
-
-private:
-  TTreeView* tree_;
-};
-
 // ---------------------------------------------------------------------------------------------
 
 QString TTreeNode::Text() const { return item_->text(0); }
@@ -184,17 +170,14 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setUniformRowHeights(true);
   tree->setIndentation(19);
-  mouseFilter_ = new TTreeViewMouseFilter(this, tree->viewport());
-  tree->viewport()->installEventFilter(mouseFilter_);
-  changed_ = QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                              [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                                RunGuarded([&] {
-                                  // The toolkit may move the current item without selecting it (on
-                                  // focus); on this platform the current node is the selected one.
-                                  if (current && !current->isSelected()) current->setSelected(true);
-                                  if (OnChange) OnChange(this, TTreeNodes::NodeOf(current));
-                                });
-                              });
+  // Right clicks reach the viewport, where the toolkit would select regardless of RightClickSelect.
+  WatchWidget(tree->viewport());
+  Connect(tree, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* current) {
+    // The toolkit may move the current item without selecting it (on focus); on this platform the
+    // current node is the selected one.
+    if (current && !current->isSelected()) current->setSelected(true);
+    if (OnChange) OnChange(this, TTreeNodes::NodeOf(current));
+  });
   SetTabStop(true);
   SetReadOnly(false);
   ApplySelectionPalette();
@@ -202,8 +185,8 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
 }
 
 TTreeView::~TTreeView() {
-  QObject::disconnect(changed_);
-  delete mouseFilter_.data();
+  // Emptying the tree moves its current item: nothing of that may reach OnChange now.
+  EndEvents();
   items_.Clear();
 }
 
@@ -246,6 +229,11 @@ void TTreeView::ApplySelectionPalette() {
   palette.setColor(QPalette::Inactive, QPalette::Highlight, source.color(group, QPalette::Highlight));
   palette.setColor(QPalette::Inactive, QPalette::HighlightedText, source.color(group, QPalette::HighlightedText));
   tree->setPalette(palette);
+}
+
+bool TTreeView::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget == Tree()->viewport() && ViewportMouseEvent(event)) return true;
+  return TWinControl::WidgetEvent(widget, event);
 }
 
 bool TTreeView::ViewportMouseEvent(QEvent* event) {

@@ -74,8 +74,8 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   SetTabStop(true);
   SetBounds(0, 0, 145, 21);
   SetStyle(csDropDown);
-  QObject::connect(combo, &QComboBox::currentIndexChanged, &signalContext_, [this] {
-    if (!programChanges_ && !Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+  Connect(combo, &QComboBox::currentIndexChanged, [this] {
+    if (!programChanges_ && !Loading() && OnChange) OnChange(this);
   });
 }
 
@@ -102,8 +102,8 @@ void TComboBox::SetStyle(TComboBoxStyle style) {
   });
   if (QLineEdit* edit = ComboWidget()->lineEdit()) {
     // Typing is the user's change; Qt's own updates of the text come with the selection.
-    QObject::connect(edit, &QLineEdit::textEdited, &signalContext_, [this] {
-      if (!Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+    Connect(edit, &QLineEdit::textEdited, [this] {
+      if (!Loading() && OnChange) OnChange(this);
     });
   }
 }

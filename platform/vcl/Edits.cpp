@@ -34,9 +34,9 @@ TCustomEdit::TCustomEdit(TComponent* owner, QLineEdit* edit) : TWinControl(owner
   edit->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
-  QObject::connect(edit, &QLineEdit::textChanged, &signalContext_, [this](const QString& text) {
+  Connect(edit, &QLineEdit::textChanged, [this](const QString& text) {
     acceptedLength_ = static_cast<int>(text.size());
-    if (!Loading()) RunGuarded([this] { Change(); });
+    if (!Loading()) Change();
   });
 }
 

@@ -276,7 +276,8 @@ void TSplitter::DragTo(int coordinate) {
   }
 }
 
-bool TSplitter::WidgetEvent(QEvent* event) {
+bool TSplitter::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget != Widget()) return TGraphicControl::WidgetEvent(widget, event);
   switch (event->type()) {
     case QEvent::Enter:
       Widget()->setCursor(Horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor);
@@ -311,7 +312,7 @@ bool TSplitter::WidgetEvent(QEvent* event) {
     default:
       break;
   }
-  return TGraphicControl::WidgetEvent(event);
+  return TGraphicControl::WidgetEvent(widget, event);
 }
 
 const TClassInfo& TSplitter::StaticClassInfo() {

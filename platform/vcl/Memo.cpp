@@ -67,8 +67,8 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
   SetBounds(0, 0, 185, 89);
   SetWordWrap(false);
   SetScrollBars(ssNone);
-  QObject::connect(editor, &QPlainTextEdit::textChanged, &signalContext_, [this] {
-    if (!Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+  Connect(editor, &QPlainTextEdit::textChanged, [this] {
+    if (!Loading() && OnChange) OnChange(this);
   });
 }
 

@@ -63,8 +63,8 @@ void Remember(Tfrm_UserProp& dialog) {
   const QWidget* window = dialog.Widget();
   memory->setValue(kFrame, window->frameGeometry());
   memory->setValue(kSize, window->size());
-  memory->setValue(kTree, dialog.Tree()->Width());
-  if (const TTreeNode* node = dialog.Tree()->Selected()) memory->setValue(kPage, PathOf(node));
+  memory->setValue(kTree, dialog.PageTree()->Width());
+  if (const TTreeNode* node = dialog.PageTree()->Selected()) memory->setValue(kPage, PathOf(node));
   else memory->remove(kPage);
 }
 
@@ -114,13 +114,13 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
     // The limits of a drag of the splitter: each side keeps its MinSize.
     const TSplitter* splitter = dialog.TreeSplitter();
     const int widest = dialog.ClientWidth() - splitter->Width() - splitter->MinSize();
-    dialog.Tree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
+    dialog.PageTree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
 }
 
 bool RestoreUserPropPage(Tfrm_UserProp& dialog) {
-  TTreeNode* node = FindPath(dialog.Tree()->Items(), TMemory(dialog)->value(kPage).toStringList());
+  TTreeNode* node = FindPath(dialog.PageTree()->Items(), TMemory(dialog)->value(kPage).toStringList());
   if (!node) return false;
-  dialog.Tree()->SetSelected(node);
+  dialog.PageTree()->SetSelected(node);
   return true;
 }

@@ -40,8 +40,8 @@ public:
   using TChooser = std::function<std::optional<int>(const TReferenceEdit& edit, const std::vector<TReferenceRecord>& records)>;
   static TChooser SetChooser(TChooser chooser);
 
-  QLineEdit* LineEdit() const { return edit_; }
-  QToolButton* LookupButton() const { return button_; }
+  QLineEdit* LineEditWidget() const { return edit_; }
+  QToolButton* LookupButtonWidget() const { return button_; }
   TNotifyEvent OnChange;
 
 protected:

@@ -67,16 +67,16 @@ IMPLEMENT_CLASS_INFO_ACCESSOR(TButtonControl)
 
 TButton::TButton(TComponent* owner)
     : TButtonControl(owner, new QPushButton), actionLink_([this](const TAction& action) { ActionChanged(action); }) {
-  PushButton()->setAutoDefault(false);
+  PushButtonWidget()->setAutoDefault(false);
   SetBounds(0, 0, 75, 25);
-  Connect(PushButton(), &QPushButton::clicked, [this] { Click(); });
+  Connect(PushButtonWidget(), &QPushButton::clicked, [this] { Click(); });
 }
 
-QPushButton* TButton::PushButton() const { return static_cast<QPushButton*>(Widget()); }
+QPushButton* TButton::PushButtonWidget() const { return static_cast<QPushButton*>(Widget()); }
 
 void TButton::SetDefault(bool isDefault) {
   default_ = isDefault;
-  PushButton()->setDefault(isDefault);
+  PushButtonWidget()->setDefault(isDefault);
 }
 
 void TButton::ActionChanged(const TAction& action) {

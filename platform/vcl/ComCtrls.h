@@ -111,7 +111,7 @@ public:
   // Whenever the selected node changes, by the user or by the program; Node is the new one.
   TTVChangedEvent OnChange;
 
-  QTreeWidget* Tree() const;
+  QTreeWidget* TreeWidget() const;
 
 protected:
   void ApplyColor() override;

@@ -98,7 +98,7 @@ public:
   void SetModalResult(TModalResult result) { modalResult_ = result; }
 
   void Click() override;
-  QPushButton* PushButton() const;
+  QPushButton* PushButtonWidget() const;
 
 protected:
   int CaptionWidth() const override;
@@ -158,7 +158,7 @@ public:
   void SetReadOnly(bool readOnly);
   void SelectAll();
 
-  QLineEdit* LineEdit() const;
+  QLineEdit* LineEditWidget() const;
   TNotifyEvent OnChange;
 
 protected:
@@ -206,7 +206,7 @@ public:
   void SetWantReturns(bool wantReturns) { wantReturns_ = wantReturns; }
 
   bool WantsSpecialKey(std::uint16_t key) const override;
-  QPlainTextEdit* Editor() const;
+  QPlainTextEdit* PlainTextEditWidget() const;
   TNotifyEvent OnChange;
 
 private:
@@ -240,7 +240,7 @@ public:
   void SetDropDownCount(int count);
 
   void Loaded() override;
-  QComboBox* ComboWidget() const;
+  QComboBox* ComboBoxWidget() const;
   TNotifyEvent OnChange;
 
 private:

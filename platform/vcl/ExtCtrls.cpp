@@ -159,19 +159,14 @@ QRect TPanel::AlignRect() const {
   return QRect(edge, edge, std::max(0, ClientWidth() - 2 * edge), std::max(0, ClientHeight() - 2 * edge));
 }
 
-namespace {
-constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = {
-    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
-}
-
 const TClassInfo& TPanel::StaticClassInfo() {
   static const TClassInfo info =
       ClassInfoBuilder<TPanel, TWinControl>(QStringLiteral("TPanel"))
-          .Enum(QStringLiteral("BevelOuter"), &TPanel::SetBevelOuter, kBevelCuts)
-          .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCuts)
+          .Enum(QStringLiteral("BevelOuter"), &TPanel::SetBevelOuter, kBevelCutNames)
+          .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCutNames)
           .Pixels(QStringLiteral("BevelWidth"), &TPanel::SetBevelWidth)
           .Pixels(QStringLiteral("BorderWidth"), &TPanel::SetBorderWidth)
-          .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
+          .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, kBorderStyleNames)
           .Build();
   return info;
 }

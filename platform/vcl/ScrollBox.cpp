@@ -212,9 +212,6 @@ TPropertySetter BarTracking(TBarAccess bar) {
     (static_cast<TScrollBox*>(c)->*bar)().SetTracking(ctx.Bool(v));
   };
 }
-
-constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = {
-    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
 }  // namespace
 
 const TClassInfo& TScrollBox::StaticClassInfo() {
@@ -228,11 +225,10 @@ const TClassInfo& TScrollBox::StaticClassInfo() {
           .Custom(QStringLiteral("VertScrollBar.Range"), BarPixels(vert, &TControlScrollBar::SetRange))
           .Custom(QStringLiteral("VertScrollBar.Position"), BarPixels(vert, &TControlScrollBar::SetPosition))
           .Custom(QStringLiteral("VertScrollBar.Tracking"), BarTracking(vert))
-          .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
-          .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCuts)
-          .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCuts)
-          .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind,
-                {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}})
+          .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, kBorderStyleNames)
+          .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCutNames)
+          .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCutNames)
+          .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind, kBevelKindNames)
           .Build();
   return info;
 }

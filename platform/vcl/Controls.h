@@ -217,7 +217,7 @@ void RunGuarded(const std::function<void()>& action);
 // The control whose widget is this one or holds it; null for widgets of no control.
 TControl* FindControl(QWidget* widget);
 
-namespace control_events {
+namespace control_detail {
 // Callable with exactly the arguments the handler takes, so that Qt passes a signal's leading
 // arguments as it does to the handler itself.
 template <class Handler>
@@ -229,10 +229,10 @@ struct TGuarded {
     RunGuarded([&] { handler(std::forward<Args>(args)...); });
   }
 };
-}  // namespace control_events
+}  // namespace control_detail
 
 template <class Sender, class Signal, class Handler>
 void TControl::Connect(Sender* sender, Signal signal, Handler&& handler) {
   QObject::connect(sender, signal, EventContext(),
-                   control_events::TGuarded<std::decay_t<Handler>>{std::forward<Handler>(handler)});
+                   control_detail::TGuarded<std::decay_t<Handler>>{std::forward<Handler>(handler)});
 }

@@ -108,8 +108,9 @@ protected:
   // consume it. An override that means its own widget only checks `widget == Widget()`.
   virtual bool WidgetEvent(QWidget* widget, QEvent* event);
   // Runs a signal of the control's widget, or of a part of it, through a handler that runs guarded
-  // (RunGuarded). The connection belongs to the control: it ends before the control's widget is
-  // freed, so that a widget reporting its own teardown never reaches a half-destroyed control.
+  // (RunGuarded). The connection belongs to the control: from the moment the control is being
+  // destroyed the handler no longer runs, and the connection ends before the widget is freed, so
+  // that a widget reporting its own teardown never reaches a half-destroyed control.
   template <class Sender, class Signal, class Handler>
   void Connect(Sender* sender, Signal signal, Handler&& handler);
   // Routes another widget's events (a part of the control, a child it lays out) to WidgetEvent.
@@ -222,11 +223,12 @@ namespace control_detail {
 // arguments as it does to the handler itself.
 template <class Handler>
 struct TGuarded {
+  const TControl* control;
   Handler handler;
   template <class... Args>
     requires std::invocable<Handler&, Args...>
   void operator()(Args&&... args) {
-    RunGuarded([&] { handler(std::forward<Args>(args)...); });
+    if (!control->Destroying()) RunGuarded([&] { handler(std::forward<Args>(args)...); });
   }
 };
 }  // namespace control_detail
@@ -234,5 +236,5 @@ struct TGuarded {
 template <class Sender, class Signal, class Handler>
 void TControl::Connect(Sender* sender, Signal signal, Handler&& handler) {
   QObject::connect(sender, signal, EventContext(),
-                   control_detail::TGuarded<std::decay_t<Handler>>{std::forward<Handler>(handler)});
+                   control_detail::TGuarded<std::decay_t<Handler>>{this, std::forward<Handler>(handler)});
 }

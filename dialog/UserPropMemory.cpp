@@ -72,8 +72,8 @@ void Remember(Tfrm_UserProp& dialog) {
   const QWidget* window = dialog.Widget();
   Store(memory, kFrame, window->frameGeometry());
   Store(memory, kSize, window->size());
-  Store(memory, kTree, dialog.Tree()->Width());
-  if (const TTreeNode* node = dialog.Tree()->Selected()) Store(memory, kPage, PathOf(node));
+  Store(memory, kTree, dialog.PageTree()->Width());
+  if (const TTreeNode* node = dialog.PageTree()->Selected()) Store(memory, kPage, PathOf(node));
   else if (memory->contains(kPage)) memory->remove(kPage);
 }
 
@@ -123,13 +123,13 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
     // The limits of a drag of the splitter: each side keeps its MinSize.
     const TSplitter* splitter = dialog.TreeSplitter();
     const int widest = dialog.ClientWidth() - splitter->Width() - splitter->MinSize();
-    dialog.Tree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
+    dialog.PageTree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
 }
 
 bool RestoreUserPropPage(Tfrm_UserProp& dialog) {
-  TTreeNode* node = FindPath(dialog.Tree()->Items(), TMemory(dialog)->value(kPage).toStringList());
+  TTreeNode* node = FindPath(dialog.PageTree()->Items(), TMemory(dialog)->value(kPage).toStringList());
   if (!node) return false;
-  dialog.Tree()->SetSelected(node);
+  dialog.PageTree()->SetSelected(node);
   return true;
 }

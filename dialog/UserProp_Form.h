@@ -44,7 +44,7 @@ public:
   TRefAccessMode AccessMode() const { return FAccessMode; }
   int PageCount() const { return fr_List ? static_cast<int>(fr_List->size()) : 0; }
   TStdUserPropFrame* Pages(int index) const { return fr_List->at(static_cast<std::size_t>(index)).get(); }
-  TClientTreeView* Tree() const { return TreeView; }
+  TClientTreeView* PageTree() const { return TreeView; }
   TSplitter* TreeSplitter() const { return Splitter1; }
   TScrollBox* PageArea() const { return pnl_Prop; }
 

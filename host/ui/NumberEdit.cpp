@@ -67,22 +67,20 @@ private:
 }  // namespace
 
 TNumberEdit::TNumberEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) {
-  QLineEdit* edit = LineEdit();
+  QLineEdit* edit = LineEditWidget();
   edit->setText(QStringLiteral("0"));
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edit->setValidator(new BoundedIntegerValidator(edit, this));
   edit->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { typedByUser_ = true; });
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
-    RunGuarded([this] {
-      if (OnChange) OnChange(this);
-    });
+  Connect(edit, &QLineEdit::textEdited, [this] { typedByUser_ = true; });
+  Connect(edit, &QLineEdit::textChanged, [this] {
+    if (OnChange) OnChange(this);
   });
 }
 
-QLineEdit* TNumberEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+QLineEdit* TNumberEdit::LineEditWidget() const { return static_cast<QLineEdit*>(Widget()); }
 
 int TNumberEdit::Clamp(qint64 value) const {
   if (minValue_) value = std::max<qint64>(value, *minValue_);
@@ -91,7 +89,7 @@ int TNumberEdit::Clamp(qint64 value) const {
 }
 
 int TNumberEdit::Value() const {
-  const std::optional<qint64> value = ParseNumber(LineEdit()->text(), decimals_);
+  const std::optional<qint64> value = ParseNumber(LineEditWidget()->text(), decimals_);
   if (!value) return 0;
   // A number still being typed may lie under the lowest value; what the user typed counts clamped.
   if (typedByUser_) return Clamp(*value);
@@ -102,14 +100,14 @@ void TNumberEdit::SetValue(int value) {
   typedByUser_ = false;
   QString text = QString::number(value);
   if (decimals_ > 0) text += u'.' + QString(decimals_, u'0');
-  LineEdit()->setText(text);
+  LineEditWidget()->setText(text);
 }
 
-QString TNumberEdit::Text() const { return LineEdit()->text(); }
+QString TNumberEdit::Text() const { return LineEditWidget()->text(); }
 
 void TNumberEdit::SetText(const QString& text) {
   typedByUser_ = false;
-  LineEdit()->setText(text);
+  LineEditWidget()->setText(text);
 }
 
 void TNumberEdit::SetDecimals(int decimals) { decimals_ = std::max(0, decimals); }

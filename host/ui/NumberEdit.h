@@ -26,7 +26,7 @@ public:
   void SetMaxValue(int value);
   void ClearBounds();
 
-  QLineEdit* LineEdit() const;
+  QLineEdit* LineEditWidget() const;
   TNotifyEvent OnChange;
 
 private:

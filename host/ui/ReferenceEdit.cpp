@@ -18,25 +18,14 @@ std::optional<int> ChooseInDialog(const TReferenceEdit& edit, const std::vector<
   return window.ChosenRecord();
 }
 
-// The keys that open a drop-down list elsewhere open the lookup window too, so that a keyboard
-// user never needs the mouse for it.
-class TLookupKeys : public QObject {
-public:
-  TLookupKeys(QLineEdit* edit, std::function<void()> lookup) : QObject(edit), lookup_(std::move(lookup)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const bool opens = (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
-                       (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);
-    if (!opens) return false;
-    RunGuarded(lookup_);
-    return true;
-  }
-
-private:
-  std::function<void()> lookup_;
-};
+// The keys that open a drop-down list elsewhere.
+bool OpensLookup(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  return (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
+         (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);
+}
 
 TReferenceEdit::TChooser& Chooser() {
   static TReferenceEdit::TChooser chooser = &ChooseInDialog;
@@ -59,13 +48,21 @@ TReferenceEdit::TReferenceEdit(TComponent* owner) : TWinControl(owner, new QWidg
   Widget()->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
-  QObject::connect(button_, &QToolButton::clicked, button_, [this] { RunGuarded([this] { Lookup(); }); });
-  edit_->installEventFilter(new TLookupKeys(edit_, [this] { Lookup(); }));
-  QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
-    RunGuarded([this] {
-      if (OnChange) OnChange(this);
-    });
+  Connect(button_, &QToolButton::clicked, [this] { Lookup(); });
+  WatchWidget(edit_);
+  Connect(edit_, &QLineEdit::textChanged, [this] {
+    if (OnChange) OnChange(this);
   });
+}
+
+bool TReferenceEdit::WidgetEvent(QWidget* widget, QEvent* event) {
+  // Those keys open the lookup window too, so that a keyboard user never needs the mouse for it.
+  // The key is taken even when the lookup fails: it has been answered, by the error.
+  if (widget == edit_ && OpensLookup(event)) {
+    RunGuarded([this] { Lookup(); });
+    return true;
+  }
+  return TWinControl::WidgetEvent(widget, event);
 }
 
 QVariant TReferenceEdit::Value() const { return QVariant(edit_->text()); }

@@ -40,9 +40,12 @@ public:
   using TChooser = std::function<std::optional<int>(const TReferenceEdit& edit, const std::vector<TReferenceRecord>& records)>;
   static TChooser SetChooser(TChooser chooser);
 
-  QLineEdit* LineEdit() const { return edit_; }
-  QToolButton* LookupButton() const { return button_; }
+  QLineEdit* LineEditWidget() const { return edit_; }
+  QToolButton* LookupButtonWidget() const { return button_; }
   TNotifyEvent OnChange;
+
+protected:
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
 
 private:
   QString refName_;

@@ -63,16 +63,16 @@ END_CLASS_INFO()
 
 TButton::TButton(TComponent* owner)
     : TButtonControl(owner, new QPushButton), actionLink_([this](const TAction& action) { ActionChanged(action); }) {
-  PushButton()->setAutoDefault(false);
+  PushButtonWidget()->setAutoDefault(false);
   SetBounds(0, 0, 75, 25);
-  QObject::connect(PushButton(), &QPushButton::clicked, &signalContext_, [this] { RunGuarded([this] { Click(); }); });
+  Connect(PushButtonWidget(), &QPushButton::clicked, [this] { Click(); });
 }
 
-QPushButton* TButton::PushButton() const { return static_cast<QPushButton*>(Widget()); }
+QPushButton* TButton::PushButtonWidget() const { return static_cast<QPushButton*>(Widget()); }
 
 void TButton::SetDefault(bool isDefault) {
   default_ = isDefault;
-  PushButton()->setDefault(isDefault);
+  PushButtonWidget()->setDefault(isDefault);
 }
 
 void TButton::ActionChanged(const TAction& action) {
@@ -105,8 +105,8 @@ END_CLASS_INFO()
 TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner, new QCheckBox) {
   SetBounds(0, 0, 97, 17);
   // One signal for the user's clicks, Space and SetChecked alike; Qt sends none for an unchanged state.
-  QObject::connect(CheckBoxWidget(), &QCheckBox::toggled, &signalContext_, [this] {
-    if (!Loading()) RunGuarded([this] { Click(); });
+  Connect(CheckBoxWidget(), &QCheckBox::toggled, [this] {
+    if (!Loading()) Click();
   });
 }
 
@@ -130,14 +130,14 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new TGroup
   InstallControlAccessibility();
   SetTabStop(false);
   SetBounds(0, 0, 113, 17);
-  QObject::connect(RadioButtonWidget(), &QRadioButton::toggled, &signalContext_, [this](bool checked) {
+  Connect(RadioButtonWidget(), &QRadioButton::toggled, [this](bool checked) {
     SetTabStop(checked);
     if (!checked) return;
     if (Parent())
       for (int i = 0; i < Parent()->ControlCount(); ++i)
         if (auto* sibling = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); sibling && sibling != this)
           sibling->SetChecked(false);
-    if (!Loading()) RunGuarded([this] { Click(); });
+    if (!Loading()) Click();
   });
 }
 

@@ -156,15 +156,6 @@ public:
       (Self(c)->*setter)(mask);
     });
   }
-  // `Items.Strings = ( 'a' 'b' )`: replaces the list's lines.
-  template <class C>
-  ClassInfoBuilder& Strings(const QString& name, TStrings& (C::*list)()) {
-    return Custom(name, [list](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
-      TStrings& target = (Self(c)->*list)();
-      target.Clear();
-      for (const QString& item : ctx.Items(v, TFormValue::Kind::StringList)) target.Add(item);
-    });
-  }
   // A reference to another component of the same form, resolved when the whole form is read.
   template <class C, class R>
   ClassInfoBuilder& Reference(const QString& name, void (C::*setter)(R*)) {

@@ -68,14 +68,14 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
   Populate();
-  QObject::connect(Combo(), &QComboBox::activated, Combo(), [this](int index) { RunGuarded([&] { UserChose(index); }); });
+  Connect(ComboBoxWidget(), &QComboBox::activated, [this](int index) { UserChose(index); });
 }
 
 TColorBox::TColorDialogHook TColorBox::SetColorDialogHook(TColorDialogHook hook) {
   return std::exchange(DialogHook(), std::move(hook));
 }
 
-QComboBox* TColorBox::Combo() const { return static_cast<QComboBox*>(Widget()); }
+QComboBox* TColorBox::ComboBoxWidget() const { return static_cast<QComboBox*>(Widget()); }
 
 void TColorBox::SetStyle(TColorBoxStyle style) {
   style_ = style;
@@ -99,25 +99,25 @@ void TColorBox::SetNoneColorColor(TColor color) {
 
 void TColorBox::SetItemHeight(int height) {
   itemHeight_ = std::max(0, height);
-  auto* delegate = dynamic_cast<FixedHeightDelegate*>(Combo()->itemDelegate());
+  auto* delegate = dynamic_cast<FixedHeightDelegate*>(ComboBoxWidget()->itemDelegate());
   if (!delegate) {
     // The list does not free a delegate it is given; the combo box does, as its parent.
-    delegate = new FixedHeightDelegate(Combo());
-    Combo()->setItemDelegate(delegate);
+    delegate = new FixedHeightDelegate(ComboBoxWidget());
+    ComboBoxWidget()->setItemDelegate(delegate);
   }
   delegate->height = itemHeight_;
 }
 
-int TColorBox::Count() const { return Combo()->count(); }
+int TColorBox::Count() const { return ComboBoxWidget()->count(); }
 
-TColor TColorBox::Colors(int index) const { return Combo()->itemData(index).toUInt(); }
+TColor TColorBox::Colors(int index) const { return ComboBoxWidget()->itemData(index).toUInt(); }
 
-QString TColorBox::ColorNames(int index) const { return Combo()->itemText(index); }
+QString TColorBox::ColorNames(int index) const { return ComboBoxWidget()->itemText(index); }
 
-int TColorBox::ItemIndex() const { return Combo()->currentIndex(); }
+int TColorBox::ItemIndex() const { return ComboBoxWidget()->currentIndex(); }
 
 QIcon TColorBox::Swatch(TColor color) const {
-  const QSize size = Combo()->iconSize();
+  const QSize size = ComboBoxWidget()->iconSize();
   const TColor shown = color == clDefault ? defaultColorColor_ : color == clNone ? noneColorColor_ : color;
   // Every box lists the same few dozen colours; painting them once per process keeps opening cheap.
   static QHash<QPair<TColor, QSize>, QIcon> painted;
@@ -141,7 +141,7 @@ void TColorBox::Populate() {
     return;
   }
   populateWhenLoaded_ = false;
-  QComboBox* combo = Combo();
+  QComboBox* combo = ComboBoxWidget();
   combo->clear();
   auto add = [&](TColor color, const QString& name) { combo->addItem(Swatch(color), name, QVariant(color)); };
   if (HasCustomEntry()) add(selected_, QStringLiteral("Custom..."));
@@ -161,7 +161,7 @@ void TColorBox::Loaded() {
 }
 
 void TColorBox::ShowSelected() {
-  QComboBox* combo = Combo();
+  QComboBox* combo = ComboBoxWidget();
   for (int i = HasCustomEntry() ? 1 : 0; i < combo->count(); ++i) {
     if (Colors(i) == selected_) {
       combo->setCurrentIndex(i);

@@ -58,7 +58,7 @@ public:
 
 private:
   bool populateWhenLoaded_ = false;
-  QComboBox* Combo() const;
+  QComboBox* ComboBoxWidget() const;
   bool HasCustomEntry() const { return style_ & cbCustomColor; }
   void Populate();
   void Loaded() override;

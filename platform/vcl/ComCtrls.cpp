@@ -38,20 +38,6 @@ QTreeWidgetItem* WalkPreOrder(QTreeWidgetItem* item, int& remaining) {
 
 }  // namespace
 
-// Right clicks on the tree's viewport, where the toolkit would select regardless of RightClickSelect.
-class TTreeViewMouseFilter : public QObject {
-public:
-  TTreeViewMouseFilter(TTreeView* tree, QObject* parent) : QObject(parent), tree_(tree) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    bool consumed = false;
-    RunGuarded([&] { consumed = tree_->ViewportMouseEvent(event); });
-    return consumed;
-  }
-
-private:
-  TTreeView* tree_;
-};
-
 // ---------------------------------------------------------------------------------------------
 
 QString TTreeNode::Text() const { return item_->text(0); }
@@ -121,7 +107,7 @@ TTreeNode* TTreeNodes::NodeOf(QTreeWidgetItem* item) {
 }
 
 TTreeNode* TTreeNodes::Insert(QTreeWidgetItem* parent, const QString& text) {
-  auto* item = parent ? new NodeItem(parent, kNodeItemType) : new NodeItem(tree_.Tree(), kNodeItemType);
+  auto* item = parent ? new NodeItem(parent, kNodeItemType) : new NodeItem(tree_.TreeWidget(), kNodeItemType);
   item->setText(0, text);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   nodes_.push_back(std::unique_ptr<TTreeNode>(new TTreeNode(*this, item)));
@@ -139,21 +125,21 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const QString& text) {
 
 void TTreeNodes::Clear() {
   // The items go first, so that nothing the widget reports while emptying names a freed node.
-  if (QTreeWidget* tree = tree_.Tree()) tree->clear();
+  if (QTreeWidget* tree = tree_.TreeWidget()) tree->clear();
   nodes_.clear();
 }
 
 TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
   if (absoluteIndex < 0 || absoluteIndex >= Count())
     throw EListError(QStringLiteral("Tree node index out of bounds (%1)").arg(absoluteIndex));
-  QTreeWidget* tree = tree_.Tree();
+  QTreeWidget* tree = tree_.TreeWidget();
   int remaining = absoluteIndex;
   for (int i = 0; i < tree->topLevelItemCount(); ++i)
     if (QTreeWidgetItem* found = WalkPreOrder(tree->topLevelItem(i), remaining)) return NodeOf(found);
   return nullptr;
 }
 
-TTreeNode* TTreeNodes::GetFirstNode() const { return NodeOf(tree_.Tree()->topLevelItem(0)); }
+TTreeNode* TTreeNodes::GetFirstNode() const { return NodeOf(tree_.TreeWidget()->topLevelItem(0)); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -172,7 +158,7 @@ public:
 }  // namespace
 
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
-  QTreeWidget* tree = Tree();
+  QTreeWidget* tree = TreeWidget();
   tree->setColumnCount(1);
   tree->header()->hide();
   // Long labels scroll sideways as on the platform, rather than being cut short with an ellipsis.
@@ -184,17 +170,14 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setUniformRowHeights(true);
   tree->setIndentation(19);
-  mouseFilter_ = new TTreeViewMouseFilter(this, tree->viewport());
-  tree->viewport()->installEventFilter(mouseFilter_);
-  changed_ = QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                              [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                                RunGuarded([&] {
-                                  // The toolkit may move the current item without selecting it (on
-                                  // focus); on this platform the current node is the selected one.
-                                  if (current && !current->isSelected()) current->setSelected(true);
-                                  if (OnChange) OnChange(this, TTreeNodes::NodeOf(current));
-                                });
-                              });
+  // Right clicks reach the viewport, where the toolkit would select regardless of RightClickSelect.
+  WatchWidget(tree->viewport());
+  Connect(tree, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* current) {
+    // The toolkit may move the current item without selecting it (on focus); on this platform the
+    // current node is the selected one.
+    if (current && !current->isSelected()) current->setSelected(true);
+    if (OnChange) OnChange(this, TTreeNodes::NodeOf(current));
+  });
   SetTabStop(true);
   SetReadOnly(false);
   ApplySelectionPalette();
@@ -202,23 +185,23 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
 }
 
 TTreeView::~TTreeView() {
-  QObject::disconnect(changed_);
-  delete mouseFilter_.data();
+  // Emptying the tree moves its current item: nothing of that may reach OnChange now.
+  EndEvents();
   items_.Clear();
 }
 
-QTreeWidget* TTreeView::Tree() const { return static_cast<QTreeWidget*>(Widget()); }
+QTreeWidget* TTreeView::TreeWidget() const { return static_cast<QTreeWidget*>(Widget()); }
 
-TTreeNode* TTreeView::Selected() const { return TTreeNodes::NodeOf(Tree()->currentItem()); }
+TTreeNode* TTreeView::Selected() const { return TTreeNodes::NodeOf(TreeWidget()->currentItem()); }
 
 void TTreeView::SetSelected(TTreeNode* node) {
   if (node && node->TreeView() != this) throw EListError(QStringLiteral("The node belongs to another tree"));
-  Tree()->setCurrentItem(node ? node->item_ : nullptr);
+  TreeWidget()->setCurrentItem(node ? node->item_ : nullptr);
 }
 
 void TTreeView::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
-  Tree()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+  TreeWidget()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                    : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
@@ -227,9 +210,9 @@ void TTreeView::SetHideSelection(bool hide) {
   ApplySelectionPalette();
 }
 
-int TTreeView::Indent() const { return Tree()->indentation(); }
+int TTreeView::Indent() const { return TreeWidget()->indentation(); }
 
-void TTreeView::SetIndent(int pixels) { Tree()->setIndentation(pixels); }
+void TTreeView::SetIndent(int pixels) { TreeWidget()->setIndentation(pixels); }
 
 void TTreeView::ApplyColor() {
   TWinControl::ApplyColor();
@@ -237,7 +220,7 @@ void TTreeView::ApplyColor() {
 }
 
 void TTreeView::ApplySelectionPalette() {
-  QTreeWidget* tree = Tree();
+  QTreeWidget* tree = TreeWidget();
   QPalette palette = tree->palette();
   // Without focus (an inactive window) the selection is drawn in the inactive colours: the same
   // as the active ones keeps it visible; the toolkit's own keeps its usual, fainter look.
@@ -248,6 +231,11 @@ void TTreeView::ApplySelectionPalette() {
   tree->setPalette(palette);
 }
 
+bool TTreeView::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget == TreeWidget()->viewport() && ViewportMouseEvent(event)) return true;
+  return TWinControl::WidgetEvent(widget, event);
+}
+
 bool TTreeView::ViewportMouseEvent(QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
@@ -255,7 +243,7 @@ bool TTreeView::ViewportMouseEvent(QEvent* event) {
   auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::RightButton) return false;
   if (rightClickSelect_ && type == QEvent::MouseButtonPress)
-    if (TTreeNode* node = TTreeNodes::NodeOf(Tree()->itemAt(mouse->position().toPoint()))) SetSelected(node);
+    if (TTreeNode* node = TTreeNodes::NodeOf(TreeWidget()->itemAt(mouse->position().toPoint()))) SetSelected(node);
   // The toolkit would select on any right click; here only RightClickSelect does.
   return true;
 }

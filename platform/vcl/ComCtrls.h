@@ -1,7 +1,6 @@
 #pragma once
 // The tree view and its nodes. A node's AbsoluteIndex is its position in a pre-order walk of the
 // whole tree, collapsed branches included, so that it can index a flat list kept beside the tree.
-#include <QMetaObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -112,13 +111,13 @@ public:
   // Whenever the selected node changes, by the user or by the program; Node is the new one.
   TTVChangedEvent OnChange;
 
-  QTreeWidget* Tree() const;
+  QTreeWidget* TreeWidget() const;
 
 protected:
   void ApplyColor() override;
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
 
 private:
-  friend class TTreeViewMouseFilter;
   bool ViewportMouseEvent(QEvent* event);
   void ApplySelectionPalette();
 
@@ -127,6 +126,4 @@ private:
   bool hideSelection_ = true;
   bool rightClickSelect_ = false;
   TDragMode dragMode_ = dmManual;
-  QMetaObject::Connection changed_;
-  QPointer<QObject> mouseFilter_;
 };

@@ -49,7 +49,7 @@ protected:
   }
 
 private:
-  QComboBox* Widget() const { return combo_.ComboWidget(); }
+  QComboBox* Widget() const { return combo_.ComboBoxWidget(); }
   // `change` returns the index that should be selected afterwards. The typed text of an editable
   // combo with no selection stays as it was.
   template <class F>
@@ -67,21 +67,21 @@ private:
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   items_ = std::make_unique<TComboBoxItems>(*this);
   InstallControlAccessibility();
-  QComboBox* combo = ComboWidget();
+  QComboBox* combo = ComboBoxWidget();
   combo->setFocusPolicy(Qt::StrongFocus);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMaxVisibleItems(8);
   SetTabStop(true);
   SetBounds(0, 0, 145, 21);
   SetStyle(csDropDown);
-  QObject::connect(combo, &QComboBox::currentIndexChanged, &signalContext_, [this] {
-    if (!programChanges_ && !Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+  Connect(combo, &QComboBox::currentIndexChanged, [this] {
+    if (!programChanges_ && !Loading() && OnChange) OnChange(this);
   });
 }
 
 TComboBox::~TComboBox() = default;
 
-QComboBox* TComboBox::ComboWidget() const { return static_cast<QComboBox*>(Widget()); }
+QComboBox* TComboBox::ComboBoxWidget() const { return static_cast<QComboBox*>(Widget()); }
 
 void TComboBox::ProgramChange(const std::function<void()>& change) {
   struct Guard {
@@ -94,34 +94,34 @@ void TComboBox::ProgramChange(const std::function<void()>& change) {
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
   style_ = style;
-  if (ComboWidget()->isEditable() == (style == csDropDown)) return;
+  if (ComboBoxWidget()->isEditable() == (style == csDropDown)) return;
   ProgramChange([&] {
-    const int index = ComboWidget()->currentIndex();
-    ComboWidget()->setEditable(style == csDropDown);
-    ComboWidget()->setCurrentIndex(index);
+    const int index = ComboBoxWidget()->currentIndex();
+    ComboBoxWidget()->setEditable(style == csDropDown);
+    ComboBoxWidget()->setCurrentIndex(index);
   });
-  if (QLineEdit* edit = ComboWidget()->lineEdit()) {
+  if (QLineEdit* edit = ComboBoxWidget()->lineEdit()) {
     // Typing is the user's change; Qt's own updates of the text come with the selection.
-    QObject::connect(edit, &QLineEdit::textEdited, &signalContext_, [this] {
-      if (!Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+    Connect(edit, &QLineEdit::textEdited, [this] {
+      if (!Loading() && OnChange) OnChange(this);
     });
   }
 }
 
-int TComboBox::ItemIndex() const { return ComboWidget()->currentIndex(); }
+int TComboBox::ItemIndex() const { return ComboBoxWidget()->currentIndex(); }
 
 void TComboBox::SetItemIndex(int index) {
   if (Loading()) {
     loadedIndex_ = index;
     return;
   }
-  const int selected = index >= 0 && index < ComboWidget()->count() ? index : -1;
-  ProgramChange([&] { ComboWidget()->setCurrentIndex(selected); });
+  const int selected = index >= 0 && index < ComboBoxWidget()->count() ? index : -1;
+  ProgramChange([&] { ComboBoxWidget()->setCurrentIndex(selected); });
 }
 
 QString TComboBox::Text() const {
-  if (style_ == csDropDownList) return ItemIndex() >= 0 ? ComboWidget()->itemText(ItemIndex()) : QString();
-  return ComboWidget()->currentText();
+  if (style_ == csDropDownList) return ItemIndex() >= 0 ? ComboBoxWidget()->itemText(ItemIndex()) : QString();
+  return ComboBoxWidget()->currentText();
 }
 
 void TComboBox::SetText(const QString& text) {
@@ -131,12 +131,12 @@ void TComboBox::SetText(const QString& text) {
     return;
   }
   if (style_ == csDropDownList) return SetItemIndex(Items().IndexOf(text));
-  ProgramChange([&] { ComboWidget()->setEditText(text); });
+  ProgramChange([&] { ComboBoxWidget()->setEditText(text); });
 }
 
-int TComboBox::DropDownCount() const { return ComboWidget()->maxVisibleItems(); }
+int TComboBox::DropDownCount() const { return ComboBoxWidget()->maxVisibleItems(); }
 
-void TComboBox::SetDropDownCount(int count) { ComboWidget()->setMaxVisibleItems(std::max(1, count)); }
+void TComboBox::SetDropDownCount(int count) { ComboBoxWidget()->setMaxVisibleItems(std::max(1, count)); }
 
 void TComboBox::Loaded() {
   TWinControl::Loaded();

@@ -10,14 +10,16 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 
-// Forwards the widget's events to its control. One per control, owned by the widget.
-class TControlEventFilter : public QObject {
+// The control's end of Qt: the filter that hands the events of its widget, and of the widgets it
+// watches, to WidgetEvent, and the context of its signal connections. The control owns it, so both
+// end with the control rather than with a widget that may outlive it.
+class TControlEvents : public QObject {
 public:
-  TControlEventFilter(TControl* control, QWidget* widget) : QObject(widget), control_(control) {}
+  explicit TControlEvents(TControl* control) : control_(control) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != control_->widget_) return false;
+    if (!watched->isWidgetType()) return false;
     bool consumed = false;
-    RunGuarded([&] { consumed = control_->WidgetEvent(event); });
+    RunGuarded([&] { consumed = control_->WidgetEvent(static_cast<QWidget*>(watched), event); });
     return consumed;
   }
 
@@ -49,11 +51,13 @@ void RunGuarded(const std::function<void()>& action) {
 
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
   widget->setProperty(kControlProperty, QVariant::fromValue<void*>(this));
-  widget->installEventFilter(new TControlEventFilter(this, widget));
+  events_ = std::make_unique<TControlEvents>(this);
+  widget->installEventFilter(events_.get());
   bounds_ = QRect(0, 0, 0, 0);
 }
 
 TControl::~TControl() {
+  EndEvents();
   MarkDestroying();
   DestroyComponents();
   if (parent_) parent_->RemoveControl(this);
@@ -242,7 +246,19 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
-bool TControl::WidgetEvent(QEvent*) { return false; }
+bool TControl::WidgetEvent(QWidget*, QEvent*) { return false; }
+
+QObject* TControl::EventContext() const { return events_.get(); }
+
+void TControl::WatchWidget(QWidget* widget) {
+  if (events_ && widget) widget->installEventFilter(events_.get());
+}
+
+void TControl::UnwatchWidget(QObject* widget) {
+  if (events_ && widget) widget->removeEventFilter(events_.get());
+}
+
+void TControl::EndEvents() { events_.reset(); }
 
 namespace {
 // `Constraints.MinWidth = 472` and the like: each member set on its own.
@@ -407,13 +423,13 @@ void TWinControl::BoundsChanged(bool sizeChanged) {
   if (sizeChanged) AlignControls();
 }
 
-bool TWinControl::WidgetEvent(QEvent* event) {
-  if (event->type() == QEvent::Resize && Widget() && !Widget()->isWindow()) {
+bool TWinControl::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget == Widget() && event->type() == QEvent::Resize && !widget->isWindow()) {
     // Qt resized us (a splitter, a scroll area): take the new size as ours and lay out again.
     const QSize size = Widget()->size();
     if (size != BoundsRect().size()) SetBounds(Left(), Top(), size.width(), size.height());
   }
-  return TControl::WidgetEvent(event);
+  return TControl::WidgetEvent(widget, event);
 }
 
 void TWinControl::ApplyColor() {

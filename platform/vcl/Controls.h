@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <concepts>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
@@ -13,6 +16,7 @@
 
 class TWinControl;
 class TCustomForm;
+class TControlEvents;
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
@@ -100,8 +104,22 @@ public:
 
 protected:
   TControl(TComponent* owner, QWidget* widget);
-  // A Qt event on the control's widget; return true to consume it.
-  virtual bool WidgetEvent(QEvent* event);
+  // A Qt event on the control's widget, or on a widget it watches (WatchWidget); return true to
+  // consume it. An override that means its own widget only checks `widget == Widget()`.
+  virtual bool WidgetEvent(QWidget* widget, QEvent* event);
+  // Runs a signal of the control's widget, or of a part of it, through a handler that runs guarded
+  // (RunGuarded). The connection belongs to the control: from the moment the control is being
+  // destroyed the handler no longer runs, and the connection ends before the widget is freed, so
+  // that a widget reporting its own teardown never reaches a half-destroyed control.
+  template <class Sender, class Signal, class Handler>
+  void Connect(Sender* sender, Signal signal, Handler&& handler);
+  // Routes another widget's events (a part of the control, a child it lays out) to WidgetEvent.
+  void WatchWidget(QWidget* widget);
+  // A QObject, because a child being destroyed is no longer a widget when it leaves.
+  void UnwatchWidget(QObject* widget);
+  // Ends the connections and the watching now: for a destructor that still changes its widget
+  // (empties a list) and must not hear the widget report it.
+  void EndEvents();
   // After the bounds changed, for containers to lay out their children again.
   virtual void BoundsChanged(bool sizeChanged) {}
   // Where the widget's minimum size comes from (a form's counts its frame).
@@ -118,7 +136,9 @@ protected:
 private:
   friend class TWinControl;
   friend class TCustomForm;
-  friend class TControlEventFilter;
+  friend class TControlEvents;
+  QObject* EventContext() const;
+  std::unique_ptr<TControlEvents> events_;
   QPointer<QWidget> widget_;
   TWinControl* parent_ = nullptr;
   QRect bounds_;
@@ -179,7 +199,7 @@ public:
 protected:
   TWinControl(TComponent* owner, QWidget* widget);
   void BoundsChanged(bool sizeChanged) override;
-  bool WidgetEvent(QEvent* event) override;
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
   void ApplyColor() override;
 
 private:
@@ -197,3 +217,24 @@ private:
 void RunGuarded(const std::function<void()>& action);
 // The control whose widget is this one or holds it; null for widgets of no control.
 TControl* FindControl(QWidget* widget);
+
+namespace control_detail {
+// Callable with exactly the arguments the handler takes, so that Qt passes a signal's leading
+// arguments as it does to the handler itself.
+template <class Handler>
+struct TGuarded {
+  const TControl* control;
+  Handler handler;
+  template <class... Args>
+    requires std::invocable<Handler&, Args...>
+  void operator()(Args&&... args) {
+    if (!control->Destroying()) RunGuarded([&] { handler(std::forward<Args>(args)...); });
+  }
+};
+}  // namespace control_detail
+
+template <class Sender, class Signal, class Handler>
+void TControl::Connect(Sender* sender, Signal signal, Handler&& handler) {
+  QObject::connect(sender, signal, EventContext(),
+                   control_detail::TGuarded<std::decay_t<Handler>>{this, std::forward<Handler>(handler)});
+}

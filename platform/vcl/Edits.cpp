@@ -34,26 +34,26 @@ TCustomEdit::TCustomEdit(TComponent* owner, QLineEdit* edit) : TWinControl(owner
   edit->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
-  QObject::connect(edit, &QLineEdit::textChanged, &signalContext_, [this](const QString& text) {
+  Connect(edit, &QLineEdit::textChanged, [this](const QString& text) {
     acceptedLength_ = static_cast<int>(text.size());
-    if (!Loading()) RunGuarded([this] { Change(); });
+    if (!Loading()) Change();
   });
 }
 
 TCustomEdit::~TCustomEdit() {
   // The validator asks this object; it must not outlive it inside the widget.
-  if (LineEdit()) LineEdit()->setValidator(nullptr);
+  if (LineEditWidget()) LineEditWidget()->setValidator(nullptr);
 }
 
-QLineEdit* TCustomEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+QLineEdit* TCustomEdit::LineEditWidget() const { return static_cast<QLineEdit*>(Widget()); }
 
-QString TCustomEdit::Text() const { return LineEdit()->text(); }
+QString TCustomEdit::Text() const { return LineEditWidget()->text(); }
 
 void TCustomEdit::SetText(const QString& text) {
   // The program's text is taken whole, whatever the limit.
   acceptedLength_ = static_cast<int>(text.size());
-  LineEdit()->setText(text);
-  acceptedLength_ = static_cast<int>(LineEdit()->text().size());
+  LineEditWidget()->setText(text);
+  acceptedLength_ = static_cast<int>(LineEditWidget()->text().size());
 }
 
 void TCustomEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }
@@ -61,16 +61,16 @@ void TCustomEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLeng
 void TCustomEdit::SetPasswordChar(QChar passwordChar) {
   passwordChar_ = passwordChar;
   const bool hidden = !passwordChar.isNull();
-  LineEdit()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-  LineEdit()->setStyleSheet(hidden ? QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(passwordChar.unicode())
-                                   : QString());
+  LineEditWidget()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+  LineEditWidget()->setStyleSheet(
+      hidden ? QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(passwordChar.unicode()) : QString());
 }
 
-bool TCustomEdit::ReadOnly() const { return LineEdit()->isReadOnly(); }
+bool TCustomEdit::ReadOnly() const { return LineEditWidget()->isReadOnly(); }
 
-void TCustomEdit::SetReadOnly(bool readOnly) { LineEdit()->setReadOnly(readOnly); }
+void TCustomEdit::SetReadOnly(bool readOnly) { LineEditWidget()->setReadOnly(readOnly); }
 
-void TCustomEdit::SelectAll() { LineEdit()->selectAll(); }
+void TCustomEdit::SelectAll() { LineEditWidget()->selectAll(); }
 
 QValidator::State TCustomEdit::ValidateInput(QString&, int&) const { return QValidator::Acceptable; }
 

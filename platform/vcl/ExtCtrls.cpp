@@ -159,17 +159,12 @@ QRect TPanel::AlignRect() const {
   return QRect(edge, edge, std::max(0, ClientWidth() - 2 * edge), std::max(0, ClientHeight() - 2 * edge));
 }
 
-namespace {
-constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = {
-    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
-}
-
 BEGIN_CLASS_INFO(TPanel, TWinControl)
-    .Enum(QStringLiteral("BevelOuter"), &TPanel::SetBevelOuter, kBevelCuts)
-    .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCuts)
+    .Enum(QStringLiteral("BevelOuter"), &TPanel::SetBevelOuter, kBevelCutNames)
+    .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCutNames)
     .Pixels(QStringLiteral("BevelWidth"), &TPanel::SetBevelWidth)
     .Pixels(QStringLiteral("BorderWidth"), &TPanel::SetBorderWidth)
-    .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
+    .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, kBorderStyleNames)
 END_CLASS_INFO()
 
 // ---------------------------------------------------------------------------------------------
@@ -266,7 +261,8 @@ void TSplitter::DragTo(int coordinate) {
   }
 }
 
-bool TSplitter::WidgetEvent(QEvent* event) {
+bool TSplitter::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget != Widget()) return TGraphicControl::WidgetEvent(widget, event);
   switch (event->type()) {
     case QEvent::Enter:
       Widget()->setCursor(Horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor);
@@ -301,7 +297,7 @@ bool TSplitter::WidgetEvent(QEvent* event) {
     default:
       break;
   }
-  return TGraphicControl::WidgetEvent(event);
+  return TGraphicControl::WidgetEvent(widget, event);
 }
 
 BEGIN_CLASS_INFO(TSplitter, TGraphicControl)

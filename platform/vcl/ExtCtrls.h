@@ -68,7 +68,7 @@ public:
   TControl* Neighbour() const;
 
 protected:
-  bool WidgetEvent(QEvent* event) override;
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
 
 private:
   bool Horizontal() const { return Align() == alLeft || Align() == alRight; }

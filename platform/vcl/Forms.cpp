@@ -78,7 +78,8 @@ void TCustomForm::ApplyMinimumSize() {
                            std::max(0, Constraints().MinHeight - frame_.height()));
 }
 
-bool TCustomForm::WidgetEvent(QEvent* event) {
+bool TCustomForm::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget != Widget()) return TControl::WidgetEvent(widget, event);
   if (event->type() == QEvent::Show) {
     // The frame is known only once the window manager has decorated the window.
     const QSize frame = FrameSize();
@@ -93,7 +94,7 @@ bool TCustomForm::WidgetEvent(QEvent* event) {
     const QSize client = Widget()->size();
     if (client != QSize(ClientWidth(), ClientHeight())) SetBounds(Left(), Top(), client.width() + frame_.width(), client.height() + frame_.height());
   }
-  return TControl::WidgetEvent(event);
+  return TControl::WidgetEvent(widget, event);
 }
 
 TWinControl* TCustomForm::ActiveControl() const {

@@ -65,7 +65,7 @@ protected:
   virtual void FrameChanged() {}
   void ApplyBounds() override;
   void ApplyMinimumSize() override;
-  bool WidgetEvent(QEvent* event) override;
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
 
 private:
   void ApplyTabChain();

@@ -60,46 +60,46 @@ private:
 }  // namespace
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
-  QPlainTextEdit* editor = Editor();
+  QPlainTextEdit* editor = PlainTextEditWidget();
   editor->setFocusPolicy(Qt::StrongFocus);
   lines_ = std::make_unique<TMemoLines>(editor);
   SetTabStop(true);
   SetBounds(0, 0, 185, 89);
   SetWordWrap(false);
   SetScrollBars(ssNone);
-  QObject::connect(editor, &QPlainTextEdit::textChanged, &signalContext_, [this] {
-    if (!Loading() && OnChange) RunGuarded([this] { OnChange(this); });
+  Connect(editor, &QPlainTextEdit::textChanged, [this] {
+    if (!Loading() && OnChange) OnChange(this);
   });
 }
 
 TMemo::~TMemo() = default;
 
-QPlainTextEdit* TMemo::Editor() const { return static_cast<QPlainTextEdit*>(Widget()); }
+QPlainTextEdit* TMemo::PlainTextEditWidget() const { return static_cast<QPlainTextEdit*>(Widget()); }
 
-QString TMemo::Text() const { return DocumentText(Editor()); }
+QString TMemo::Text() const { return DocumentText(PlainTextEditWidget()); }
 
 void TMemo::SetText(const QString& text) {
   QString lines = WithLineFeeds(text);
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  if (lines != Text()) Editor()->setPlainText(lines);
+  if (lines != Text()) PlainTextEditWidget()->setPlainText(lines);
 }
 
 void TMemo::SetWordWrap(bool wordWrap) {
   wordWrap_ = wordWrap;
-  Editor()->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  PlainTextEditWidget()->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
   scrollBars_ = scrollBars;
   const bool horizontal = scrollBars == ssHorizontal || scrollBars == ssBoth;
   const bool vertical = scrollBars == ssVertical || scrollBars == ssBoth;
-  Editor()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  Editor()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  PlainTextEditWidget()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  PlainTextEditWidget()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-bool TMemo::ReadOnly() const { return Editor()->isReadOnly(); }
+bool TMemo::ReadOnly() const { return PlainTextEditWidget()->isReadOnly(); }
 
-void TMemo::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
+void TMemo::SetReadOnly(bool readOnly) { PlainTextEditWidget()->setReadOnly(readOnly); }
 
 bool TMemo::WantsSpecialKey(std::uint16_t key) const { return key == VK_RETURN && wantReturns_; }
 

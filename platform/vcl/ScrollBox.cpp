@@ -4,7 +4,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -13,43 +12,6 @@ public:
   // Qt lays out the viewport and the bars on the next resize event, which a hidden widget gets
   // only once shown; the box needs the viewport's size at once, shown or not.
   void LayoutNow() { setViewportMargins(viewportMargins()); }
-};
-
-// The scrolled area. A child that is not aligned moves without telling its parent, yet changes
-// what there is to scroll, so the area watches its children's geometry itself.
-class ScrollContent : public QWidget {
-public:
-  std::function<void()> childGeometryChanged;
-
-protected:
-  void childEvent(QChildEvent* event) override {
-    if (event->added() && event->child()->isWidgetType()) {
-      event->child()->installEventFilter(this);
-    } else if (event->removed()) {
-      event->child()->removeEventFilter(this);
-      Notify();
-    }
-    QWidget::childEvent(event);
-  }
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::Show:
-      case QEvent::Hide:
-        Notify();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
-private:
-  void Notify() {
-    if (childGeometryChanged) childGeometryChanged();
-  }
 };
 
 ScrollAreaWidget* AreaOf(QWidget* widget) { return static_cast<ScrollAreaWidget*>(widget); }
@@ -94,18 +56,41 @@ bool TControlScrollBar::IsScrollBarVisible() const {
 // ---------------------------------------------------------------------------------------------
 
 TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, new ScrollAreaWidget) {
-  auto* content = new ScrollContent;
-  content_ = content;
-  AreaOf(Widget())->setWidget(content);
+  content_ = new QWidget;
+  AreaOf(Widget())->setWidget(content_);
   // Scrolling a page never takes the focus from the control the user is in.
   Widget()->setFocusPolicy(Qt::NoFocus);
-  content->childGeometryChanged = [this] { ScheduleUpdate(); };
+  WatchWidget(content_);
   SetBorderStyle(bsSingle);
   SetBounds(0, 0, 185, 41);
 }
 
-TScrollBox::~TScrollBox() {
-  if (auto* content = static_cast<ScrollContent*>(content_.data())) content->childGeometryChanged = nullptr;
+bool TScrollBox::WidgetEvent(QWidget* widget, QEvent* event) {
+  // A child that is not aligned moves without telling its parent, yet changes what there is to
+  // scroll, so the box watches the geometry of every widget in the scrolled area itself.
+  if (widget == content_) {
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      if (event->type() == QEvent::ChildRemoved) {
+        UnwatchWidget(child);
+        ScheduleUpdate();
+      } else if (child->isWidgetType()) {
+        WatchWidget(static_cast<QWidget*>(child));
+      }
+    }
+  } else if (widget != Widget()) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        ScheduleUpdate();
+        break;
+      default:
+        break;
+    }
+  }
+  return TWinControl::WidgetEvent(widget, event);
 }
 
 QWidget* TScrollBox::ClientWidget() const { return content_.data(); }
@@ -228,9 +213,6 @@ TPropertySetter BarTracking(TBarAccess bar) {
     (static_cast<TScrollBox*>(c)->*bar)().SetTracking(ctx.Bool(v));
   };
 }
-
-constexpr std::initializer_list<std::pair<const char*, TBevelCut>> kBevelCuts = {
-    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
 }  // namespace
 
 BEGIN_CLASS_INFO(TScrollBox, TWinControl)
@@ -241,9 +223,8 @@ BEGIN_CLASS_INFO(TScrollBox, TWinControl)
     .Custom(QStringLiteral("VertScrollBar.Range"), BarPixels(vert, &TControlScrollBar::SetRange))
     .Custom(QStringLiteral("VertScrollBar.Position"), BarPixels(vert, &TControlScrollBar::SetPosition))
     .Custom(QStringLiteral("VertScrollBar.Tracking"), BarTracking(vert))
-    .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}})
-    .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCuts)
-    .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCuts)
-    .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind,
-          {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}})
+    .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, kBorderStyleNames)
+    .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCutNames)
+    .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCutNames)
+    .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind, kBevelKindNames)
 END_CLASS_INFO()

@@ -38,7 +38,6 @@ class TScrollBox : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TScrollBox(TComponent* owner);
-  ~TScrollBox() override;
   bool IsContainer() const override { return true; }
 
   TControlScrollBar& HorzScrollBar() { return horz_; }
@@ -73,6 +72,9 @@ public:
   QSize ContentExtent() const;
 
   void Loaded() override;
+
+protected:
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
 
 private:
   friend class TControlScrollBar;

@@ -1,7 +1,6 @@
 #pragma once
 // The standard controls: labels, buttons, check boxes, radio buttons, edits, memos and combo boxes,
 // with the platform's names and semantics over the matching Qt widgets.
-#include <QObject>
 #include <QValidator>
 #include <memory>
 
@@ -75,8 +74,6 @@ protected:
   void BoundsChanged(bool sizeChanged) override;
   // The width left to the caption beside the indicator or inside the frame.
   virtual int CaptionWidth() const = 0;
-  // Context of the widget's signal connections: they end with the control, before its widget goes.
-  QObject signalContext_;
 
 private:
   void ApplyCaption();
@@ -101,7 +98,7 @@ public:
   void SetModalResult(TModalResult result) { modalResult_ = result; }
 
   void Click() override;
-  QPushButton* PushButton() const;
+  QPushButton* PushButtonWidget() const;
 
 protected:
   int CaptionWidth() const override;
@@ -161,7 +158,7 @@ public:
   void SetReadOnly(bool readOnly);
   void SelectAll();
 
-  QLineEdit* LineEdit() const;
+  QLineEdit* LineEditWidget() const;
   TNotifyEvent OnChange;
 
 protected:
@@ -173,7 +170,6 @@ protected:
 private:
   class TEditValidator;
   friend class TEditValidator;
-  QObject signalContext_;
   int maxLength_ = 0;
   int acceptedLength_ = 0;
   QChar passwordChar_;
@@ -210,11 +206,10 @@ public:
   void SetWantReturns(bool wantReturns) { wantReturns_ = wantReturns; }
 
   bool WantsSpecialKey(std::uint16_t key) const override;
-  QPlainTextEdit* Editor() const;
+  QPlainTextEdit* PlainTextEditWidget() const;
   TNotifyEvent OnChange;
 
 private:
-  QObject signalContext_;
   std::unique_ptr<TControlStrings> lines_;
   bool wordWrap_ = false;
   bool wantReturns_ = true;
@@ -245,7 +240,7 @@ public:
   void SetDropDownCount(int count);
 
   void Loaded() override;
-  QComboBox* ComboWidget() const;
+  QComboBox* ComboBoxWidget() const;
   TNotifyEvent OnChange;
 
 private:
@@ -253,7 +248,6 @@ private:
   friend class TComboBoxItems;
   // Runs a change of the program's with OnChange held back.
   void ProgramChange(const std::function<void()>& change);
-  QObject signalContext_;
   std::unique_ptr<TControlStrings> items_;
   TComboBoxStyle style_ = csDropDown;
   int programChanges_ = 0;

@@ -52,7 +52,7 @@ void Press(TStdCustomForm& form, Qt::Key key) { QTest::keyClick(form.Widget(), k
 void ClickButton(TStdCustomForm& form, const char* name) {
   auto* button = Find<TButton>(&form, name);
   ASSERT_TRUE(button);
-  QTest::mouseClick(button->PushButton(), Qt::LeftButton);
+  QTest::mouseClick(button->PushButtonWidget(), Qt::LeftButton);
 }
 
 void SetMode(const QString& path, unsigned mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }

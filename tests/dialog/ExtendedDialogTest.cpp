@@ -33,7 +33,7 @@ TEST(ExtendedDialog, SixteenPagesInTreeOrderWithTheFormatsUnderTheirGroup) {
       {"ZV", "Tfr_FKTransferPropZV"},
       {"PP", "Tfr_FKTransferPropPP"},
   };
-  TTreeNodes& nodes = dialog->Tree()->Items();
+  TTreeNodes& nodes = dialog->PageTree()->Items();
   ASSERT_EQ(dialog->PageCount(), 16);
   ASSERT_EQ(nodes.Count(), 16);
   TTreeNode* group = nodes.Item(10);
@@ -49,10 +49,10 @@ TEST(ExtendedDialog, SelectingShowsThePageAtTheNodesPositionAlsoWithTheGroupColl
   DialogEnvironment env;
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   dialog->Show();
-  TTreeNodes& nodes = dialog->Tree()->Items();
+  TTreeNodes& nodes = dialog->PageTree()->Items();
   nodes.Item(10)->Collapse(true);
   for (int i : {15, 10, 0, 11}) {
-    dialog->Tree()->SetSelected(nodes.Item(i));
+    dialog->PageTree()->SetSelected(nodes.Item(i));
     for (int page = 0; page < dialog->PageCount(); ++page) EXPECT_EQ(dialog->Pages(page)->Visible(), page == i) << i << " " << page;
   }
 }
@@ -72,7 +72,7 @@ TEST(ExtendedDialog, MinimumSizesFollowTheWidestAndTallestPage) {
 TEST(ExtendedDialog, EditsOnTheReloadingPagesSurviveMovingThroughTheTree) {
   DialogEnvironment env;
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
-  TTreeNodes& nodes = dialog->Tree()->Items();
+  TTreeNodes& nodes = dialog->PageTree()->Items();
   auto* toolTips = dynamic_cast<TCheckBox*>(dialog->Pages(0)->FindComponent(QStringLiteral("cbGridShowToolTips")));
   auto* days = dynamic_cast<TNumberEdit*>(dialog->Pages(8)->FindComponent(QStringLiteral("edtGuaranteeObligationFinishDateWarning")));
   ASSERT_NE(toolTips, nullptr);
@@ -86,18 +86,18 @@ TEST(ExtendedDialog, EditsOnTheReloadingPagesSurviveMovingThroughTheTree) {
     EXPECT_EQ(toolTips->Checked(), opening == 2) << opening;
     EXPECT_EQ(days->Value(), opening) << opening;
 
-    dialog->Tree()->SetSelected(nodes.Item(0));
+    dialog->PageTree()->SetSelected(nodes.Item(0));
     toolTips->SetFocus();
     QTest::keyClick(toolTips->Widget(), Qt::Key_Space);
-    dialog->Tree()->SetSelected(nodes.Item(8));
+    dialog->PageTree()->SetSelected(nodes.Item(8));
     days->SetFocus();
-    days->LineEdit()->selectAll();
-    QTest::keyClicks(days->LineEdit(), QStringLiteral("30"));
-    for (int node : {2, 0, 8, 15}) dialog->Tree()->SetSelected(nodes.Item(node));
+    days->LineEditWidget()->selectAll();
+    QTest::keyClicks(days->LineEditWidget(), QStringLiteral("30"));
+    for (int node : {2, 0, 8, 15}) dialog->PageTree()->SetSelected(nodes.Item(node));
     EXPECT_EQ(toolTips->Checked(), opening != 2) << opening;
     EXPECT_EQ(days->Value(), 30) << opening;
 
-    QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+    QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
     ASSERT_FALSE(dialog->Showing()) << opening;
     EXPECT_EQ(ClientParams().GetGridShowToolTips(), opening != 2) << opening;
     EXPECT_EQ(Pelk2ClientParams().GetGuaranteeObligationFinishDateWarning(), 30) << opening;

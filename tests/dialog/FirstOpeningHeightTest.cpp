@@ -18,7 +18,7 @@ TScrollBox& OwnScrollBox(TStdUserPropFrame& page) {
 }
 
 void Select(Tfrm_UserProp& dialog, int node) {
-  dialog.Tree()->SetSelected(dialog.Tree()->Items().Item(node));
+  dialog.PageTree()->SetSelected(dialog.PageTree()->Items().Item(node));
   QCoreApplication::processEvents();
 }
 

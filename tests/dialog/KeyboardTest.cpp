@@ -101,7 +101,7 @@ TEST(DialogKeys, OneF9OnAFailingSaveRunsOkOnceAndReportsOnce) {
   for (const Case c : {Case{"edit", false}, Case{"tree", false}, Case{"edit", true}}) {
     KeyDialog k;
     k.env.channel.failOn = QStringLiteral("save");
-    QWidget* target = c.from == std::string("edit") ? k.first->Widget() : k.dialog->Tree()->Widget();
+    QWidget* target = c.from == std::string("edit") ? k.first->Widget() : k.dialog->PageTree()->Widget();
     target->setFocus();
     MessageBoxReports reports;
     if (c.serverRecovers) reports.afterEachReport = [&k] { k.env.channel.failOn.clear(); };

@@ -48,8 +48,8 @@ TEST(LookupInDialog, KeysInTheLookupWindowPickOrCancelThereAndLeaveTheDialogOpen
         "<USERCERT ID=\"2\" SERIALNUMBER=\"02CD\" SUBJECT=\"Иванов Иван\" ISSUER=\"УЦ\" VALID_TO=\"2028-01-01\"/></RESULT>");
     auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
     dialog->Show();
-    TTreeNodes& nodes = dialog->Tree()->Items();
-    dialog->Tree()->SetSelected(nodes.Item(9));
+    TTreeNodes& nodes = dialog->PageTree()->Items();
+    dialog->PageTree()->SetSelected(nodes.Item(9));
     auto* edit = dynamic_cast<TReferenceEdit*>(dialog->Pages(9)->FindComponent(QStringLiteral("edtUserCert")));
     ASSERT_NE(edit, nullptr);
     edit->SetValue(QStringLiteral("01AB"));
@@ -62,7 +62,7 @@ TEST(LookupInDialog, KeysInTheLookupWindowPickOrCancelThereAndLeaveTheDialogOpen
           EXPECT_FALSE(window.isVisible()) << c.typed << " " << c.key;
         },
         opened);
-    QTest::keyClick(edit->LineEdit(), Qt::Key_F4);
+    QTest::keyClick(edit->LineEditWidget(), Qt::Key_F4);
     EXPECT_TRUE(opened);
     EXPECT_EQ(edit->Value().toString(), QString::fromLatin1(c.value)) << c.typed << " " << c.key;
     EXPECT_TRUE(dialog->Showing()) << c.typed << " " << c.key;

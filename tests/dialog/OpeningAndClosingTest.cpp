@@ -53,7 +53,7 @@ TEST(OpeningSequence, AnExceptionStopsTheLaterStepsAndLeavesNoWindowOpen) {
     EXPECT_EQ(NextCallLog().Count(QStringLiteral("AfterShow")), 0);
     EXPECT_FALSE(dialog->Showing());
     EXPECT_TRUE(dialog->Pages(0)->Enabled());
-    EXPECT_EQ(dialog->Tree()->Selected(), nullptr);
+    EXPECT_EQ(dialog->PageTree()->Selected(), nullptr);
   }
 }
 
@@ -73,12 +73,12 @@ TEST(AccessMode, DecidesWhetherOkSavesAndWhetherControlsAreDisabled) {
     edit->SetParent(dialog->Pages(1));
     dialog->Show();
     EXPECT_EQ(edit->Enabled(), !c.viewOnly) << c.mode;
-    EXPECT_TRUE(dialog->Tree()->Enabled());
+    EXPECT_TRUE(dialog->PageTree()->Enabled());
     // Every page can still be browsed.
-    dialog->Tree()->SetSelected(dialog->Tree()->Items().Item(1));
+    dialog->PageTree()->SetSelected(dialog->PageTree()->Items().Item(1));
     EXPECT_TRUE(dialog->Pages(1)->Visible());
 
-    QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+    QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
     EXPECT_FALSE(dialog->Showing()) << c.mode;
     EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), c.saves ? 2 : 0) << c.mode;
     EXPECT_EQ(env.channel.RequestsWith(QStringLiteral("save")).size(), c.saves ? 1 : 0) << c.mode;
@@ -114,7 +114,7 @@ TEST(AccessMode, CancelClosesWithoutSavingInEveryMode) {
     NextPageScripts() = {Page("P1", {}, {QStringLiteral("x.key=1")})};
     auto dialog = CreateDialog<TTestDialog>();
     dialog->Show();
-    QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_Escape);
+    QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->Showing());
     EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 0);
     EXPECT_TRUE(env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
@@ -130,7 +130,7 @@ TEST(AccessMode, AFailedSaveLeavesTheDialogOpenAndKeepsWhatWasStored) {
   std::vector<QString> reported;
   const TExceptionHandler previous =
       SetApplicationExceptionHandler([&](const std::exception& e) { reported.push_back(QString::fromUtf8(e.what())); });
-  QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+  QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
   SetApplicationExceptionHandler(previous);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_TRUE(reported[0].contains(u"save")) << reported[0].toStdString();

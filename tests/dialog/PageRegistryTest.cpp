@@ -36,7 +36,7 @@ TEST(PageRegistry, NodePositionIsPagePositionWithChildrenAndAfterCollapsing) {
   NextPageScripts() = Scripts({{"A", -1}, {"A1", 0}, {"A2", 0}, {"B", -1}, {"C", -1}, {"C1", 4}});
   auto dialog = CreateDialog<TTestExtendedDialog>();
   dialog->Show();
-  TTreeNodes& nodes = dialog->Tree()->Items();
+  TTreeNodes& nodes = dialog->PageTree()->Items();
   ASSERT_EQ(nodes.Count(), dialog->PageCount());
   for (bool collapsed : {false, true}) {
     for (int i = 0; i < nodes.Count(); ++i) {
@@ -44,7 +44,7 @@ TEST(PageRegistry, NodePositionIsPagePositionWithChildrenAndAfterCollapsing) {
       if (collapsed && node->HasChildren()) node->Collapse(true);
       EXPECT_EQ(node->AbsoluteIndex(), i);
       EXPECT_EQ(node->Text(), dialog->Pages(i)->Name());
-      dialog->Tree()->SetSelected(node);
+      dialog->PageTree()->SetSelected(node);
       EXPECT_EQ(VisiblePage(*dialog), i) << "node " << node->Text().toStdString();
     }
   }
@@ -60,7 +60,7 @@ TEST(PageRegistry, EverySelectionRunsAfterShowOnEveryPage) {
   std::vector<int> before;
   for (int i = 0; i < 3; ++i) before.push_back(dialog->Page(i)->afterShowCount);
   // A click on the node, as a user selects it.
-  QTreeWidget* tree = dialog->Tree()->Tree();
+  QTreeWidget* tree = dialog->PageTree()->TreeWidget();
   QTreeWidgetItem* item = tree->topLevelItem(2);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
   EXPECT_EQ(VisiblePage(*dialog), 2);
@@ -71,10 +71,10 @@ TEST(PageRegistry, OpeningSelectsTheFirstNodeOnceEveryPageIsLoaded) {
   DialogEnvironment env;
   NextPageScripts() = Scripts({{"A", -1}, {"B", -1}});
   auto dialog = CreateDialog<TTestDialog>();
-  EXPECT_EQ(dialog->Tree()->Selected(), nullptr);
+  EXPECT_EQ(dialog->PageTree()->Selected(), nullptr);
   EXPECT_FALSE(dialog->Pages(0)->Visible());
   dialog->Show();
-  EXPECT_EQ(dialog->Tree()->Selected(), dialog->Tree()->Items().Item(0));
+  EXPECT_EQ(dialog->PageTree()->Selected(), dialog->PageTree()->Items().Item(0));
   EXPECT_TRUE(dialog->Pages(0)->Visible());
   EXPECT_FALSE(dialog->Pages(1)->Visible());
 }

@@ -33,7 +33,7 @@ void DragSplitter(Tfrm_UserProp& dialog, int by) {
 
 // A click on the node with this caption, its parents expanded first as a user would.
 void ClickNode(Tfrm_UserProp& dialog, const QString& caption) {
-  QTreeWidget* tree = dialog.Tree()->Tree();
+  QTreeWidget* tree = dialog.PageTree()->TreeWidget();
   const QList<QTreeWidgetItem*> items = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
   ASSERT_FALSE(items.isEmpty()) << caption.toStdString();
   for (QTreeWidgetItem* parent = items.first()->parent(); parent; parent = parent->parent()) parent->setExpanded(true);
@@ -42,7 +42,7 @@ void ClickNode(Tfrm_UserProp& dialog, const QString& caption) {
 
 QStringList SelectedPath(const Tfrm_UserProp& dialog) {
   QStringList path;
-  for (const TTreeNode* node = dialog.Tree()->Selected(); node; node = node->Parent()) path.prepend(node->Text());
+  for (const TTreeNode* node = dialog.PageTree()->Selected(); node; node = node->Parent()) path.prepend(node->Text());
   return path;
 }
 
@@ -89,7 +89,7 @@ TEST(Remembering, TheNextOpeningFindsWindowTreeAndPageAsTheUserLeftThemHoweverTh
       dialog->Widget()->move(120, 90);
       dialog->Widget()->resize(900, 700);
       DragSplitter(*dialog, 60);
-      treeWidth = dialog->Tree()->Width();
+      treeWidth = dialog->PageTree()->Width();
       ClickNode(*dialog, QStringLiteral("ZR"));
       close(*dialog);
       ASSERT_FALSE(dialog->Showing()) << how;
@@ -99,7 +99,7 @@ TEST(Remembering, TheNextOpeningFindsWindowTreeAndPageAsTheUserLeftThemHoweverTh
     dialog->Show();
     EXPECT_EQ(dialog->Widget()->size(), QSize(900, 700)) << how;
     EXPECT_EQ(dialog->Widget()->frameGeometry().topLeft(), QPoint(120, 90)) << how;
-    EXPECT_EQ(dialog->Tree()->Width(), treeWidth) << how;
+    EXPECT_EQ(dialog->PageTree()->Width(), treeWidth) << how;
     EXPECT_EQ(SelectedPath(*dialog), (QStringList{QStringLiteral("Обмен в форматах ФК"), QStringLiteral("ZR")})) << how;
     EXPECT_EQ(VisiblePage(*dialog), 11) << how;
   }
@@ -158,7 +158,7 @@ TEST(Remembering, APageIsFoundByItsCaptionsSoAChangedPageListSelectsNoWrongPage)
     NextPageScripts() = c.pages;
     auto dialog = CreateDialog<TTestExtendedDialog>();
     dialog->Show();
-    EXPECT_EQ(dialog->Tree()->Selected(), dialog->Tree()->Items().Item(c.selected)) << c.change;
+    EXPECT_EQ(dialog->PageTree()->Selected(), dialog->PageTree()->Items().Item(c.selected)) << c.change;
     EXPECT_EQ(VisiblePage(*dialog), c.selected) << c.change;
   }
 }
@@ -173,7 +173,7 @@ TEST(Remembering, AWindowThatNoLongerFitsAScreenOpensAsTheFirstTimeWithTheTreeKe
     dialog->Widget()->move(500, 300);
     dialog->Widget()->resize(1000, 800);
     DragSplitter(*dialog, 700);
-    ASSERT_GT(dialog->Tree()->Width(), 800);
+    ASSERT_GT(dialog->PageTree()->Width(), 800);
     dialog->Close();
   }
   ScreenSizeScope small(1280, 1024);
@@ -186,7 +186,7 @@ TEST(Remembering, AWindowThatNoLongerFitsAScreenOpensAsTheFirstTimeWithTheTreeKe
   EXPECT_TRUE(available.contains(dialog->Widget()->frameGeometry()));
   // The splitter's own limit: the page area keeps at least the splitter's minimum.
   const TSplitter& splitter = *dialog->TreeSplitter();
-  EXPECT_EQ(dialog->Tree()->Width(), dialog->ClientWidth() - splitter.Width() - splitter.MinSize());
+  EXPECT_EQ(dialog->PageTree()->Width(), dialog->ClientWidth() - splitter.Width() - splitter.MinSize());
 }
 
 // Nothing changed since the last closing: the file is left alone rather than written again.

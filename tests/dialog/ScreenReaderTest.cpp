@@ -113,12 +113,12 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   dialog->Show();
   const std::map<QString, PageTable> expected = Expected();
-  TTreeNodes& nodes = dialog->Tree()->Items();
+  TTreeNodes& nodes = dialog->PageTree()->Items();
   ASSERT_EQ(dialog->PageCount(), 16);
   for (int i = 0; i < dialog->PageCount(); ++i) {
     const QString caption = nodes.Item(i)->Text();
     SCOPED_TRACE(caption.toStdString());
-    dialog->Tree()->SetSelected(nodes.Item(i));
+    dialog->PageTree()->SetSelected(nodes.Item(i));
     const auto page = expected.find(caption);
     ASSERT_NE(page, expected.end());
     std::vector<TWinControl*> inputs;
@@ -154,7 +154,7 @@ TEST(ScreenReader, TheTreeOfPagesIsNamed) {
   DialogEnvironment env;
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   dialog->Show();
-  QAccessibleInterface* tree = Accessible(dialog->Tree()->Widget());
+  QAccessibleInterface* tree = Accessible(dialog->PageTree()->Widget());
   EXPECT_EQ(tree->role(), QAccessible::Tree);
   EXPECT_EQ(tree->text(QAccessible::Name), QStringLiteral("Разделы настроек"));
 }

@@ -29,7 +29,7 @@ TEST(ServerFileDialog, OkFailsAfterABoundedWaitAndTheDialogStaysOpenForAnotherTr
   std::vector<QString> reported;
   const TExceptionHandler previous = SetApplicationExceptionHandler(
       [&](const std::exception& e) { reported.push_back(QString::fromUtf8(e.what())); });
-  QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+  QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_TRUE(reported[0].contains(QStringLiteral("is busy"))) << reported[0].toStdString();
   EXPECT_TRUE(dialog->Showing());
@@ -37,7 +37,7 @@ TEST(ServerFileDialog, OkFailsAfterABoundedWaitAndTheDialogStaysOpenForAnotherTr
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  QTest::keyClick(dialog->Tree()->Widget(), Qt::Key_F9);
+  QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
   SetApplicationExceptionHandler(previous);
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_FALSE(dialog->Showing());

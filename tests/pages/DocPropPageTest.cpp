@@ -14,8 +14,8 @@ namespace {
 
 // Where a person clicks a check box: on its square, whatever the width of the box.
 void TypeInto(TNumberEdit& edit, const char* text) {
-  QTest::keyClick(edit.LineEdit(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(edit.LineEdit(), QString::fromLatin1(text));
+  QTest::keyClick(edit.LineEditWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit.LineEditWidget(), QString::fromLatin1(text));
 }
 
 struct DocPage : PageOnForm<Tfr_DocProp> {

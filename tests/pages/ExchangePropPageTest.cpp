@@ -138,7 +138,7 @@ TEST(ExchangePropPage, EveryTypedIniLineBecomesAnEntryAsTyped) {
   ExchangePage p;
   Pelk2ClientParams().SetExchangeINIFiles(EntriesOf({{"old", "C:\\old.ini"}}));
   p.page->LoadProps();
-  QPlainTextEdit* editor = p.Memo().Editor();
+  QPlainTextEdit* editor = p.Memo().PlainTextEditWidget();
   editor->setFocus();
   editor->selectAll();
   QTest::keyClick(editor, Qt::Key_Delete);
@@ -183,7 +183,7 @@ TEST(ExchangePropPage, StoreFoldersAreShownAsStoredAndWrittenWithOneTrailingBack
 
     // As a user leaves it: typed, not loaded.
     for (const StoreFolder& s : kStoreFolders) {
-      Retype(p.Edit(s.edit).LineEdit(), distinct(s, f.text));
+      Retype(p.Edit(s.edit).LineEditWidget(), distinct(s, f.text));
       (Pelk2ClientParams().*s.set)(QStringLiteral("stale"));
     }
     p.page->SaveProps();
@@ -274,8 +274,8 @@ TEST(ExchangePropPage, FolderPropertiesAreShownAsStoredAndSavedWithATrailingBack
 TEST(ExchangePropPage, AFolderTheUserTypesIsSavedWithTheBackslashWhileTheEditKeepsTheTyping) {
   ExchangePage p;
   p.page->SetUserProps(TStringValueList());
-  Retype(p.Edit("edtExportAuBuStatementFolder").LineEdit(), QStringLiteral("D:\\Out"));
-  Retype(p.Site().LineEdit(), QStringLiteral("https://site.example/upload/"));
+  Retype(p.Edit("edtExportAuBuStatementFolder").LineEditWidget(), QStringLiteral("D:\\Out"));
+  Retype(p.Site().LineEditWidget(), QStringLiteral("https://site.example/upload/"));
   const Entries saved = p.SavedEntries();
   const auto valueOf = [&saved](const char* key) {
     for (const auto& [name, value] : saved)
@@ -327,11 +327,11 @@ TEST(ExchangePropPage, TheSiteIsChosenFromTheServersSiteReference) {
   p.page->SetUserProps(EntriesOf({{"Exchange.ExportOrder243nReportsSite", "прежний"}}));
 
   chooser.choose = 1;
-  QTest::mouseClick(site.LookupButton(), Qt::LeftButton);
+  QTest::mouseClick(site.LookupButtonWidget(), Qt::LeftButton);
   EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string("Резервный сайт")));
 
   chooser.choose.reset();
-  QTest::mouseClick(site.LookupButton(), Qt::LeftButton);
+  QTest::mouseClick(site.LookupButtonWidget(), Qt::LeftButton);
   EXPECT_EQ(site.Value().toString(), QStringLiteral("Резервный сайт")) << "choosing nothing keeps the site";
 
   site.SetValue(QVariant());

@@ -237,21 +237,21 @@ TEST(FKTransferFormatPages, WhatTheUserPicksAndTypesIsSavedAsIsAndAnEmptiedRuleC
     p.Open(TStringValueList());
     ASSERT_EQ(p.Kofk().ItemIndex(), v.defaultIndex) << v.code;
 
-    QComboBox* combo = p.Kofk().ComboWidget();
+    QComboBox* combo = p.Kofk().ComboBoxWidget();
     combo->setFocus();
     QTest::keyClick(combo, v.defaultIndex == 0 ? Qt::Key_Down : Qt::Key_Up);
     const int picked = 1 - v.defaultIndex;
     EXPECT_EQ(p.Kofk().ItemIndex(), picked) << v.code;
 
     // The first rule typed anew, the last one emptied (for one-rule formats, the same edit twice).
-    QLineEdit* first = p.Edit(v.rules.front().edit).LineEdit();
+    QLineEdit* first = p.Edit(v.rules.front().edit).LineEditWidget();
     first->setFocus();
     QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
     Type(first, QStringLiteral("12345%КВСР%"));
     std::vector<QString> typed{QStringLiteral("12345%КВСР%")};
     if (v.rules.size() > 1) {
       for (std::size_t i = 1; i + 1 < v.rules.size(); ++i) typed.push_back(DefaultRule(v.rules[i].edit));
-      QLineEdit* last = p.Edit(v.rules.back().edit).LineEdit();
+      QLineEdit* last = p.Edit(v.rules.back().edit).LineEditWidget();
       last->setFocus();
       QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(last, Qt::Key_Backspace);

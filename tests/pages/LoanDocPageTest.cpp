@@ -94,10 +94,10 @@ struct LoanPage : PageOnForm<TLoanDocFrame> {
     QTest::keyClick(Combo(name), Qt::Key_Home);
   }
   void Type(TNumberEdit& edit, const QString& text) const {
-    edit.LineEdit()->setFocus();
-    edit.LineEdit()->selectAll();
-    QTest::keyClick(edit.LineEdit(), Qt::Key_Backspace);
-    QTest::keyClicks(edit.LineEdit(), text);
+    edit.LineEditWidget()->setFocus();
+    edit.LineEditWidget()->selectAll();
+    QTest::keyClick(edit.LineEditWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(edit.LineEditWidget(), text);
   }
 };
 

@@ -13,8 +13,8 @@ struct MailPage : PageOnForm<Tfr_MailParams> {
   StoresForTest stores;
   TNumberEdit& Interval() const { return Get<TNumberEdit>("edtTimeInterval"); }
   void Type(const QString& keys) const {
-    Interval().LineEdit()->selectAll();
-    QTest::keyClicks(Interval().LineEdit(), keys);
+    Interval().LineEditWidget()->selectAll();
+    QTest::keyClicks(Interval().LineEditWidget(), keys);
   }
 };
 }  // namespace

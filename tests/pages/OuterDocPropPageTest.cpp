@@ -104,10 +104,10 @@ TEST(OuterDocPropPage, WhatTheUserTypesIsWhatOkSaves) {
   OuterDocPage p;
   p.Open(ListOf({"old login", "old password", "01AB", "02CD"}));
   const std::pair<QLineEdit*, const char*> typing[] = {
-      {p.Login().LineEdit(), "Новый логин"},
-      {p.Password().LineEdit(), "Пароль с пробелом "},
-      {p.UserCert().LineEdit(), "0A0B"},
-      {p.SignCert().LineEdit(), ""},
+      {p.Login().LineEditWidget(), "Новый логин"},
+      {p.Password().LineEditWidget(), "Пароль с пробелом "},
+      {p.UserCert().LineEditWidget(), "0A0B"},
+      {p.SignCert().LineEditWidget(), ""},
   };
   for (auto [edit, keys] : typing) Retype(edit, QString::fromUtf8(keys));
   const QStringList expected{"Новый логин", "Пароль с пробелом ", "0A0B", ""};
@@ -119,7 +119,7 @@ TEST(OuterDocPropPage, TypedAndPastedInputStopsAt255CharactersButAStoredLongerVa
   for (const char* name : {"edtLogin", "edtPassword"}) {
     SCOPED_TRACE(name);
     OuterDocPage p;
-    QLineEdit* edit = p.Get<TEdit>(name).LineEdit();
+    QLineEdit* edit = p.Get<TEdit>(name).LineEditWidget();
     edit->setFocus();
     Type(edit, QString(256, QChar(u'я')));
     EXPECT_EQ(p.Get<TEdit>(name).Text(), QString(255, QChar(u'я')));
@@ -150,8 +150,8 @@ TEST(OuterDocPropPage, ThePasswordIsShownOnlyAsOneStarPerCharacter) {
     loaded.SetValue(kLogin, text);
     loaded.SetValue(kPassword, text);
     p.Open(loaded);
-    EXPECT_EQ(p.Password().LineEdit()->displayText(), QString(text.size(), QChar(u'*'))) << password;
-    EXPECT_EQ(p.Login().LineEdit()->displayText(), text) << "the login is shown as it is";
+    EXPECT_EQ(p.Password().LineEditWidget()->displayText(), QString(text.size(), QChar(u'*'))) << password;
+    EXPECT_EQ(p.Login().LineEditWidget()->displayText(), text) << "the login is shown as it is";
   }
 
   // What is painted depends on the length alone: two passwords of one length look the same, while
@@ -170,22 +170,22 @@ TEST(OuterDocPropPage, ThePasswordIsShownOnlyAsOneStarPerCharacter) {
 
   // Nothing hands the typed secret on: no copy to the clipboard, no tooltip.
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  for (QLineEdit* edit : {p.Password().LineEdit(), p.Login().LineEdit()}) {
+  for (QLineEdit* edit : {p.Password().LineEditWidget(), p.Login().LineEditWidget()}) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
   }
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("xxxxxxx")) << "the login's copy works";
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  p.Password().LineEdit()->selectAll();
-  QTest::keyClick(p.Password().LineEdit(), Qt::Key_C, Qt::ControlModifier);
+  p.Password().LineEditWidget()->selectAll();
+  QTest::keyClick(p.Password().LineEditWidget(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
   EXPECT_TRUE(p.Password().Widget()->toolTip().isEmpty());
   // Input methods are told not to learn or predict it.
-  EXPECT_TRUE(p.Password().LineEdit()->inputMethodHints().testFlags(Qt::ImhHiddenText | Qt::ImhSensitiveData));
+  EXPECT_TRUE(p.Password().LineEditWidget()->inputMethodHints().testFlags(Qt::ImhHiddenText | Qt::ImhSensitiveData));
   EXPECT_EQ(p.SavedExactly(kKeys).Value(kPassword), QStringLiteral("xxxxxxx")) << "saved as typed, not as shown";
   // Cutting removes the selection like Delete and still copies nothing.
-  QTest::keyClick(p.Password().LineEdit(), Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(p.Password().LineEditWidget(), Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
@@ -201,15 +201,15 @@ TEST(OuterDocPropPage, EachLookupChoosesACertificateOfTheUserAndSetsItsSerialNum
   p.Open(ListOf({"ivanov", "pw", "", "old"}));
 
   chooser.choose = 0;
-  QTest::mouseClick(p.UserCert().LookupButton(), Qt::LeftButton);
+  QTest::mouseClick(p.UserCert().LookupButtonWidget(), Qt::LeftButton);
   chooser.choose = 1;
-  QTest::mouseClick(p.SignCert().LookupButton(), Qt::LeftButton);
+  QTest::mouseClick(p.SignCert().LookupButtonWidget(), Qt::LeftButton);
   EXPECT_EQ(chooser.askedFor, (std::vector<QString>{"USERCERT", "USERCERT"}));
   EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), (QStringList{"ivanov", "pw", "01AB", "02CD"}));
 
   // Choosing nothing leaves the value as it was.
   chooser.choose.reset();
-  QTest::mouseClick(p.UserCert().LookupButton(), Qt::LeftButton);
+  QTest::mouseClick(p.UserCert().LookupButtonWidget(), Qt::LeftButton);
   EXPECT_EQ(p.SavedExactly(kKeys).Value(kUserCertId), QStringLiteral("01AB"));
 }
 
@@ -222,7 +222,7 @@ TEST(OuterDocPropPage, TheLookupAsksTheServerForTheCertificateReference) {
   OuterDocPage p;
   for (TReferenceEdit* edit : {&p.UserCert(), &p.SignCert()}) {
     channel.ClearRequests();
-    QTest::mouseClick(edit->LookupButton(), Qt::LeftButton);
+    QTest::mouseClick(edit->LookupButtonWidget(), Qt::LeftButton);
     ASSERT_EQ(channel.Requests().size(), 1) << edit->Name().toStdString();
     EXPECT_TRUE(channel.Requests()[0].contains(QStringLiteral("ref_name=\"USERCERT\""))) << channel.Requests()[0].toStdString();
     EXPECT_EQ(edit->Value().toString(), QStringLiteral("7E")) << "the serial number, not the record's ID";

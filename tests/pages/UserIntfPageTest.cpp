@@ -130,8 +130,8 @@ TEST(UserIntfPage, AnEditSurvivesChangesOfTheTreeSelection) {
     p.page->AfterShow();  // the dialog has appeared
     p.PickNextColour("clb_FooterColor");
     ClickIndicator(p.Check("cbGridMultilineTitles"));
-    p.SearchTimeOut().LineEdit()->selectAll();
-    QTest::keyClicks(p.SearchTimeOut().LineEdit(), QStringLiteral("9"));
+    p.SearchTimeOut().LineEditWidget()->selectAll();
+    QTest::keyClicks(p.SearchTimeOut().LineEditWidget(), QStringLiteral("9"));
     const TColor edited = p.Box("clb_FooterColor").Selected();
     ASSERT_NE(edited, stored.footer);
     ASSERT_TRUE(p.Check("cbGridMultilineTitles").Checked());
@@ -281,7 +281,7 @@ TEST(UserIntfPage, CaptionsAndControlsStartAsTheFormDescribesThem) {
   EXPECT_EQ(edit.Decimals(), 0);
   EXPECT_EQ(edit.MinValue(), 0);
   EXPECT_EQ(edit.MaxValue(), 10);
-  edit.LineEdit()->selectAll();
-  QTest::keyClicks(edit.LineEdit(), QStringLiteral("11"));  // the second key is refused
+  edit.LineEditWidget()->selectAll();
+  QTest::keyClicks(edit.LineEditWidget(), QStringLiteral("11"));  // the second key is refused
   EXPECT_EQ(edit.Value(), 1);
 }

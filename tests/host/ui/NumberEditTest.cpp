@@ -14,8 +14,8 @@ struct EditOnForm {
     form->Show();
   }
   void Type(const char* keys) {
-    edit->LineEdit()->selectAll();
-    QTest::keyClicks(edit->LineEdit(), QString::fromLatin1(keys));
+    edit->LineEditWidget()->selectAll();
+    QTest::keyClicks(edit->LineEditWidget(), QString::fromLatin1(keys));
   }
 };
 }  // namespace

@@ -41,7 +41,7 @@ TEST(ReferenceEdit, TheButtonListsTheReferenceAndTakesTheChosenRecordsField) {
   server.AddUserCert(8, {QStringLiteral("FFFF"), QStringLiteral("Чужой"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
   EditOnForm f("USERCERT", "SERIALNUMBER");
   f.choose = 1;
-  QTest::mouseClick(f.edit->LookupButton(), Qt::LeftButton);
+  QTest::mouseClick(f.edit->LookupButtonWidget(), Qt::LeftButton);
   EXPECT_EQ(f.offered, std::vector<int>{2});  // the session user's certificates only
   EXPECT_EQ(f.edit->Value().toString(), QStringLiteral("02CD"));
 }
@@ -92,7 +92,7 @@ TEST(ReferenceEdit, AltDownAndF4OpenTheLookupFromTheKeyboard) {
     EditOnForm f("MSGSITE", "NAME");
     f.choose = 0;
     f.edit->SetFocus();
-    QTest::keyClick(f.edit->LineEdit(), c.key, c.modifiers);
+    QTest::keyClick(f.edit->LineEditWidget(), c.key, c.modifiers);
     EXPECT_EQ(f.offered.size(), c.opens ? 1u : 0u) << c.key << " " << c.modifiers;
     EXPECT_EQ(f.edit->Value().toString(), c.opens ? QStringLiteral("Казначейство") : QString()) << c.key;
   }

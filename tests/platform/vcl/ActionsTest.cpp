@@ -41,13 +41,13 @@ protected:
 TEST_F(Actions, LinkedButtonShowsTheActionAndFollowsItsChanges) {
   action->SetHint(QStringLiteral("Закрыть окно с сохранением данных"));
   button->SetAction(action);
-  EXPECT_EQ(button->PushButton()->text(), QStringLiteral("OK"));
+  EXPECT_EQ(button->PushButtonWidget()->text(), QStringLiteral("OK"));
   EXPECT_EQ(button->Hint(), QStringLiteral("Закрыть окно с сохранением данных"));
 
   action->SetCaption(QStringLiteral("Сохранить"));
   action->SetEnabled(false);
   action->SetVisible(false);
-  EXPECT_EQ(button->PushButton()->text(), QStringLiteral("Сохранить"));
+  EXPECT_EQ(button->PushButtonWidget()->text(), QStringLiteral("Сохранить"));
   EXPECT_FALSE(button->Enabled());
   EXPECT_FALSE(button->Visible());
 
@@ -60,11 +60,11 @@ TEST_F(Actions, ClickingTheButtonExecutesTheEnabledAction) {
   button->SetAction(action);
   form->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-  QTest::mouseClick(button->PushButton(), Qt::LeftButton);
+  QTest::mouseClick(button->PushButtonWidget(), Qt::LeftButton);
   EXPECT_EQ(ran, QStringList{QStringLiteral("OK")});
 
   action->SetEnabled(false);
-  QTest::mouseClick(button->PushButton(), Qt::LeftButton);
+  QTest::mouseClick(button->PushButtonWidget(), Qt::LeftButton);
   EXPECT_FALSE(action->Execute());
   EXPECT_EQ(ran.size(), 1);
 }
@@ -126,8 +126,8 @@ TEST_F(Actions, ModifiedShortCutFiresFromTheKeyboard) {
   auto* edit = new TEdit(form.get());
   edit->SetParent(form.get());
   form->Show();
-  QTest::keyClick(edit->LineEdit(), Qt::Key_S, Qt::ControlModifier);
-  QTest::keyClick(edit->LineEdit(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(edit->LineEditWidget(), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(edit->LineEditWidget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(ran, QStringList{QStringLiteral("save")});
   EXPECT_TRUE(edit->Text().isEmpty());
 }

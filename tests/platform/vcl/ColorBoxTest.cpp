@@ -25,8 +25,8 @@ struct ColorWindow {
     box->OnChange = [this](TObject*) { ++changes; };
     form->Show();
   }
-  QComboBox* Combo() const { return static_cast<QComboBox*>(box->Widget()); }
-  QString Shown() const { return Combo()->currentText(); }
+  QComboBox* ComboBoxWidget() const { return static_cast<QComboBox*>(box->Widget()); }
+  QString Shown() const { return ComboBoxWidget()->currentText(); }
 };
 
 // Replaces the colour dialog for one test: answers `answer` and remembers what it was shown.
@@ -88,10 +88,10 @@ TEST(ColorBox, ListsTheStyleGroupsInOrderWithSwatches) {
   EXPECT_EQ(box->Colors(2), clDefault);
   EXPECT_EQ(box->ColorNames(3), QStringLiteral("clBlack"));
   EXPECT_EQ(box->ColorNames(22), QStringLiteral("clMedGray"));
-  EXPECT_EQ(SwatchCentre(window.Combo(), 12), qRgb(0xFF, 0, 0));  // clRed
+  EXPECT_EQ(SwatchCentre(window.ComboBoxWidget(), 12), qRgb(0xFF, 0, 0));  // clRed
   // The default colour has no look of its own: its swatch shows DefaultColorColor.
   box->SetDefaultColorColor(clBlue);
-  EXPECT_EQ(SwatchCentre(window.Combo(), 2), qRgb(0, 0, 0xFF));
+  EXPECT_EQ(SwatchCentre(window.ComboBoxWidget(), 2), qRgb(0, 0, 0xFF));
 }
 
 TEST(ColorBox, ColourNotListedShowsInTheCustomEntrysSwatch) {
@@ -99,7 +99,7 @@ TEST(ColorBox, ColourNotListedShowsInTheCustomEntrysSwatch) {
   window.box->SetSelected(0x00123456);
   EXPECT_EQ(window.box->ItemIndex(), 0);
   EXPECT_EQ(window.box->Colors(0), 0x00123456u);
-  EXPECT_EQ(SwatchCentre(window.Combo(), 0), qRgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(SwatchCentre(window.ComboBoxWidget(), 0), qRgb(0x56, 0x34, 0x12));
   window.box->SetSelected(clRed);  // a listed colour leaves the custom entry as it was
   EXPECT_EQ(window.box->Colors(0), 0x00123456u);
 }
@@ -107,7 +107,7 @@ TEST(ColorBox, ColourNotListedShowsInTheCustomEntrysSwatch) {
 TEST(ColorBox, UserChoosingAListedEntrySelectsItsColour) {
   ColorWindow window;
   window.box->SetSelected(clBlack);
-  QTest::keyClick(window.Combo(), Qt::Key_Down);
+  QTest::keyClick(window.ComboBoxWidget(), Qt::Key_Down);
   EXPECT_EQ(window.box->Selected(), clMaroon);
   EXPECT_EQ(window.Shown(), QStringLiteral("Maroon"));
   EXPECT_EQ(window.changes, 1);
@@ -130,7 +130,7 @@ TEST(ColorBox, UserChoosingTheCustomEntryAsksForAColour) {
     ColorWindow window;
     window.box->SetSelected(clBlack);  // the first listed entry, right after the custom one
     StubDialog dialog(c.answer);
-    QTest::keyClick(window.Combo(), Qt::Key_Up);
+    QTest::keyClick(window.ComboBoxWidget(), Qt::Key_Up);
     ASSERT_EQ(dialog.asked.size(), 1u) << c.name;
     EXPECT_EQ(dialog.asked[0], QColor(Qt::black)) << c.name << ": the dialog starts from the current colour";
     EXPECT_EQ(window.box->Selected(), c.selected) << c.name;
@@ -143,7 +143,7 @@ TEST(ColorBox, WithoutCustomColorTheFirstEntryIsAnOrdinaryColour) {
   ColorWindow window(cbStandardColors | cbPrettyNames);
   window.box->SetSelected(clMaroon);
   StubDialog dialog(QColor(1, 2, 3));
-  QTest::keyClick(window.Combo(), Qt::Key_Up);
+  QTest::keyClick(window.ComboBoxWidget(), Qt::Key_Up);
   EXPECT_TRUE(dialog.asked.empty());
   EXPECT_EQ(window.box->Selected(), clBlack);
   EXPECT_EQ(window.changes, 1);

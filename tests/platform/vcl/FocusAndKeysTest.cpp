@@ -250,9 +250,9 @@ TEST_F(FocusAndKeys, EnterClicksTheDefaultButtonUnlessTheFocusWantsIt) {
   // A memo types the line break itself, default button or not.
   form->clicked.clear();
   Focus(form->memText);
-  QTest::keyClicks(form->memText->Editor(), QStringLiteral("a"));
+  QTest::keyClicks(form->memText->PlainTextEditWidget(), QStringLiteral("a"));
   Press(Qt::Key_Return);
-  QTest::keyClicks(form->memText->Editor(), QStringLiteral("b"));
+  QTest::keyClicks(form->memText->PlainTextEditWidget(), QStringLiteral("b"));
   EXPECT_EQ(form->memText->Text(), QStringLiteral("a\nb"));
   EXPECT_TRUE(form->clicked.isEmpty());
 
@@ -280,14 +280,14 @@ TEST_F(FocusAndKeys, EscClicksTheCancelButtonOnlyWhileItIsUsable) {
 
 TEST_F(FocusAndKeys, ActionShortCutFiresFromInsideAnEdit) {
   Focus(form->edt2);
-  QTest::keyClicks(form->edt2->LineEdit(), QStringLiteral("12"));
-  QTest::keyClick(form->edt2->LineEdit(), Qt::Key_F9);
+  QTest::keyClicks(form->edt2->LineEditWidget(), QStringLiteral("12"));
+  QTest::keyClick(form->edt2->LineEditWidget(), Qt::Key_F9);
   EXPECT_EQ(form->executed, 1);
   EXPECT_TRUE(form->previewed.isEmpty() || form->previewed.last() != VK_F9) << "a shortcut is not previewed";
   EXPECT_EQ(form->edt2->Text(), QStringLiteral("12"));
 
   form->actOK->SetEnabled(false);
-  QTest::keyClick(form->edt2->LineEdit(), Qt::Key_F9);
+  QTest::keyClick(form->edt2->LineEditWidget(), Qt::Key_F9);
   EXPECT_EQ(form->executed, 1);
   EXPECT_EQ(form->previewed.last(), VK_F9) << "a key no enabled action takes goes on to the form";
 }

@@ -172,9 +172,9 @@ TEST(LayoutGallery, ReadsEveryPropertyOfEachClass) {
 
   TTreeView* tv = form->tv;
   EXPECT_TRUE(tv->ReadOnly());
-  EXPECT_EQ(tv->Tree()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(tv->TreeWidget()->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(tv->HideSelection());
-  const QPalette palette = tv->Tree()->palette();
+  const QPalette palette = tv->TreeWidget()->palette();
   EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
   EXPECT_TRUE(tv->RightClickSelect());
   EXPECT_EQ(tv->DragMode(), dmManual);

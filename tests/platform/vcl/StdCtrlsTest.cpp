@@ -239,7 +239,7 @@ TEST_F(Gallery, DescriptionSetsEveryProperty) {
   EXPECT_EQ(f.edtName->MaxLength(), 5);
   EXPECT_EQ(f.edtName->Text(), QStringLiteral("Длинное имя"));
   EXPECT_EQ(f.edtPassword->PasswordChar(), QChar(u'*'));
-  EXPECT_EQ(f.edtPassword->LineEdit()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(f.edtPassword->LineEditWidget()->echoMode(), QLineEdit::Password);
   EXPECT_EQ(f.edtPassword->Text(), QStringLiteral("secret"));
   EXPECT_TRUE(f.edtPassword->ReadOnly());
 
@@ -250,12 +250,12 @@ TEST_F(Gallery, DescriptionSetsEveryProperty) {
   EXPECT_TRUE(f.rbSecond->Checked());
 
   EXPECT_EQ(f.memNotes->Lines().Strings(), TStrings({QStringLiteral("a=1"), QStringLiteral("b=2")}));
-  EXPECT_EQ(f.memNotes->Editor()->toPlainText(), QStringLiteral("a=1\nb=2"));
+  EXPECT_EQ(f.memNotes->PlainTextEditWidget()->toPlainText(), QStringLiteral("a=1\nb=2"));
   EXPECT_EQ(f.memNotes->ScrollBars(), ssVertical);
-  EXPECT_EQ(f.memNotes->Editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(f.memNotes->PlainTextEditWidget()->lineWrapMode(), QPlainTextEdit::NoWrap);
 
   EXPECT_EQ(f.cmbKind->Style(), csDropDownList);
-  EXPECT_FALSE(f.cmbKind->ComboWidget()->isEditable());
+  EXPECT_FALSE(f.cmbKind->ComboBoxWidget()->isEditable());
   EXPECT_EQ(f.cmbKind->ItemIndex(), 1);
   EXPECT_EQ(f.cmbKind->Text(), QStringLiteral("УФК"));
   EXPECT_EQ(f.cmbFree->Style(), csDropDown);
@@ -265,7 +265,7 @@ TEST_F(Gallery, DescriptionSetsEveryProperty) {
 
   // Buttons take what their action has; the hidden action's button is hidden.
   EXPECT_EQ(f.btnOK->Action(), f.actOK);
-  EXPECT_EQ(f.btnOK->PushButton()->text(), QStringLiteral("OK"));
+  EXPECT_EQ(f.btnOK->PushButtonWidget()->text(), QStringLiteral("OK"));
   EXPECT_EQ(f.btnOK->Hint(), QStringLiteral("Закрыть окно с сохранением данных"));
   EXPECT_TRUE(f.btnOK->Default());
   EXPECT_EQ(f.btnOK->ModalResult(), mrOk);
@@ -295,7 +295,7 @@ TEST_F(Gallery, ReadingRunsNoHandlerButLaterChangesDo) {
 }
 
 TEST_F(Gallery, ModalResultOfClickedButtonEndsShowModal) {
-  QTimer::singleShot(0, [this] { QTest::mouseClick(form->btnOK->PushButton(), Qt::LeftButton); });
+  QTimer::singleShot(0, [this] { QTest::mouseClick(form->btnOK->PushButtonWidget(), Qt::LeftButton); });
   EXPECT_EQ(form->ShowModal(), mrOk);
   EXPECT_EQ(form->executed, 1);
   EXPECT_FALSE(form->Visible());
@@ -400,7 +400,7 @@ TEST_F(Controls, RadioButtonsFormOneGroupPerParent) {
 TEST_F(Controls, EditMaxLengthLimitsTypingButKeepsProgrammedText) {
   auto* edit = Make<TEdit>();
   edit->SetMaxLength(5);
-  QLineEdit* line = edit->LineEdit();
+  QLineEdit* line = edit->LineEditWidget();
 
   QTest::keyClicks(line, QStringLiteral("abcdefg"));
   EXPECT_EQ(edit->Text(), QStringLiteral("abcde"));
@@ -431,7 +431,7 @@ TEST_F(Controls, EditChangeRunsForProgramAndUserButNotForTheSameText) {
   edit->OnChange = [&](TObject*) { ++changes; };
   edit->SetText(QStringLiteral("a"));
   edit->SetText(QStringLiteral("a"));
-  QTest::keyClick(edit->LineEdit(), Qt::Key_B);
+  QTest::keyClick(edit->LineEditWidget(), Qt::Key_B);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
 }
@@ -439,11 +439,11 @@ TEST_F(Controls, EditChangeRunsForProgramAndUserButNotForTheSameText) {
 TEST_F(Controls, PasswordEditShowsOnlyTheMaskCharacter) {
   auto* edit = Make<TEdit>();
   edit->SetPasswordChar(u'*');
-  QTest::keyClicks(edit->LineEdit(), QStringLiteral("secret"));
+  QTest::keyClicks(edit->LineEditWidget(), QStringLiteral("secret"));
   EXPECT_EQ(edit->Text(), QStringLiteral("secret"));
-  EXPECT_EQ(edit->LineEdit()->displayText(), QStringLiteral("******"));
+  EXPECT_EQ(edit->LineEditWidget()->displayText(), QStringLiteral("******"));
   edit->SetPasswordChar(QChar());
-  EXPECT_EQ(edit->LineEdit()->displayText(), QStringLiteral("secret"));
+  EXPECT_EQ(edit->LineEditWidget()->displayText(), QStringLiteral("secret"));
 }
 
 TEST_F(Controls, MemoLinesFollowTheWidgetBothWays) {
@@ -455,9 +455,9 @@ TEST_F(Controls, MemoLinesFollowTheWidgetBothWays) {
   memo->Lines().Add(QStringLiteral("b=2"));
   memo->Lines().Insert(0, QStringLiteral("first"));
   memo->Lines().Delete(1);
-  EXPECT_EQ(memo->Editor()->toPlainText(), QStringLiteral("first\nb=2"));
+  EXPECT_EQ(memo->PlainTextEditWidget()->toPlainText(), QStringLiteral("first\nb=2"));
 
-  QPlainTextEdit* editor = memo->Editor();
+  QPlainTextEdit* editor = memo->PlainTextEditWidget();
   editor->moveCursor(QTextCursor::End);
   QTest::keyClick(editor, Qt::Key_Return);
   QTest::keyClicks(editor, QStringLiteral("c=3"));
@@ -489,14 +489,14 @@ TEST_F(Controls, MemoLineAndParagraphSeparatorsAreLineBreaks) {
   };
   const auto paste = [](TMemo& memo, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(memo.Editor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(memo.PlainTextEditWidget(), Qt::Key_V, Qt::ControlModifier);
   };
   const Case cases[] = {
       {"typed with Shift+Enter",
        [](TMemo& memo) {
-         QTest::keyClicks(memo.Editor(), QStringLiteral("a=b"));
-         QTest::keyClick(memo.Editor(), Qt::Key_Return, Qt::ShiftModifier);
-         QTest::keyClicks(memo.Editor(), QStringLiteral("c=d"));
+         QTest::keyClicks(memo.PlainTextEditWidget(), QStringLiteral("a=b"));
+         QTest::keyClick(memo.PlainTextEditWidget(), Qt::Key_Return, Qt::ShiftModifier);
+         QTest::keyClicks(memo.PlainTextEditWidget(), QStringLiteral("c=d"));
        }},
       {"pasted line separator", [&](TMemo& memo) { paste(memo, QStringLiteral("a=b\u2028c=d")); }},
       {"pasted paragraph separator", [&](TMemo& memo) { paste(memo, QStringLiteral("a=b\u2029c=d")); }},
@@ -541,7 +541,7 @@ TEST_F(Controls, ComboBoxSelectsNothingByItself) {
 
   ShowForm();
   combo->SetItemIndex(0);
-  QTest::keyClick(combo->ComboWidget(), Qt::Key_Down);
+  QTest::keyClick(combo->ComboBoxWidget(), Qt::Key_Down);
   EXPECT_EQ(combo->ItemIndex(), 1);
   EXPECT_EQ(changes, 1);
 }
@@ -558,7 +558,7 @@ TEST_F(Controls, EditableComboKeepsTypedTextWhileItemsChange) {
   combo->Items().Assign(TStrings({QStringLiteral("одно"), QStringLiteral("другое")}));
   EXPECT_EQ(combo->Text(), QStringLiteral("сво"));
   EXPECT_EQ(combo->ItemIndex(), -1);
-  QTest::keyClick(combo->ComboWidget()->lineEdit(), Qt::Key_E);
+  QTest::keyClick(combo->ComboBoxWidget()->lineEdit(), Qt::Key_E);
   EXPECT_EQ(combo->Text(), QStringLiteral("своe"));
   EXPECT_EQ(changes, 1);
 }

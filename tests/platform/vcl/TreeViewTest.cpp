@@ -48,14 +48,14 @@ struct TreeWindow {
     changes.clear();  // taking the focus may make the first node current
   }
   QPoint PointOf(TTreeNode* node) const {
-    QTreeWidget* widget = tree->Tree();
+    QTreeWidget* widget = tree->TreeWidget();
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItem* i : widget->findItems(node->Text(), Qt::MatchExactly | Qt::MatchRecursive)) item = i;
     widget->scrollToItem(item);
     return widget->visualItemRect(item).center();
   }
   void Click(TTreeNode* node, Qt::MouseButton button) {
-    QTest::mouseClick(tree->Tree()->viewport(), button, {}, PointOf(node));
+    QTest::mouseClick(tree->TreeWidget()->viewport(), button, {}, PointOf(node));
   }
 };
 
@@ -123,10 +123,10 @@ TEST(TreeView, ClickSelectsTheNodeAndRunsOnChange) {
   window.ShowAndForget();
   window.Click(window.view, Qt::LeftButton);
   EXPECT_EQ(window.tree->Selected(), window.view);
-  EXPECT_TRUE(window.tree->Tree()->currentItem()->isSelected());
+  EXPECT_TRUE(window.tree->TreeWidget()->currentItem()->isSelected());
   EXPECT_EQ(window.changes, std::vector<TTreeNode*>{window.view});
 
-  QTest::keyClick(window.tree->Tree(), Qt::Key_Down);  // the user moves on with the keyboard
+  QTest::keyClick(window.tree->TreeWidget(), Qt::Key_Down);  // the user moves on with the keyboard
   EXPECT_EQ(window.tree->Selected(), window.formats);
   EXPECT_EQ(window.changes.back(), window.formats);
 }
@@ -151,8 +151,8 @@ TEST(TreeView, ReadOnlyLabelsCannotBeEdited) {
     window.tree->SetReadOnly(readOnly);
     window.ShowAndForget();
     window.tree->SetSelected(window.view);
-    QTest::keyClick(window.tree->Tree(), Qt::Key_F2);
-    auto* editor = window.tree->Tree()->findChild<QLineEdit*>();
+    QTest::keyClick(window.tree->TreeWidget(), Qt::Key_F2);
+    auto* editor = window.tree->TreeWidget()->findChild<QLineEdit*>();
     EXPECT_EQ(editor != nullptr && editor->isVisible(), !readOnly) << readOnly;
     if (!readOnly && editor) {
       editor->setText(QStringLiteral("Обзор"));

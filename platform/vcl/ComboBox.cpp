@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QLineEdit>
+#include <utility>
 
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/StdCtrls.h"
@@ -73,7 +74,8 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   combo->setMaxVisibleItems(8);
   SetTabStop(true);
   SetBounds(0, 0, 145, 21);
-  SetStyle(csDropDown);
+  if (owner && owner->Loading()) stylePending_ = true;
+  else ApplyStyle();
   Connect(combo, &QComboBox::currentIndexChanged, [this] {
     if (!programChanges_ && !Loading() && OnChange) OnChange(this);
   });
@@ -94,6 +96,15 @@ void TComboBox::ProgramChange(const std::function<void()>& change) {
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
   style_ = style;
+  if (Loading()) {
+    stylePending_ = true;
+    return;
+  }
+  ApplyStyle();
+}
+
+void TComboBox::ApplyStyle() {
+  const TComboBoxStyle style = style_;
   if (ComboBoxWidget()->isEditable() == (style == csDropDown)) return;
   ProgramChange([&] {
     const int index = ComboBoxWidget()->currentIndex();
@@ -140,6 +151,7 @@ void TComboBox::SetDropDownCount(int count) { ComboBoxWidget()->setMaxVisibleIte
 
 void TComboBox::Loaded() {
   TWinControl::Loaded();
+  if (std::exchange(stylePending_, false)) ApplyStyle();
   // The list is complete now: select what the description asked for.
   if (loadedIndex_ >= 0) SetItemIndex(loadedIndex_);
   else if (loadedTextSet_ && style_ == csDropDownList) SetText(loadedText_);

@@ -248,8 +248,13 @@ private:
   friend class TComboBoxItems;
   // Runs a change of the program's with OnChange held back.
   void ProgramChange(const std::function<void()>& change);
+  // Makes the widget editable or not, as style_ says.
+  void ApplyStyle();
   std::unique_ptr<TControlStrings> items_;
   TComboBoxStyle style_ = csDropDown;
+  // A description sets the style it wants: applied once the description is read, so that a combo box
+  // is not made editable first and taken apart again.
+  bool stylePending_ = false;
   int programChanges_ = 0;
   // While the description is read the items may come after the index and the text.
   int loadedIndex_ = -1;

@@ -67,7 +67,9 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   InstallControlAccessibility();
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
-  Populate();
+  // A box that a description is creating gets its list once the description is read.
+  if (owner && owner->Loading()) populateWhenLoaded_ = true;
+  else Populate();
   Connect(ComboBoxWidget(), &QComboBox::activated, [this](int index) { UserChose(index); });
 }
 

@@ -50,6 +50,6 @@ protected:
 private:
   QString refName_;
   QString resultFieldName_;
-  QLineEdit* edit_;
-  QToolButton* button_;
+  QLineEdit* edit_ = nullptr;
+  QToolButton* button_ = nullptr;
 };

@@ -56,3 +56,10 @@ void EnsureModuleRegistered() {
     throw ERegistryError(QStringLiteral("The registry key %1 names the module by the relative path %2, which is not loaded. %3")
                              .arg(QuotedInput(relative->key), QuotedInput(relative->path), QLatin1String(kRepairHint)));
 }
+
+TComPtr<IClientObject> CreateSettingsObject() {
+  TComPtr<IClientObject> object;
+  OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
+                            IClientObject::iid, object.PutVoid()));
+  return object;
+}

@@ -3,6 +3,9 @@
 // own registration export.
 #include <QString>
 
+#include "host/ui/ClientObject.h"
+#include "platform/com/ComPtr.h"
+
 inline constexpr const char* kUserPropProgID = "UserProp.UserParams";
 
 // USERPROP_MODULE when set, else libuserprop.so in the lib folder beside the program's bin folder.
@@ -15,3 +18,8 @@ void UnregisterModule(const QString& modulePath);
 // module or type library is registered by a relative path) raises ERegistryError naming the key
 // and how to repair it, and is left as it is.
 void EnsureModuleRegistered();
+
+// The settings object, created by its program identifier through the class registry as any host
+// creates it (the registration must be there: see EnsureModuleRegistered). Raises with the
+// registry's or the module's message.
+TComPtr<IClientObject> CreateSettingsObject();

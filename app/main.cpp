@@ -28,14 +28,6 @@ void ReportError(const QString& what, const QString& detail) {
   if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), what + QStringLiteral("\n\n") + detail);
 }
 
-TComPtr<IClientObject> CreateSettingsObject() {
-  EnsureModuleRegistered();
-  TComPtr<IClientObject> object;
-  OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
-                            IClientObject::iid, object.PutVoid()));
-  return object;
-}
-
 int Run(const HostOptions& options) {
   const DataFolder folder(options.dataDir);
   folder.UseRegistry();
@@ -51,6 +43,7 @@ int Run(const HostOptions& options) {
   }
   HostSession session(folder, options.server.isEmpty() ? SessionServer::Embedded(options.userId)
                                                       : SessionServer::Shared(options.server));
+  EnsureModuleRegistered();
   TComPtr<IClientObject> object = CreateSettingsObject();
   if (options.action == HostOptions::Action::Screenshot) {
     WriteScreenshot(*object.Get(), options.screenshotFile, options.selectCaption);

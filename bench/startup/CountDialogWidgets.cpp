@@ -34,9 +34,7 @@ int main(int argc, char** argv) {
     const DataFolder folder(data.path());
     HostSession session(folder, SessionServer::Embedded(1));
     EnsureModuleRegistered();
-    TComPtr<IClientObject> object;
-    OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
-                              IClientObject::iid, object.PutVoid()));
+    TComPtr<IClientObject> object = CreateSettingsObject();
     OleCheck(object->Show());
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (!window->isVisible()) continue;

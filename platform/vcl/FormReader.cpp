@@ -137,10 +137,10 @@ private:
 // opened a second time), read the tree that is already there. The text itself is the key: a module
 // may be unloaded and another loaded in its place, and the same bytes always give the same tree.
 const Description& Parse(const ResourceEntry& entry, const QString& name) {
-  static std::unordered_map<QString, std::unique_ptr<const Description>> parsed;
-  const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
-  const QString key = where + QChar(0) + QString::fromUtf8(entry.Bytes());
+  static std::unordered_map<QByteArray, std::unique_ptr<const Description>> parsed;
+  const QByteArray key = QByteArray(entry.name) + '\0' + entry.sourcePath + '\0' + entry.Bytes();
   if (const auto found = parsed.find(key); found != parsed.end()) return *found->second;
+  const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
   // Parsed before it is entered, so a description that fails is reported again at the next attempt.
   auto description = std::make_unique<const Description>(Description{where, ParseFormDescription(entry.Bytes(), where)});
   return *parsed.emplace(key, std::move(description)).first->second;

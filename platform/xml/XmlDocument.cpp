@@ -86,10 +86,6 @@ void CheckValue(const char* value, const char* where) {
                   .arg(QString::fromUtf8(where))
                   .arg(HexCode(code)));
   }
-  // pugixml turns a reference past U+10FFFF into bytes that are no UTF-8 at all.
-  if (!DecodeUtf8Exactly(QByteArrayView(value, qsizetype(std::strlen(value))))) {
-    Malformed(QStringLiteral("%1 holds a reference past U+10FFFF, which XML cannot carry").arg(QString::fromUtf8(where)));
-  }
 }
 
 // pugixml takes any byte above ASCII as a name character; XML names are narrower, and a name

@@ -88,9 +88,7 @@ protected:
     const DataFolder folder(data_.path());
     HostSession session(folder, SessionServer::Embedded(1));
     SetAccessMode(accessMode);
-    TComPtr<IClientObject> object;
-    OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
-                              IClientObject::iid, object.PutVoid()));
+    TComPtr<IClientObject> object = CreateSettingsObject();
     TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();
     std::size_t taken = 0;
     bool busy = false;

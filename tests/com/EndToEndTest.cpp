@@ -40,8 +40,7 @@ struct Session {
   explicit Session(const QString& folder)
       : stores(LoadClientStores(folder)), server(folder, 3), session(*stores, server, 3) {
     RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
-    OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
-                              IClientObject::iid, object.PutVoid()));
+    object = CreateSettingsObject();
     form = dynamic_cast<TClientObject*>(object.Get())->Form();
   }
   template <class T>

@@ -31,13 +31,6 @@ struct HostEnvironment {
   QString RegistryText() const { return QString::fromUtf8(ReadBytes(RegistryPath())); }
 };
 
-TComPtr<IClientObject> CreateByProgID() {
-  TComPtr<IClientObject> object;
-  OleCheck(CoCreateInstance(ProgIDToClassID(QString::fromLatin1(kUserPropProgID)), nullptr, CLSCTX_INPROC_SERVER,
-                            IClientObject::iid, object.PutVoid()));
-  return object;
-}
-
 TStdCustomForm* FormOf(const TComPtr<IClientObject>& object) {
   auto* client = dynamic_cast<TClientObject*>(object.Get());
   return client ? client->Form() : nullptr;
@@ -61,7 +54,7 @@ TEST(Module, RegisteredModuleServesTheExtendedDialog) {
     EXPECT_TRUE(registry.contains(QLatin1String(expected))) << expected;
   EXPECT_TRUE(registry.contains(QString::fromUtf8(USERPROP_MODULE_PATH).replace(u'\\', QStringLiteral("\\\\"))));
 
-  TComPtr<IClientObject> object = CreateByProgID();
+  TComPtr<IClientObject> object = CreateSettingsObject();
   TStdCustomForm* form = FormOf(object);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_Pelk2UserProp"));
@@ -81,7 +74,7 @@ TEST(Module, RegisteredModuleServesTheExtendedDialog) {
 TEST(Module, WithoutTheExtendedUnitTheClassServesTheBaseDialog) {
   HostEnvironment env;
   RegisterModule(QString::fromUtf8(USERPROP_BASE_MODULE_PATH));
-  TComPtr<IClientObject> object = CreateByProgID();
+  TComPtr<IClientObject> object = CreateSettingsObject();
   TStdCustomForm* form = FormOf(object);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_UserProp"));
@@ -91,8 +84,8 @@ TEST(Module, WithoutTheExtendedUnitTheClassServesTheBaseDialog) {
 TEST(Module, TwoCreationsGiveTwoIndependentDialogs) {
   HostEnvironment env;
   RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
-  TComPtr<IClientObject> first = CreateByProgID();
-  TComPtr<IClientObject> second = CreateByProgID();
+  TComPtr<IClientObject> first = CreateSettingsObject();
+  TComPtr<IClientObject> second = CreateSettingsObject();
   ASSERT_NE(FormOf(first), nullptr);
   EXPECT_NE(FormOf(first), FormOf(second));
   OleCheck(first->Show());
@@ -108,7 +101,7 @@ TEST(Module, AFailureWhileTheDialogIsCreatedReachesTheHostWithItsMessage) {
   // No channel: the dialog cannot ask for the user's access mode.
   IServerChannel* previous = TInstalled<IServerChannel>::Set(nullptr);
   try {
-    CreateByProgID();
+    CreateSettingsObject();
     ADD_FAILURE() << "created without a server";
   } catch (const EOleSysError& error) {
     EXPECT_FALSE(error.Message().isEmpty());

@@ -51,6 +51,23 @@ public:
   }
 };
 
+// The drop-down list and its delegate cost as much as the rest of the box; Qt makes them the first
+// time anybody asks, so the box asks only when it drops down.
+class ColorComboWidget : public QComboBox {
+public:
+  int itemHeight = 0;
+  void showPopup() override {
+    auto* delegate = dynamic_cast<FixedHeightDelegate*>(itemDelegate());
+    if (!delegate && itemHeight > 0) {
+      // The list does not free a delegate it is given; the combo box does, as its parent.
+      delegate = new FixedHeightDelegate(this);
+      setItemDelegate(delegate);
+    }
+    if (delegate) delegate->height = itemHeight;
+    QComboBox::showPopup();
+  }
+};
+
 // How a screen reader says a colour that has no entry of its own: by the name the list would give
 // it, or else by its RGB value; a value with no look by its digits.
 QString SpokenColor(TColor color, TColorBoxStyle style) {
@@ -63,7 +80,7 @@ QString SpokenColor(TColor color, TColorBoxStyle style) {
 
 }  // namespace
 
-TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
+TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new ColorComboWidget) {
   InstallControlAccessibility();
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
@@ -101,13 +118,7 @@ void TColorBox::SetNoneColorColor(TColor color) {
 
 void TColorBox::SetItemHeight(int height) {
   itemHeight_ = std::max(0, height);
-  auto* delegate = dynamic_cast<FixedHeightDelegate*>(ComboBoxWidget()->itemDelegate());
-  if (!delegate) {
-    // The list does not free a delegate it is given; the combo box does, as its parent.
-    delegate = new FixedHeightDelegate(ComboBoxWidget());
-    ComboBoxWidget()->setItemDelegate(delegate);
-  }
-  delegate->height = itemHeight_;
+  static_cast<ColorComboWidget*>(ComboBoxWidget())->itemHeight = itemHeight_;
 }
 
 int TColorBox::Count() const { return ComboBoxWidget()->count(); }

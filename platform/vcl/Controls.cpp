@@ -87,6 +87,8 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  // Bounds set from outside win over a measurement still owed from before.
+  if (boundsStale_) MeasureStaleBounds();
   // While a description is read, sizes stay as designed so that anchors and alignment start from
   // the design; Loaded applies the constraints.
   if (ConstraintsLimitOwnBounds() && !Loading()) {
@@ -109,6 +111,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::ApplyBounds() {
   if (widget_) widget_->setGeometry(bounds_);
+}
+
+void TControl::MeasureStaleBounds() {
+  boundsStale_ = false;
+  MeasureBounds();
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -142,7 +149,9 @@ void TControl::UpdateAnchorRules() {
 }
 
 void TControl::ApplyAnchors(int parentWidth, int parentHeight) {
-  if (align_ != alNone) return;
+  // Held by its left and top edges a control stays as it is, whatever its parent's size: its
+  // bounds need not even be known.
+  if (align_ != alNone || anchors_ == (akLeft | akTop)) return;
   if (!anchorRules_.valid) return UpdateAnchorRules();
   int left = Left(), top = Top(), width = Width(), height = Height();
   if ((anchors_ & akRight) && (anchors_ & akLeft)) {
@@ -246,7 +255,11 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
-bool TControl::WidgetEvent(QWidget*, QEvent*) { return false; }
+bool TControl::WidgetEvent(QWidget* widget, QEvent* event) {
+  // Stale bounds are measured before the widget is first drawn.
+  if (boundsStale_ && widget == widget_ && event->type() == QEvent::Show) MeasureStaleBounds();
+  return false;
+}
 
 QObject* TControl::EventContext() const { return events_.get(); }
 

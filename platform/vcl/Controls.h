@@ -37,11 +37,11 @@ public:
   virtual void SetParent(TWinControl* parent);
   void SetParentComponent(TComponent* parent) override;
 
-  int Left() const { return bounds_.x(); }
-  int Top() const { return bounds_.y(); }
-  int Width() const { return bounds_.width(); }
-  int Height() const { return bounds_.height(); }
-  QRect BoundsRect() const { return bounds_; }
+  int Left() const { return Bounds().x(); }
+  int Top() const { return Bounds().y(); }
+  int Width() const { return Bounds().width(); }
+  int Height() const { return Bounds().height(); }
+  QRect BoundsRect() const { return Bounds(); }
   void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
   void SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
   void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
@@ -132,12 +132,23 @@ protected:
   void RequestParentAlign();
   // The bounds the widget takes, in its parent widget's coordinates.
   virtual void ApplyBounds();
+  // A control whose size costs something to work out (a label measuring its text) may put that off
+  // while nobody can see it: it marks its bounds stale, and MeasureBounds runs before anybody reads
+  // them, in code or on screen.
+  void MarkBoundsStale() { boundsStale_ = true; }
+  bool BoundsStale() const { return boundsStale_; }
+  virtual void MeasureBounds() {}
 
 private:
   friend class TWinControl;
   friend class TCustomForm;
   friend class TControlEvents;
   QObject* EventContext() const;
+  const QRect& Bounds() const {
+    if (boundsStale_) const_cast<TControl*>(this)->MeasureStaleBounds();
+    return bounds_;
+  }
+  void MeasureStaleBounds();
   std::unique_ptr<TControlEvents> events_;
   QPointer<QWidget> widget_;
   TWinControl* parent_ = nullptr;
@@ -146,6 +157,7 @@ private:
   TAnchors anchors_ = akLeft | akTop;
   TSizeConstraints constraints_;
   struct { int left = 0, top = 0, right = 0, bottom = 0; bool valid = false; } anchorRules_;
+  bool boundsStale_ = false;
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = 0xFF00000F;  // clBtnFace

@@ -32,11 +32,13 @@ void TLabel::ApplyText() {
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
+  MeasureNow();
   autoSize_ = autoSize;
   AdjustBounds();
 }
 
 void TLabel::SetWordWrap(bool wordWrap) {
+  MeasureNow();
   wordWrap_ = wordWrap;
   LabelWidget()->setWordWrap(wordWrap);
   AdjustBounds();
@@ -53,6 +55,7 @@ void TLabel::ApplyColor() {
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
+  MeasureNow();
   alignment_ = alignment;
   ApplyAlignment();
 }
@@ -89,6 +92,16 @@ void TLabel::Loaded() {
 void TLabel::AdjustBounds() {
   // A description gives the size it was drawn with; the text's own size counts once it is read.
   if (!autoSize_ || Loading()) return;
+  // Measuring text is most of what a page costs to build, and most labels sit on pages nobody has
+  // opened yet: one out of sight is measured when it is shown or its bounds are read.
+  if (!LabelWidget()->isVisible()) return MarkBoundsStale();
+  MeasureBounds();
+}
+
+void TLabel::MeasureNow() { (void)BoundsRect(); }
+
+void TLabel::MeasureBounds() {
+  if (!autoSize_) return;
   QLabel* label = LabelWidget();
   QSize size = label->sizeHint();
   if (wordWrap_ && Width() > 0) size = QSize(Width(), label->heightForWidth(Width()));

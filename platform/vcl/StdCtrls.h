@@ -48,11 +48,14 @@ public:
 
 protected:
   void ApplyColor() override;
+  void MeasureBounds() override;
 
 private:
   void ApplyText();
   void ApplyAlignment();
   void AdjustBounds();
+  // A change that the size depends on takes the text's size as it was before the change.
+  void MeasureNow();
   bool autoSize_ = true;
   bool wordWrap_ = false;
   bool transparent_ = false;

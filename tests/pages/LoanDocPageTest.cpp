@@ -339,7 +339,9 @@ TEST(LoanDocPage, CaptionsAndControlsStartAsTheFormDescribesThem) {
     EXPECT_EQ(box.Style(), style) << name;
     EXPECT_EQ(box.Width(), 479) << name;
     EXPECT_EQ(box.ItemHeight(), 16) << name;
+    p.Combo(name)->showPopup();
     EXPECT_EQ(p.Combo(name)->view()->sizeHintForRow(1), 16) << name << ": entries of the drop-down list";
+    p.Combo(name)->hidePopup();
   }
   for (const char* name : kEdits) {
     const TNumberEdit& edit = p.Edit(name);

@@ -1,5 +1,6 @@
 // The colour box keeps any colour as its selection and gives it back unchanged; the user picks
 // listed colours or, through the custom entry, any colour from the colour dialog.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -147,4 +148,19 @@ TEST(ColorBox, WithoutCustomColorTheFirstEntryIsAnOrdinaryColour) {
   EXPECT_TRUE(dialog.asked.empty());
   EXPECT_EQ(window.box->Selected(), clBlack);
   EXPECT_EQ(window.changes, 1);
+}
+
+TEST(ColorBox, DroppedDownEntriesTakeTheItemHeight) {
+  ColorWindow natural;
+  natural.ComboBoxWidget()->showPopup();
+  const int ownHeight = natural.ComboBoxWidget()->view()->sizeHintForRow(0);
+  natural.ComboBoxWidget()->hidePopup();
+  ColorWindow window;
+  // A height changed while the list is closed counts from its next opening.
+  for (const int height : {ownHeight + 9, ownHeight + 3}) {
+    window.box->SetItemHeight(height);
+    window.ComboBoxWidget()->showPopup();
+    EXPECT_EQ(window.ComboBoxWidget()->view()->sizeHintForRow(0), height);
+    window.ComboBoxWidget()->hidePopup();
+  }
 }

@@ -13,6 +13,7 @@
 
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -579,6 +580,44 @@ TEST_F(Controls, AutoSizedLabelFollowsItsCaption) {
   label->SetCaption(QStringLiteral("слово слово слово слово слово"));
   EXPECT_EQ(label->Width(), 60);
   EXPECT_GT(label->Height(), 2 * oneLine.height());
+}
+
+// A label nobody can see measures its caption later; whatever happens to it meanwhile, it ends up as
+// a label on screen that measured at once does.
+TEST_F(Controls, LabelOutOfSightEndsAsOneMeasuredAtOnce) {
+  const QString caption = QStringLiteral("Показывать всплывающие подсказки");
+  struct Case {
+    const char* name;
+    std::function<void(TLabel*)> act;
+  };
+  const Case cases[] = {
+      {"caption", [&](TLabel* l) { l->SetCaption(caption); }},
+      {"caption, then bounds", [&](TLabel* l) { l->SetCaption(caption); l->SetBounds(5, 6, 40, 30); }},
+      {"caption, then moved", [&](TLabel* l) { l->SetCaption(caption); l->SetLeft(30); }},
+      {"caption, then no auto size",
+       [&](TLabel* l) { l->SetCaption(caption); l->SetAutoSize(false); l->SetCaption(QStringLiteral("Да")); }},
+      {"caption, then wrapping", [&](TLabel* l) { l->SetCaption(caption); l->SetWordWrap(true); }},
+      {"right-justified, then caption",
+       [&](TLabel* l) { l->SetAlignment(taRightJustify); l->SetLeft(200); l->SetCaption(caption); }},
+      {"caption, then right-justified", [&](TLabel* l) { l->SetCaption(caption); l->SetAlignment(taRightJustify); l->SetCaption(QStringLiteral("Да")); }},
+  };
+  ShowForm();
+  for (const Case& c : cases) {
+    auto* seen = Make<TLabel>();
+    c.act(seen);
+    auto* page = Make<TPanel>();
+    page->Hide();
+    auto* unseen = Make<TLabel>(page);
+    c.act(unseen);
+    EXPECT_EQ(unseen->BoundsRect(), seen->BoundsRect()) << c.name;
+
+    // Shown without anybody asking first: measured before it is drawn.
+    auto* later = Make<TLabel>(page);
+    c.act(later);
+    page->Show();
+    EXPECT_EQ(later->LabelWidget()->geometry(), seen->LabelWidget()->geometry()) << c.name;
+    EXPECT_EQ(later->BoundsRect(), seen->BoundsRect()) << c.name;
+  }
 }
 
 TEST_F(Controls, LabelAcceleratorNeedsAFocusControl) {

@@ -1,7 +1,9 @@
-// The yardstick for start-up: a dialog built in code from plain Qt widgets, with as many widgets of
-// each class as the settings dialog has (the list bench_count_dialog_widgets prints), shown on the
-// offscreen platform and written to a PNG, as `userprop-host --screenshot` does with the real one.
-//   bench_bare_dialog COMPOSITION.txt OUT.png
+// The yardstick for start-up: the settings dialog built again in code from plain Qt widgets, from
+// the description bench_describe_dialog prints of the real one (each widget by its Qt class, with
+// its place, state, texts and list entries), then shown on the offscreen platform and written to a
+// PNG, as `userprop-host --screenshot` does with the real one. So both draw and encode the same
+// picture, and what differs is the cost of getting there.
+//   bench_bare_dialog DESCRIPTION.txt OUT.png
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,129 +11,174 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QSplitter>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
-using Factory = std::function<QWidget*(QWidget*)>;
+QString Text(const QByteArray& field) { return QString::fromUtf8(QByteArray::fromPercentEncoding(field)); }
 
-template <typename T>
-Factory Make() {
-  return [](QWidget* parent) { return new T(parent); };
-}
-
-// Captions as long as the settings pages' own, so that both dialogs lay out and draw as much text.
-template <typename T>
-Factory MakeCaptioned() {
-  return [](QWidget* parent) { return new T(QStringLiteral("Показывать номер документа"), parent); };
-}
-
-// Composite widgets first: they bring inner widgets of their own (viewports, scroll bars, line
-// edits), which then count towards the simple classes that follow.
-const std::vector<std::pair<QString, Factory>>& Factories() {
-  static const std::vector<std::pair<QString, Factory>> factories = {
-      {QStringLiteral("QTreeWidget"), Make<QTreeWidget>()}, {QStringLiteral("QTreeView"), Make<QTreeWidget>()},
-      {QStringLiteral("QScrollArea"), Make<QScrollArea>()}, {QStringLiteral("QPlainTextEdit"), Make<QPlainTextEdit>()},
-      {QStringLiteral("QTextEdit"), Make<QTextEdit>()},     {QStringLiteral("QComboBox"), Make<QComboBox>()},
-      {QStringLiteral("QGroupBox"), MakeCaptioned<QGroupBox>()},     {QStringLiteral("QCheckBox"), MakeCaptioned<QCheckBox>()},
-      {QStringLiteral("QRadioButton"), MakeCaptioned<QRadioButton>()}, {QStringLiteral("QPushButton"), MakeCaptioned<QPushButton>()},
-      {QStringLiteral("QToolButton"), Make<QToolButton>()}, {QStringLiteral("QLineEdit"), Make<QLineEdit>()},
-      {QStringLiteral("QLabel"), MakeCaptioned<QLabel>()},           {QStringLiteral("QScrollBar"), Make<QScrollBar>()},
-      {QStringLiteral("QFrame"), Make<QFrame>()},           {QStringLiteral("QWidget"), Make<QWidget>()},
+QWidget* Make(const QByteArray& qtClass, QWidget* parent) {
+  static const QHash<QByteArray, std::function<QWidget*(QWidget*)>> factories = {
+      {"QCheckBox", [](QWidget* p) { return new QCheckBox(p); }},
+      {"QComboBox", [](QWidget* p) { return new QComboBox(p); }},
+      {"QFrame", [](QWidget* p) { return new QFrame(p); }},
+      {"QGroupBox", [](QWidget* p) { return new QGroupBox(p); }},
+      {"QLabel", [](QWidget* p) { return new QLabel(p); }},
+      {"QLineEdit", [](QWidget* p) { return new QLineEdit(p); }},
+      {"QPlainTextEdit", [](QWidget* p) { return new QPlainTextEdit(p); }},
+      {"QPushButton", [](QWidget* p) { return new QPushButton(p); }},
+      {"QRadioButton", [](QWidget* p) { return new QRadioButton(p); }},
+      {"QScrollArea", [](QWidget* p) { return new QScrollArea(p); }},
+      {"QToolButton", [](QWidget* p) { return new QToolButton(p); }},
+      {"QTreeWidget", [](QWidget* p) { return new QTreeWidget(p); }},
   };
-  return factories;
+  const auto found = factories.constFind(qtClass);
+  return found != factories.cend() ? (*found)(parent) : new QWidget(parent);
 }
 
-QMap<QString, int> CountByClass(const QWidget* root) {
-  QMap<QString, int> counts;
-  auto add = [&counts](const QWidget* w) {
-    const QMetaObject* meta = w->metaObject();
-    while (meta && !QByteArray(meta->className()).startsWith('Q')) meta = meta->superClass();
-    counts[QString::fromLatin1(meta->className())]++;
-  };
-  add(root);
-  for (const QWidget* child : root->findChildren<QWidget*>()) add(child);
-  return counts;
+// A colour list's entries show swatches; like any dialog that lists colours, each is painted once.
+QIcon Swatch(const QByteArray& color, const QSize& size) {
+  static QHash<QByteArray, QIcon> painted;
+  if (const auto found = painted.constFind(color); found != painted.cend()) return *found;
+  QPixmap pixmap(size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.fillRect(QRect(0, 0, size.width() - 1, size.height() - 1), QColor(QString::fromLatin1(color)));
+  painter.setPen(Qt::black);
+  painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
+  painter.end();
+  return painted[color] = QIcon(pixmap);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_bare_dialog COMPOSITION.txt OUT.png\n");
+    std::fprintf(stderr, "usage: bench_bare_dialog DESCRIPTION.txt OUT.png\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  QFile composition(QString::fromLocal8Bit(argv[1]));
-  if (!composition.open(QIODevice::ReadOnly | QIODevice::Text)) return 1;
-  QMap<QString, int> wanted;
-  QSize size(800, 540);
-  int total = 0;
-  while (!composition.atEnd()) {
-    const QList<QByteArray> words = composition.readLine().trimmed().split(' ');
-    if (words.size() == 3 && words[0] == "size") size = QSize(words[1].toInt(), words[2].toInt());
-    else if (words.size() == 2) total += (wanted[QString::fromLatin1(words[0])] += words[1].toInt(), words[1].toInt());
-  }
+  QFile description(QString::fromLocal8Bit(argv[1]));
+  if (!description.open(QIODevice::ReadOnly)) return 1;
+
   QDialog dialog;
-  dialog.setWindowTitle(QStringLiteral("Параметры пользователя"));
-  dialog.resize(size);
-  auto* splitter = new QSplitter(&dialog);
-  splitter->setGeometry(0, 0, size.width(), size.height() - 45);
-  auto* tree = new QTreeWidget(splitter);
-  for (int i = 0; i < 16; ++i) new QTreeWidgetItem(tree, QStringList{QStringLiteral("Раздел %1").arg(i)});
-  tree->setHeaderHidden(true);
-  auto* area = new QScrollArea(splitter);
-  splitter->setSizes({203, size.width() - 203});
-  auto* content = new QWidget;
-  area->setWidget(content);
-  area->setWidgetResizable(true);
-  std::vector<QWidget*> pages;
-  for (int i = 0; i < 16; ++i) {
-    pages.push_back(new QWidget(content));
-    pages.back()->setGeometry(0, 0, 560, 600);
-    pages.back()->setVisible(i == 0);
-  }
-  // Widgets of classes Qt does not know here become plain widgets.
-  for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-    const bool known = std::any_of(Factories().begin(), Factories().end(), [&](const auto& f) { return f.first == it.key(); });
-    if (!known) wanted[QStringLiteral("QWidget")] += it.value();
-  }
-  // Counted as they are made (a new widget and its inner ones), so that the yardstick spends no
-  // time the real dialog does not.
-  QMap<QString, int> built = CountByClass(&dialog);
-  int placed = 0;
-  for (const auto& [name, make] : Factories()) {
-    while (built.value(name) < wanted.value(name)) {
-      QWidget* page = pages[static_cast<std::size_t>(placed % 16)];
-      QWidget* widget = make(page);
-      const int onPage = placed / 16;
-      widget->setGeometry(8 + (onPage % 2) * 270, 8 + (onPage / 2) * 26, 260, 22);
-      const QMap<QString, int> added = CountByClass(widget);
-      for (auto it = added.cbegin(); it != added.cend(); ++it) built[it.key()] += it.value();
-      ++placed;
+  std::vector<QWidget*> widgets{&dialog};
+  QWidget* current = &dialog;
+  std::vector<QTreeWidgetItem*> branch;  // the last node at each depth
+  int realCount = 0;
+  while (!description.atEnd()) {
+    QByteArray line = description.readLine();
+    line.chop(line.endsWith('\n') ? 1 : 0);
+    const QList<QByteArray> f = line.split('\t');
+    const QByteArray& kind = f[0];
+    if (kind == "window") {
+      dialog.resize(f[1].toInt(), f[2].toInt());
+      dialog.setWindowTitle(Text(f[3]));
+    } else if (kind == "widget") {
+      QWidget* parent = widgets.at(f[2].toUInt());
+      auto* area = qobject_cast<QScrollArea*>(parent);
+      current = Make(f[3], area ? nullptr : parent);
+      if (area) area->setWidget(current);
+      current->setGeometry(f[4].toInt(), f[5].toInt(), f[6].toInt(), f[7].toInt());
+      if (f[8] == "0") current->hide();
+      if (f[9] == "0") current->setEnabled(false);
+      widgets.push_back(current);
+    } else if (kind == "font") {
+      QFont font = current->font();
+      if (f[1].toInt() > 0) font.setPixelSize(f[1].toInt());
+      current->setFont(font);
+    } else if (kind == "frame") {
+      static_cast<QFrame*>(current)->setFrameStyle(f[1].toInt());
+    } else if (kind == "scroll") {
+      auto* area = static_cast<QAbstractScrollArea*>(current);
+      area->setHorizontalScrollBarPolicy(static_cast<Qt::ScrollBarPolicy>(f[1].toInt()));
+      area->setVerticalScrollBarPolicy(static_cast<Qt::ScrollBarPolicy>(f[2].toInt()));
+    } else if (kind == "fill") {
+      QPalette palette = current->palette();
+      palette.setColor(current->backgroundRole(), QColor(QString::fromLatin1(f[1])));
+      current->setPalette(palette);
+      current->setAutoFillBackground(true);
+    } else if (kind == "label") {
+      auto* label = static_cast<QLabel*>(current);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::Alignment(f[1].toInt()));
+      label->setWordWrap(f[2] == "1");
+      label->setText(Text(f[3]));
+    } else if (kind == "button") {
+      auto* button = static_cast<QAbstractButton*>(current);
+      button->setText(Text(f[2]));
+      if (f[1] == "1") {
+        button->setCheckable(true);
+        button->setChecked(true);
+      }
+    } else if (kind == "group") {
+      static_cast<QGroupBox*>(current)->setFlat(f[1] == "1");
+      static_cast<QGroupBox*>(current)->setTitle(Text(f[2]));
+    } else if (kind == "edit") {
+      auto* edit = static_cast<QLineEdit*>(current);
+      edit->setAlignment(Qt::Alignment(f[1].toInt()));
+      edit->setReadOnly(f[2] == "1");
+      edit->setText(Text(f[3]));
+    } else if (kind == "combo") {
+      auto* combo = static_cast<QComboBox*>(current);
+      combo->setEditable(f[1] == "1");
+      // Setting it makes the drop-down list at once, so only when it differs.
+      if (const QSize size(f[2].toInt(), f[3].toInt()); size != combo->iconSize()) combo->setIconSize(size);
+    } else if (kind == "item") {
+      auto* combo = static_cast<QComboBox*>(current);
+      if (f[1] == "-") combo->addItem(Text(f[2]));
+      else combo->addItem(Swatch(f[1], combo->iconSize()), Text(f[2]));
+    } else if (kind == "current") {
+      auto* combo = static_cast<QComboBox*>(current);
+      combo->setCurrentIndex(f[1].toInt());
+      if (combo->isEditable()) combo->setEditText(Text(f[2]));
+    } else if (kind == "tree") {
+      auto* tree = static_cast<QTreeWidget*>(current);
+      tree->setHeaderHidden(f[1] == "1");
+      tree->setIndentation(f[2].toInt());
+      tree->header()->setStretchLastSection(f[3] == "1");
+      tree->header()->setSectionResizeMode(0, static_cast<QHeaderView::ResizeMode>(f[4].toInt()));
+      branch.clear();
+    } else if (kind == "node") {
+      auto* tree = static_cast<QTreeWidget*>(current);
+      const auto depth = f[1].toUInt();
+      branch.resize(depth);
+      auto* item = depth == 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(branch.back());
+      item->setText(0, Text(f[4]));
+      item->setExpanded(f[2] == "1");
+      if (f[3] == "1") tree->setCurrentItem(item);
+      branch.push_back(item);
+    } else if (kind == "memo") {
+      auto* memo = static_cast<QPlainTextEdit*>(current);
+      memo->setReadOnly(f[1] == "1");
+      memo->setPlainText(Text(f[2]));
+    } else if (kind == "area") {
+      static_cast<QScrollArea*>(current)->setWidgetResizable(f[1] == "1");
+    } else if (kind == "buddy") {
+      static_cast<QLabel*>(widgets.at(f[1].toUInt()))->setBuddy(widgets.at(f[2].toUInt()));
+    } else if (kind == "widgets") {
+      realCount = f[1].toInt();
     }
   }
-  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-  ok->setGeometry(size.width() - 220, size.height() - 36, 99, 28);
   dialog.show();
   QApplication::processEvents();
-  const int widgets = static_cast<int>(dialog.findChildren<QWidget*>().size()) + 1;
+  const int count = static_cast<int>(dialog.findChildren<QWidget*>().size()) + 1;
   if (!dialog.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) return 1;
-  std::fprintf(stderr, "bare dialog: %d widgets (the settings dialog has %d)\n", widgets, total);
+  std::fprintf(stderr, "bare dialog: %d widgets (the settings dialog has %d)\n", count, realCount);
   return 0;
 }

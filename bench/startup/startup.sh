@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# Start-up of the settings dialog against a bare Qt dialog of as many widgets, whole process, both
-# on the offscreen platform writing a PNG of the window; runs alternate so that both see the same
-# machine. Prints the medians, their ratio and the difference in peak memory.
+# Start-up of the settings dialog against the same dialog built from plain Qt widgets, whole process,
+# both on the offscreen platform writing a PNG of the window; runs alternate so that both see the
+# same machine. Prints the medians, their ratio and the difference in peak memory.
 #   bench/startup/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 runs="${2:-10}"
-cmake --build "$build" --target userprop-host userprop bench_count_dialog_widgets bench_bare_dialog >/dev/null
+cmake --build "$build" --target userprop-host userprop bench_describe_dialog bench_bare_dialog >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" USERPROP_REGISTRY="$work/registry.reg"
 mkdir -m 0700 "$work/run"
-"$build/bin/bench_count_dialog_widgets" >"$work/composition.txt" 2>/dev/null
-widgets=$(awk '$1 != "size" { n += $2 } END { print n }' "$work/composition.txt")
+"$build/bin/bench_describe_dialog" >"$work/description.txt" 2>/dev/null
+widgets=$(awk -F'\t' '$1 == "widgets" { print $2 }' "$work/description.txt")
 
 real=("$build/bin/userprop-host" --data-dir "$work/data" --screenshot "$work/real.png")
-bare=("$build/bin/bench_bare_dialog" "$work/composition.txt" "$work/bare.png")
+bare=("$build/bin/bench_bare_dialog" "$work/description.txt" "$work/bare.png")
 # The first start registers the module and creates the data folder; that is not what is measured.
 "${real[@]}" >/dev/null 2>&1
 "${bare[@]}" >/dev/null 2>&1

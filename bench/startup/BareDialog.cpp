@@ -29,14 +29,37 @@
 
 namespace {
 
-QString Text(const QByteArray& field) { return QString::fromUtf8(QByteArray::fromPercentEncoding(field)); }
+QString Text(QByteArrayView field) { return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray())); }
 
-QWidget* Make(const QByteArray& qtClass, QWidget* parent) {
+// A group drawn as a line with its caption, as the host draws its groups; plain Qt draws a frame,
+// which costs three times as much to paint.
+class LineGroup : public QGroupBox {
+public:
+  using QGroupBox::QGroupBox;
+  bool line = false;
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!line) return QGroupBox::paintEvent(event);
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int textWidth = title().isEmpty() ? 0 : metrics.horizontalAdvance(title()) + 4;
+    const int lineY = metrics.height() / 2;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(0, 0, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title());
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(textWidth, lineY, width() - 1, lineY);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(textWidth, lineY + 1, width() - 1, lineY + 1);
+  }
+};
+
+QWidget* Make(QByteArrayView qtClass, QWidget* parent) {
   static const QHash<QByteArray, std::function<QWidget*(QWidget*)>> factories = {
       {"QCheckBox", [](QWidget* p) { return new QCheckBox(p); }},
       {"QComboBox", [](QWidget* p) { return new QComboBox(p); }},
       {"QFrame", [](QWidget* p) { return new QFrame(p); }},
-      {"QGroupBox", [](QWidget* p) { return new QGroupBox(p); }},
+      {"QGroupBox", [](QWidget* p) { return new LineGroup(p); }},
       {"QLabel", [](QWidget* p) { return new QLabel(p); }},
       {"QLineEdit", [](QWidget* p) { return new QLineEdit(p); }},
       {"QPlainTextEdit", [](QWidget* p) { return new QPlainTextEdit(p); }},
@@ -46,12 +69,13 @@ QWidget* Make(const QByteArray& qtClass, QWidget* parent) {
       {"QToolButton", [](QWidget* p) { return new QToolButton(p); }},
       {"QTreeWidget", [](QWidget* p) { return new QTreeWidget(p); }},
   };
-  const auto found = factories.constFind(qtClass);
+  const auto found = factories.constFind(qtClass.toByteArray());
   return found != factories.cend() ? (*found)(parent) : new QWidget(parent);
 }
 
 // A colour list's entries show swatches; like any dialog that lists colours, each is painted once.
-QIcon Swatch(const QByteArray& color, const QSize& size) {
+QIcon Swatch(QByteArrayView colorName, const QSize& size) {
+  const QByteArray color = colorName.toByteArray();
   static QHash<QByteArray, QIcon> painted;
   if (const auto found = painted.constFind(color); found != painted.cend()) return *found;
   QPixmap pixmap(size);
@@ -73,19 +97,28 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  QFile description(QString::fromLocal8Bit(argv[1]));
-  if (!description.open(QIODevice::ReadOnly)) return 1;
+  QFile file(QString::fromLocal8Bit(argv[1]));
+  if (!file.open(QIODevice::ReadOnly)) return 1;
+  const QByteArray description = file.readAll();
 
   QDialog dialog;
   std::vector<QWidget*> widgets{&dialog};
   QWidget* current = &dialog;
   std::vector<QTreeWidgetItem*> branch;  // the last node at each depth
   int realCount = 0;
-  while (!description.atEnd()) {
-    QByteArray line = description.readLine();
-    line.chop(line.endsWith('\n') ? 1 : 0);
-    const QList<QByteArray> f = line.split('\t');
-    const QByteArray& kind = f[0];
+  std::vector<QByteArrayView> f;
+  for (qsizetype start = 0; start < description.size();) {
+    qsizetype end = description.indexOf('\n', start);
+    if (end < 0) end = description.size();
+    f.clear();
+    for (qsizetype field = start; field <= end;) {
+      qsizetype tab = description.indexOf('\t', field);
+      if (tab < 0 || tab > end) tab = end;
+      f.emplace_back(description.constData() + field, tab - field);
+      field = tab + 1;
+    }
+    start = end + 1;
+    const QByteArrayView kind = f[0];
     if (kind == "window") {
       dialog.resize(f[1].toInt(), f[2].toInt());
       dialog.setWindowTitle(Text(f[3]));
@@ -127,7 +160,7 @@ int main(int argc, char** argv) {
         button->setChecked(true);
       }
     } else if (kind == "group") {
-      static_cast<QGroupBox*>(current)->setFlat(f[1] == "1");
+      static_cast<LineGroup*>(current)->line = f[1] == "1";
       static_cast<QGroupBox*>(current)->setTitle(Text(f[2]));
     } else if (kind == "edit") {
       auto* edit = static_cast<QLineEdit*>(current);

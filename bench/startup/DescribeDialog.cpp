@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <cstdio>
+#include <typeinfo>
 
 #include "app/DataFolder.h"
 #include "app/HostSession.h"
@@ -81,8 +82,8 @@ private:
       std::printf("button\t%d\t%s\n", button->isChecked() ? 1 : 0, Text(button->text()).constData());
       Children(widget, widget);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-      // A group drawn as a line, as the host's are, is a flat group box in plain Qt.
-      const bool line = group->isFlat() || QByteArray(group->metaObject()->className()) != "QGroupBox";
+      // The host draws its groups as a line under the caption, in a group box of its own class.
+      const bool line = typeid(*group) != typeid(QGroupBox);
       std::printf("group\t%d\t%s\n", line ? 1 : 0, Text(group->title()).constData());
       Children(widget, widget);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -20,8 +21,11 @@ QString Spoken(const QString& caption) {
 const TLabel* DescribingLabel(const TWinControl& control) {
   const TComponent* owner = control.Owner();
   if (!owner) return nullptr;
+  // A label's focus control is the control whose widget is the label's buddy; comparing widgets
+  // spares a lookup of the control behind every label for every control named.
   for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<const TLabel*>(owner->Components(i)); label && label->FocusControl() == &control)
+    if (auto* label = dynamic_cast<const TLabel*>(owner->Components(i));
+        label && control.Widget() && label->LabelWidget()->buddy() == control.Widget())
       return label;
   return nullptr;
 }
@@ -135,11 +139,17 @@ QAccessibleInterface* ControlInterfaces(const QString& className, QObject* objec
 
 // The widgets a screen reader meets inside one control made of several (an edit with its button)
 // all speak for the control.
+// Qt tells screen readers of every name set, the same or not, and makes the widget's accessible
+// object to do so; a name that stays is not set again.
+void SetName(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
 void NameWidget(QWidget* widget, const QString& name) {
-  widget->setAccessibleName(name);
+  SetName(widget, name);
   for (QWidget* part : widget->findChildren<QWidget*>())
     if (part->window() == widget->window() && (qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractButton*>(part)))
-      part->setAccessibleName(name);
+      SetName(part, name);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
@@ -156,7 +157,14 @@ void TColorBox::Populate() {
   populateWhenLoaded_ = false;
   QComboBox* combo = ComboBoxWidget();
   combo->clear();
-  auto add = [&](TColor color, const QString& name) { combo->addItem(Swatch(color), name, QVariant(color)); };
+  // The entries go into the list's model at once: added one by one, each is announced to the box
+  // and its view on its own.
+  QList<QStandardItem*> entries;
+  auto add = [&](TColor color, const QString& name) {
+    auto* entry = new QStandardItem(Swatch(color), name);
+    entry->setData(QVariant(color), Qt::UserRole);
+    entries.append(entry);
+  };
   if (HasCustomEntry()) add(selected_, QStringLiteral("Custom..."));
   auto addGroup = [&](bool special) {
     for (const TColorName& name : ::ColorNames())
@@ -165,6 +173,7 @@ void TColorBox::Populate() {
   };
   addGroup(true);  // none and default come first, right after the custom entry
   addGroup(false);
+  static_cast<QStandardItemModel*>(combo->model())->invisibleRootItem()->appendRows(entries);
   ShowSelected();
 }
 

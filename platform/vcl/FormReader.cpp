@@ -134,16 +134,24 @@ private:
 
 // A description is built into the binary and never changes, so it is parsed once per process: the
 // ancestors' descriptions that every page and variant inherits, and every form made again (a dialog
-// opened a second time), read the tree that is already there. The text itself is the key: a module
-// may be unloaded and another loaded in its place, and the same bytes always give the same tree.
+// opened a second time), read the tree that is already there. The text itself is what is matched: a
+// module may be unloaded and another loaded in its place, and the same bytes always give the same
+// tree. Found by name and source, then the bytes compared, rather than hashed, at every lookup.
 const Description& Parse(const ResourceEntry& entry, const QString& name) {
-  static std::unordered_map<QByteArray, std::unique_ptr<const Description>> parsed;
-  const QByteArray key = QByteArray(entry.name) + '\0' + entry.sourcePath + '\0' + entry.Bytes();
-  if (const auto found = parsed.find(key); found != parsed.end()) return *found->second;
+  struct Parsed {
+    QByteArray bytes;
+    std::unique_ptr<const Description> description;
+  };
+  static std::unordered_map<QByteArray, std::vector<Parsed>> parsed;
+  std::vector<Parsed>& versions = parsed[QByteArray(entry.name) + '\0' + entry.sourcePath];
+  const QByteArray bytes = entry.Bytes();
+  for (const Parsed& version : versions)
+    if (version.bytes == bytes) return *version.description;
   const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
   // Parsed before it is entered, so a description that fails is reported again at the next attempt.
-  auto description = std::make_unique<const Description>(Description{where, ParseFormDescription(entry.Bytes(), where)});
-  return *parsed.emplace(key, std::move(description)).first->second;
+  auto description = std::make_unique<const Description>(Description{where, ParseFormDescription(bytes, where)});
+  // A copy: the entry's bytes go with the module that holds them.
+  return *versions.emplace_back(Parsed{QByteArray(bytes.constData(), bytes.size()), std::move(description)}).description;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct Table {
   const char* definition;  // what follows the name in CREATE TABLE
 
   QByteArray Create() const { return QByteArray("CREATE TABLE IF NOT EXISTS ") + name + ' ' + definition; }
+  // The statement as the database keeps it once Create has run.
+  QByteArray Stored() const { return QByteArray("CREATE TABLE ") + name + ' ' + definition; }
 };
 
 // The first two tables are the server's own contract and keep its exact definition.
@@ -96,9 +98,18 @@ void EmbeddedServer::Impl::PrepareSchema() {
 }
 
 std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
+  // A table this server created keeps its statement word for word (SQLite drops only "IF NOT
+  // EXISTS"), so such a table needs no closer look; only one that says anything else has its columns
+  // read and compared, which costs more than the rest of opening the file.
+  QStringList asCreated;
+  {
+    SqliteStatement tables(db, "SELECT sql FROM sqlite_master WHERE type = 'table'");
+    while (tables.Step()) asCreated << tables.Text(0);
+  }
   std::vector<std::size_t> missing;
   for (std::size_t index = 0; index < std::size(kSchema); ++index) {
     const QString name = QString::fromLatin1(kSchema[index].name);
+    if (asCreated.contains(QString::fromLatin1(kSchema[index].Stored()))) continue;
     const std::optional<std::vector<SqliteColumn>> found = db.TableColumns(name);
     if (!found) {
       missing.push_back(index);

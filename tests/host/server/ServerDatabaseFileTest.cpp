@@ -140,6 +140,22 @@ TEST(ServerDatabaseFile, AFileOfAnotherShapeIsRefusedBeforeAnythingIsAddedToIt) 
   }
 }
 
+// A table of the right shape is used whoever created it and however its statement was spelt.
+TEST(ServerDatabaseFile, ATableOfTheRightShapeWrittenAnotherWayIsUsed) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("server.db"));
+  Execute(path,
+          "create table   sysparam ( SYSUSER_ID integer not null, NAME text not null collate nocase, "
+          "PARAM_VALUE text not null, primary key (SYSUSER_ID, NAME) )");
+  {
+    EmbeddedServer server(folder.path(), 7);
+    Save(server, {{QStringLiteral("Kept"), QStringLiteral("1")}});
+  }
+  EmbeddedServer again(folder.path(), 7);
+  EXPECT_EQ(Load(again, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("1")}}));
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("4")});
+}
+
 TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("server.db"));

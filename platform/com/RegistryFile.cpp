@@ -1,8 +1,8 @@
 #include "platform/com/RegistryFile.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "platform/sysutils/AsciiForms.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
@@ -26,6 +26,15 @@ bool HasUnwritableCharacter(const QString& text) {
   for (QChar c : text)
     if (c == u'\n' || c == u'\r' || c == QChar(0)) return true;
   return HasUnpairedSurrogate(text);
+}
+
+// dword:, qword:, hex: or hex(N): with N in hexadecimal, in any letter case, then the data.
+bool IsTypedValue(QStringView text) {
+  for (const char* prefix : {"dword:", "qword:", "hex:"})
+    if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) return true;
+  if (!text.startsWith(QLatin1String("hex("), Qt::CaseInsensitive)) return false;
+  const qsizetype close = text.indexOf(QLatin1String("):"));
+  return close > 4 && IsAsciiHexDigits(text.mid(4, close - 4), 1, close - 4);
 }
 
 [[noreturn]] void FailAtLine(const QString& source, qsizetype line, const QString& what) {
@@ -178,9 +187,7 @@ private:
       return;
     }
     if (rest == QLatin1String("-")) Fail(QStringLiteral("a value deletion has no place in a stored registry"));
-    static const QRegularExpression typed(QStringLiteral("^(dword|qword|hex(\\([0-9A-Fa-f]+\\))?):"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!typed.match(rest).hasMatch()) Fail(QStringLiteral("%1 is not a value the format knows").arg(QuotedInput(rest)));
+    if (!IsTypedValue(rest)) Fail(QStringLiteral("%1 is not a value the format knows").arg(QuotedInput(rest)));
     // Binary data may run over several lines, each but the last ending with a backslash.
     const qsizetype firstLine = index_ + 1;
     QString raw = rest;

@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 
+#include "platform/sysutils/AsciiForms.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
@@ -21,8 +22,10 @@ QString TypeLibVersionKey(const TTypeLibrary& typeLib) {
 
 void CheckProgID(const QString& progID) {
   // At least two parts, so that a ProgID never names one of the registry's own keys (CLSID, TypeLib).
-  static const QRegularExpression form(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)+$"));
-  if (!form.match(progID).hasMatch())
+  const QList<QStringView> parts = QStringView(progID).split(QLatin1Char('.'));
+  const bool wellFormed = parts.size() >= 2 && IsAsciiIdentifier(parts.front()) &&
+                          std::all_of(parts.begin() + 1, parts.end(), [](QStringView part) { return IsAsciiWord(part); });
+  if (!wellFormed)
     throw ERegistryError(QStringLiteral("%1 cannot be registered as a ProgID").arg(QuotedInput(progID)));
 }
 

@@ -1,10 +1,11 @@
 #include "platform/com/TypeLibrary.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 #include <map>
 #include <optional>
 
+#include "platform/sysutils/AsciiForms.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
@@ -129,10 +130,7 @@ private:
     return {};
   }
 
-  static bool IsIdentifier(const QString& text) {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return identifier.match(text).hasMatch();
-  }
+  static bool IsIdentifier(const QString& text) { return IsAsciiIdentifier(text); }
 
   const Entry& Required(const Section& section, const char* key) const {
     auto it = section.entries.find(QString::fromLatin1(key).toLower());
@@ -152,18 +150,23 @@ private:
   }
 
   TTypeLibVersion ParseVersion(const Entry& entry) const {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})\\.([0-9]{1,5})$"));
-    const QRegularExpressionMatch match = form.match(entry.value);
-    const uint major = match.hasMatch() ? match.captured(1).toUInt() : 0x10000;
-    const uint minor = match.hasMatch() ? match.captured(2).toUInt() : 0x10000;
+    // Up to five digits on either side of one dot.
+    const qsizetype dot = entry.value.indexOf(QLatin1Char('.'));
+    const QStringView majorText = QStringView(entry.value).left(dot < 0 ? 0 : dot);
+    const QStringView minorText = QStringView(entry.value).mid(dot + 1);
+    const bool wellFormed = dot >= 0 && IsAsciiDigits(majorText, 1, 5) && IsAsciiDigits(minorText, 1, 5);
+    const uint major = wellFormed ? majorText.toUInt() : 0x10000;
+    const uint minor = wellFormed ? minorText.toUInt() : 0x10000;
     if (major > 0xFFFF || minor > 0xFFFF)
       Fail(entry.line, QStringLiteral("%1 is not a version major.minor").arg(QuotedInput(entry.value)));
     return TTypeLibVersion{static_cast<std::uint16_t>(major), static_cast<std::uint16_t>(minor)};
   }
 
   std::uint32_t ParseLcid(const Entry& entry) const {
-    static const QRegularExpression form(QStringLiteral("^(0[xX][0-9A-Fa-f]{1,8}|[0-9]{1,10})$"));
-    bool ok = form.match(entry.value).hasMatch();
+    // 0x and up to eight hexadecimal digits, or up to ten decimal ones.
+    const QStringView text(entry.value);
+    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    bool ok = hex ? IsAsciiHexDigits(text.mid(2), 1, 8) : IsAsciiDigits(text, 1, 10);
     const qulonglong value = ok ? entry.value.toULongLong(&ok, 0) : 0;
     if (!ok || value > 0xFFFFFFFFull) Fail(entry.line, QStringLiteral("%1 is not a locale id").arg(QuotedInput(entry.value)));
     return static_cast<std::uint32_t>(value);

@@ -144,6 +144,8 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       {"text after the string", header + key + QStringLiteral("\"Name\"=\"a\" \"b\"\n"), 4},
       {"missing equals", header + key + QStringLiteral("\"Name\" \"a\"\n"), 4},
       {"unknown value type", header + key + QStringLiteral("\"Name\"=number:5\n"), 4},
+      {"binary type not in hexadecimal", header + key + QStringLiteral("\"Name\"=hex(x):00\n"), 4},
+      {"binary type left out", header + key + QStringLiteral("\"Name\"=hex():00\n"), 4},
       {"garbage line", header + key + QStringLiteral("Name=value\n"), 4},
       {"continuation past the end", header + key + QStringLiteral("\"Bin\"=hex:01,\\\n"), 4},
       {"long garbage line", header + key + filler + u'\n', 4, filler.size()},

@@ -123,7 +123,8 @@ TEST(ServerRegistration, AProgIDTakenOverByAnotherClassSurvivesUnregistering) {
 TEST(ServerRegistration, AProgIDThatWouldReachOtherKeysIsRefusedBeforeAnyChange) {
   const TTypeLibrary typeLib = SampleTypeLib();
   for (const QString& progID : {QStringLiteral("CLSID"), QStringLiteral("UserProp.A\\B"), QStringLiteral("TypeLib"),
-                               QStringLiteral("User Prop.X"), QStringLiteral(".Lead")}) {
+                               QStringLiteral("User Prop.X"), QStringLiteral(".Lead"), QStringLiteral("UserProp..X"),
+                               QStringLiteral("UserProp.X."), QStringLiteral("1UserProp.X")}) {
     SCOPED_TRACE(progID.toStdString());
     const TRegistryFile before = ForeignRegistry();
     TRegistryFile registry = before;

@@ -101,7 +101,7 @@ private:
       if (argument.isEmpty()) Fail(line, QStringLiteral("[Import] needs the file name of the library"));
     } else if (kindName.compare(QLatin1String("CoClass"), Qt::CaseInsensitive) == 0) {
       kind = SectionKind::CoClass;
-      if (!IsIdentifier(argument)) Fail(line, QStringLiteral("%1 is not a valid coclass name").arg(QuotedInput(argument)));
+      if (!IsAsciiIdentifier(argument)) Fail(line, QStringLiteral("%1 is not a valid coclass name").arg(QuotedInput(argument)));
     } else {
       Fail(line, QStringLiteral("unknown section %1").arg(QuotedInput(inside)));
     }
@@ -129,8 +129,6 @@ private:
     }
     return {};
   }
-
-  static bool IsIdentifier(const QString& text) { return IsAsciiIdentifier(text); }
 
   const Entry& Required(const Section& section, const char* key) const {
     auto it = section.entries.find(QString::fromLatin1(key).toLower());
@@ -207,7 +205,7 @@ private:
 
   void ReadLibrary(const Section& section, TTypeLibrary& library) const {
     const Entry& name = Required(section, "Name");
-    if (!IsIdentifier(name.value)) Fail(name.line, QStringLiteral("%1 is not a valid library name").arg(QuotedInput(name.value)));
+    if (!IsAsciiIdentifier(name.value)) Fail(name.line, QStringLiteral("%1 is not a valid library name").arg(QuotedInput(name.value)));
     library.name = name.value;
     if (const Entry* help = Optional(section, "HelpString")) library.helpString = help->value;
     library.libid = ParseGuid(Required(section, "LIBID"));
@@ -231,7 +229,7 @@ private:
     coClass.flags = ParseFlags(Optional(section, "Flags"), kCoClassFlags);
     coClass.defaultInterface = ParseGuid(Required(section, "DefaultInterface"));
     if (const Entry* name = Optional(section, "DefaultInterfaceName")) {
-      if (!IsIdentifier(name->value))
+      if (!IsAsciiIdentifier(name->value))
         Fail(name->line, QStringLiteral("%1 is not a valid interface name").arg(QuotedInput(name->value)));
       coClass.defaultInterfaceName = name->value;
     }

@@ -137,14 +137,14 @@ QAccessibleInterface* ControlInterfaces(const QString& className, QObject* objec
   return nullptr;
 }
 
-// The widgets a screen reader meets inside one control made of several (an edit with its button)
-// all speak for the control.
 // Qt tells screen readers of every name set, the same or not, and makes the widget's accessible
 // object to do so; a name that stays is not set again.
 void SetName(QWidget* widget, const QString& name) {
   if (widget->accessibleName() != name) widget->setAccessibleName(name);
 }
 
+// The widgets a screen reader meets inside one control made of several (an edit with its button)
+// all speak for the control.
 void NameWidget(QWidget* widget, const QString& name) {
   SetName(widget, name);
   for (QWidget* part : widget->findChildren<QWidget*>())

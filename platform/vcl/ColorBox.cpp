@@ -117,10 +117,10 @@ void TColorBox::SetNoneColorColor(TColor color) {
   Populate();
 }
 
-void TColorBox::SetItemHeight(int height) {
-  itemHeight_ = std::max(0, height);
-  static_cast<ColorComboWidget*>(ComboBoxWidget())->itemHeight = itemHeight_;
-}
+// The height lives with the widget, which applies it when the list drops down.
+int TColorBox::ItemHeight() const { return static_cast<const ColorComboWidget*>(ComboBoxWidget())->itemHeight; }
+
+void TColorBox::SetItemHeight(int height) { static_cast<ColorComboWidget*>(ComboBoxWidget())->itemHeight = std::max(0, height); }
 
 int TColorBox::Count() const { return ComboBoxWidget()->count(); }
 

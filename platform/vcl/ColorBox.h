@@ -37,7 +37,7 @@ public:
   void SetNoneColorColor(TColor color);
 
   // Height of each entry of the drop-down list; 0 leaves it to the style.
-  int ItemHeight() const { return itemHeight_; }
+  int ItemHeight() const;
   void SetItemHeight(int height);
 
   // The entries as listed, the custom entry included (its colour is the last custom colour).
@@ -70,6 +70,5 @@ private:
   TColor selected_ = 0;  // clBlack
   TColor defaultColorColor_ = 0;
   TColor noneColorColor_ = 0;
-  int itemHeight_ = 0;
   bool choosing_ = false;
 };

@@ -88,7 +88,7 @@ void TControl::SetParentComponent(TComponent* parent) {
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   // Bounds set from outside win over a measurement still owed from before.
-  if (boundsStale_) MeasureStaleBounds();
+  MeasureIfStale();
   // While a description is read, sizes stay as designed so that anchors and alignment start from
   // the design; Loaded applies the constraints.
   if (ConstraintsLimitOwnBounds() && !Loading()) {
@@ -257,7 +257,7 @@ void TControl::Click() {
 
 bool TControl::WidgetEvent(QWidget* widget, QEvent* event) {
   // Stale bounds are measured before the widget is first drawn.
-  if (boundsStale_ && widget == widget_ && event->type() == QEvent::Show) MeasureStaleBounds();
+  if (widget == widget_ && event->type() == QEvent::Show) MeasureIfStale();
   return false;
 }
 

@@ -134,9 +134,11 @@ protected:
   virtual void ApplyBounds();
   // A control whose size costs something to work out (a label measuring its text) may put that off
   // while nobody can see it: it marks its bounds stale, and MeasureBounds runs before anybody reads
-  // them, in code or on screen.
+  // them, in code or on screen. A change that the size depends on measures what is owed first.
   void MarkBoundsStale() { boundsStale_ = true; }
-  bool BoundsStale() const { return boundsStale_; }
+  void MeasureIfStale() {
+    if (boundsStale_) MeasureStaleBounds();
+  }
   virtual void MeasureBounds() {}
 
 private:
@@ -145,7 +147,7 @@ private:
   friend class TControlEvents;
   QObject* EventContext() const;
   const QRect& Bounds() const {
-    if (boundsStale_) const_cast<TControl*>(this)->MeasureStaleBounds();
+    const_cast<TControl*>(this)->MeasureIfStale();
     return bounds_;
   }
   void MeasureStaleBounds();

@@ -32,13 +32,13 @@ void TLabel::ApplyText() {
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
-  MeasureNow();
+  MeasureIfStale();
   autoSize_ = autoSize;
   AdjustBounds();
 }
 
 void TLabel::SetWordWrap(bool wordWrap) {
-  MeasureNow();
+  MeasureIfStale();
   wordWrap_ = wordWrap;
   LabelWidget()->setWordWrap(wordWrap);
   AdjustBounds();
@@ -55,7 +55,7 @@ void TLabel::ApplyColor() {
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
-  MeasureNow();
+  MeasureIfStale();
   alignment_ = alignment;
   ApplyAlignment();
 }
@@ -97,8 +97,6 @@ void TLabel::AdjustBounds() {
   if (!LabelWidget()->isVisible()) return MarkBoundsStale();
   MeasureBounds();
 }
-
-void TLabel::MeasureNow() { (void)BoundsRect(); }
 
 void TLabel::MeasureBounds() {
   if (!autoSize_) return;

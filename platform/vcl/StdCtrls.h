@@ -54,8 +54,6 @@ private:
   void ApplyText();
   void ApplyAlignment();
   void AdjustBounds();
-  // A change that the size depends on takes the text's size as it was before the change.
-  void MeasureNow();
   bool autoSize_ = true;
   bool wordWrap_ = false;
   bool transparent_ = false;

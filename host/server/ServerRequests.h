@@ -5,11 +5,23 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+// What one user may keep on a server, the same on every server; a save that would go beyond them is
+// refused as a whole, naming the key and the limit.
+inline constexpr int kMaxUserPropertyNameLength = 255;          // characters
+inline constexpr int kMaxUserPropertyValueBytes = 1024 * 1024;  // UTF-8 bytes
+inline constexpr int kMaxUserPropertiesPerUser = 10000;
 
 struct UserProperty {
   QString name;
   QString value;
+  // A save carries what this session loaded for the key, so that a server merges per key: a value the
+  // session did not change is written only where the server still holds what was loaded (no row at
+  // the opening: only where there is still none); a changed value is written whatever is there.
+  std::optional<QString> loadedValue;  // none: the server held no row for it at the opening
+  bool changed = true;
   bool operator==(const UserProperty&) const = default;
 };
 

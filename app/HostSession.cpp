@@ -1,6 +1,6 @@
 #include "app/HostSession.h"
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/server/SharedServer.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"

@@ -1,4 +1,4 @@
-#include "host/server/Sqlite.h"
+#include "host/server/embedded/Sqlite.h"
 
 #include <sqlite3.h>
 

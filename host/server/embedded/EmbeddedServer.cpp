@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/embedded/Sqlite.h"
 #include "platform/sysutils/Exception.h"

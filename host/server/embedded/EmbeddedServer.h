@@ -11,36 +11,7 @@
 // than the server's. A save waits a few seconds for another writer, under the wait cursor, then
 // raises saying the database is busy.
 //
-// Requests and answers. A request is a REFERENCE element naming the reference (ref_name, letter case
-// ignored) and the action; the answer is a RESULT element carrying both back. Values travel as CDATA
-// (see PutTextCDATA), record fields as attributes.
-//
-//   load user properties  <REFERENCE ref_name="SYSPARAM" action="load"><SYSPARAM NAME="key"/>...</REFERENCE>
-//     -> <RESULT ref_name="SYSPARAM" action="load"><SYSPARAM NAME="Key">value</SYSPARAM>...</RESULT>
-//     One element per asked key that the session's user has, in the order asked; NAME as stored
-//     (keys match ignoring letter case). Keys the server does not hold are left out. Values go out
-//     exactly as stored; a stored value that is not UTF-8, or holds a character XML cannot carry,
-//     fails the request with a message naming its key and the user.
-//   save user properties  <REFERENCE ref_name="SYSPARAM" action="save">
-//                           <SYSPARAM NAME="key"
-//                           SYSUSER_ID="7"><PARAM_VALUE>value</PARAM_VALUE></SYSPARAM>...
-//     -> <RESULT ref_name="SYSPARAM" action="save" COUNT="n"/>
-//     One transaction: each element inserts the key or replaces its value (a stored key keeps its
-//     spelling). SYSUSER_ID must be the session's user: an element for anyone else fails the whole
-//     request, and nothing of it is written.
-//   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
-//     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
-//     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not
-//     a whole number from 0 to 255 fails the request: it grants nothing.
-//   record lists          <REFERENCE ref_name="USERCERT" action="list"/>
-//     -> <RESULT ref_name="USERCERT" action="list"><USERCERT ID="1" SERIALNUMBER=".." SUBJECT=".."
-//          ISSUER=".." VALID_TO=".."/>...</RESULT>           (the session user's certificates)
-//                         <REFERENCE ref_name="MSGSITE" action="list"/>
-//     -> <RESULT ref_name="MSGSITE" action="list"><MSGSITE ID="1" NAME=".." URL=".."/>...</RESULT>
-//     Records in the order they were added.
-//
-// A request that is not XML, has an unknown reference or action, or an element out of place raises
-// EServerError and changes nothing.
+// It answers every request of the channel's protocol (host/server/ServerProtocol.h).
 #include <QString>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "host/server/postgres/PostgresSchema.h"
 
+#include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresConnection.h"
 
 namespace {

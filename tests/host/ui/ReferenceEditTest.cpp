@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "host/server/ServerProtocol.h"
 #include "host/server/embedded/EmbeddedServer.h"
 #include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"

@@ -1,3 +1,4 @@
+#include "host/server/ServerProtocol.h"
 #include "host/server/embedded/EmbeddedServer.h"
 
 #include <gtest/gtest.h>

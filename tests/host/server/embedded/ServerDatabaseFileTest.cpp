@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/server/ServerProtocol.h"
 #include "tests/host/server/ServerTestSupport.h"
 #include "host/server/embedded/EmbeddedServer.h"
 #include "host/server/SysDM.h"

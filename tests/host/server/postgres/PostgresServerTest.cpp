@@ -1,5 +1,6 @@
 // The shared server's own side: its schema, who the session's user is, and how it fails when the
 // database or the network lets it down.
+#include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresServer.h"
 
 #include <gtest/gtest.h>

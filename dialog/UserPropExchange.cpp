@@ -2,7 +2,6 @@
 // opens, one save request on OK.
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Conversions.h"
+#include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {
@@ -33,10 +33,10 @@ public:
     }
   }
 
-  // Page `page` appended names[from..]: every element of a name asked for the first time now
+  // Page `page` appended names[from..to): every element of a name asked for the first time now
   // belongs to that page and all after it.
-  void Ask(const TStrings& names, int from, int page) {
-    for (int i = from; i < names.Count(); ++i) {
+  void Ask(const TStrings& names, int from, int to, int page) {
+    for (int i = from; i < to; ++i) {
       auto it = byName_.find(names[i].toCaseFolded());
       if (it == byName_.end()) continue;
       for (int entry : it->second) entries_[static_cast<std::size_t>(entry)].firstPage = std::min(entries_[static_cast<std::size_t>(entry)].firstPage, page);
@@ -59,41 +59,52 @@ private:
   std::vector<Entry> entries_;
   std::unordered_map<QString, std::vector<int>> byName_;
 };
+// An answer that is no RESULT, or counts other than what was sent, says the save did not happen as
+// asked: OK must not close as if it had. An answer that does not count says nothing against it.
+void CheckSaved(const XmlDocument& answer, int sent) {
+  const XmlElement root = answer.DocumentElement();
+  if (root.TagName() != QStringLiteral("RESULT"))
+    throw EServerError(QStringLiteral("The server did not confirm the save of user properties: it answered %1")
+                           .arg(QuotedInput(root.TagName())));
+  const QString count = GetStrAttr(root, QStringLiteral("COUNT"));
+  if (root.HasAttribute(QStringLiteral("COUNT")) && count != QString::number(sent))
+    throw EServerError(QStringLiteral("The server saved %1 of %2 user properties").arg(QuotedInput(count)).arg(sent));
+}
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
+  // Each page is asked for its names once; where its names end in the list they share tells which
+  // of the answer's values it is handed. Names are not cleared between pages: page i sees the values
+  // of pages 1..i.
+  TStrings names;
+  std::vector<int> pageEnds;
+  pageEnds.reserve(fr_List->size());
+  for (auto& page : *fr_List) {
+    page->GetUserPropNames(names);
+    pageEnds.push_back(names.Count());
+  }
+  if (names.Count() == 0) return;
+
   XmlDocument request;
   request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
   XmlElement root = request.DocumentElement();
-  bool added = false;
-  {
-    TStrings names;
-    for (auto& page : *fr_List) page->GetUserPropNames(names);
-    for (int i = 0; i < names.Count(); ++i) {
-      XmlElement element = request.CreateElement(kSysParam);
-      element.SetAttribute(kName, names[i]);
-      root.AppendChild(element);
-      added = true;
-    }
+  for (int i = 0; i < names.Count(); ++i) {
+    XmlElement element = request.CreateElement(kSysParam);
+    element.SetAttribute(kName, names[i]);
+    root.AppendChild(element);
   }
-  if (!added) return;
 
   const XmlDocument result = ParseResult(ExecXML(request.XML()));
-  const XmlElement resultRoot = result.DocumentElement();
-  std::optional<TLoadedEntries> entries;
-  // Names are not cleared between pages: page i sees the values of pages 1..i.
-  TStrings names;
+  TLoadedEntries entries(result.DocumentElement());
   TStringValueList values;
-  int pageIndex = 0;
-  for (auto& page : *fr_List) {
-    const int before = names.Count();
-    page->GetUserPropNames(names);
+  int from = 0;
+  for (std::size_t pageIndex = 0; pageIndex < fr_List->size(); ++pageIndex) {
+    const int page = static_cast<int>(pageIndex);
+    entries.Ask(names, from, pageEnds[pageIndex], page);
+    from = pageEnds[pageIndex];
     values.Clear();
-    if (!entries) entries.emplace(resultRoot);
-    entries->Ask(names, before, pageIndex);
-    entries->Fill(values, pageIndex);
-    page->SetUserProps(values);
-    ++pageIndex;
+    entries.Fill(values, page);
+    (*fr_List)[pageIndex]->SetUserProps(values);
   }
 }
 
@@ -102,24 +113,25 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
   request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
-  bool added = false;
+  int count = 0;
   {
     TStringValueList values;
     for (auto& page : *fr_List) {
       values.Clear();
       page->GetUserProps(values);
       for (int i = 0; i < values.Count(); ++i) {
+        // By name, as a page's list reads: a name given twice sends its first value twice.
         const QString name = values.Names(i);
         XmlElement element = request.CreateElement(kSysParam);
         element.SetAttribute(kName, name);
         element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
         PutTextCDATA(element, QStringLiteral("PARAM_VALUE"), values.Value(name));
         root.AppendChild(element);
-        added = true;
+        ++count;
       }
     }
   }
-  if (!added) return;
-  ExecXML(request.XML());
+  if (count == 0) return;
+  CheckSaved(ParseResult(ExecXML(request.XML())), count);
   SysDM().RefreshDataset();
 }

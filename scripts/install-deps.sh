@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
   time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   qt6-translations-l10n
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )

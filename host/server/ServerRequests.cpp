@@ -85,7 +85,7 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     }
     const std::vector<XmlElement> values = ItemsOf(item, QStringLiteral("PARAM_VALUE"));
     if (values.size() != 1) Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
-    properties.push_back({name, values.front().Text()});
+    properties.push_back({.name = name, .value = values.front().Text()});
   }
   storage.SaveProperties(properties);
   answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));

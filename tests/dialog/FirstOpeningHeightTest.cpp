@@ -50,7 +50,9 @@ TEST(FirstOpening, RaisesTheHeightForThePageAreaAsFarAsTheScreenAllows) {
     EXPECT_EQ(area == areaMin, c.areaWhole) << at << " area " << area;
     EXPECT_LE(area, areaMin) << at;  // no higher than the tallest page needs
     EXPECT_EQ(dialog->ClientHeight() > designHeight, c.raised) << at;
-    if (c.raised) EXPECT_TRUE(available.contains(dialog->Widget()->frameGeometry())) << at;
+    if (c.raised) {
+      EXPECT_TRUE(available.contains(dialog->Widget()->frameGeometry())) << at;
+    }
     EXPECT_EQ(dialog->ClientWidth(), designWidth) << at;
     EXPECT_EQ(dialog->Constraints().MinHeight, constraints.MinHeight) << at;
     EXPECT_EQ(dialog->Constraints().MinWidth, constraints.MinWidth) << at;

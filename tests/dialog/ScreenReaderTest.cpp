@@ -137,10 +137,14 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
       ++listed;
       const QString name = QString::fromUtf8(heard->second.name);
       EXPECT_EQ(NameOf(widget), name);
-      if (heard->second.value) EXPECT_EQ(Accessible(widget)->text(QAccessible::Value), QString::fromUtf8(heard->second.value));
+      if (heard->second.value) {
+        EXPECT_EQ(Accessible(widget)->text(QAccessible::Value), QString::fromUtf8(heard->second.value));
+      }
       // A lookup edit is an edit and a button to a screen reader; both speak for the control.
       for (QWidget* part : widget->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractButton*>(part)) EXPECT_EQ(NameOf(part), name);
+        if (qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractButton*>(part)) {
+          EXPECT_EQ(NameOf(part), name);
+        }
     }
     EXPECT_EQ(listed, page->second.size()) << "a control of the table is missing from the page";
     for (TLineGroupBox* group : groups) {

@@ -62,7 +62,7 @@ struct PostgresServer::Impl : IServerStorage {
     if (names.isEmpty()) return found;
     const QByteArray asked = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
     for (const QStringList& row : connection.Exec(kLoad, {User(), QString::fromUtf8(asked)})) {
-      found.push_back({row[0], row[1]});
+      found.push_back({.name = row[0], .value = row[1]});
     }
     return found;
   }

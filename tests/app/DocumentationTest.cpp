@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/BuildInfo.h"
 #include "app/HostOptions.h"
 #include "tests/support/Files.h"
 
@@ -68,6 +69,9 @@ TEST(Documentation, TheReadmeTheManPageAndHelpNameTheSameOptionsVariablesAndFile
   const std::set<std::string> files = Matches(ReadmeTableFirstColumn(readme, QStringLiteral("file")), kDataFile);
   EXPECT_TRUE(files.contains("client.ini") && files.contains("registry.reg.lock"));
   EXPECT_EQ(Matches(ManSectionTags(page, QStringLiteral("FILES"), QStringLiteral("\nOutside the data folder")), kDataFile), files);
+
+  // The install commands name the package this version makes.
+  EXPECT_TRUE(readme.contains(QStringLiteral("apt-get install ./dist/userprop_%1_").arg(QLatin1String(kUserPropVersion))));
 
   for (const char* status : {"0", "1", "2"})
     EXPECT_TRUE(ManSectionTags(page, QStringLiteral("EXIT STATUS")).contains(QStringLiteral("B %1\n").arg(QLatin1String(status))));

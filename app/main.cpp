@@ -44,9 +44,17 @@ int Administer(const HostOptions& options) {
     }
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "userprop-host: %s\n", e.what());
+    const char* what = options.action == HostOptions::Action::Register ? "Регистрация не выполнена." : "Регистрация не снята.";
+    std::fprintf(stderr, "userprop-host: %s %s\n", what, e.what());
     return 1;
   }
+}
+
+// Qt aborts the process when its platform finds no display; a person who started the dialog over
+// SSH gets a message instead, and the road to a picture of it.
+bool NoDisplayForTheDialog() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 int Run(const HostOptions& options) {
@@ -99,6 +107,11 @@ int main(int argc, char** argv) {
   if (options->action == HostOptions::Action::Register || options->action == HostOptions::Action::Unregister) {
     const QCoreApplication application(argc, argv);
     return Administer(*options);
+  }
+  if (options->action == HostOptions::Action::ShowDialog && NoDisplayForTheDialog()) {
+    std::fprintf(stderr, "userprop-host: нет дисплея (DISPLAY и WAYLAND_DISPLAY не заданы), окну негде открыться; "
+                         "картинку окна без дисплея пишет --screenshot FILE.png\n");
+    return 1;
   }
   // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
   if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))

@@ -98,6 +98,11 @@ TEST(HostProgram, RegisterAndUnregisterNeedNoDisplayOnlyTouchTheRegistryAndSaySo
   EXPECT_TRUE(unregistered.out.contains(registry)) << unregistered.out.toStdString();
   EXPECT_FALSE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
 
+  // The dialog itself needs a display; without one it says so instead of aborting.
+  const HostRun dialog = Host({QStringLiteral("--data-dir"), data.path()}, home, kNoDisplay);
+  EXPECT_EQ(dialog.exitCode, 1);
+  EXPECT_TRUE(dialog.err.contains(u"--screenshot")) << dialog.err.toStdString();
+
   // A module that cannot be loaded is a failure with the loader's reason, not a crash.
   const HostRun broken = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay,
                               {QStringLiteral("USERPROP_MODULE=") + data.filePath(QStringLiteral("missing.so"))});

@@ -15,8 +15,7 @@
 #include "platform/xml/XmlDocument.h"
 
 namespace {
-const QString kSysParam = QStringLiteral("SYSPARAM");
-const QString kName = QStringLiteral("NAME");
+using namespace ServerProtocol;
 
 // The answer's elements, read once for all pages, and for each the first page whose names ask for
 // it. Page i is handed every element asked for by pages 1..i: the same as looking each element's
@@ -63,11 +62,11 @@ private:
 // asked: OK must not close as if it had. An answer that does not count says nothing against it.
 void CheckSaved(const XmlDocument& answer, int sent) {
   const XmlElement root = answer.DocumentElement();
-  if (root.TagName() != QStringLiteral("RESULT"))
+  if (root.TagName() != kResult)
     throw EServerError(QStringLiteral("The server did not confirm the save of user properties: it answered %1")
                            .arg(QuotedInput(root.TagName())));
-  const QString count = GetStrAttr(root, QStringLiteral("COUNT"));
-  if (root.HasAttribute(QStringLiteral("COUNT")) && count != QString::number(sent))
+  const QString count = GetStrAttr(root, kCount);
+  if (root.HasAttribute(kCount) && count != QString::number(sent))
     throw EServerError(QStringLiteral("The server saved %1 of %2 user properties").arg(QuotedInput(count)).arg(sent));
 }
 }  // namespace
@@ -85,8 +84,7 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
   }
   if (names.Count() == 0) return;
 
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
+  XmlDocument request = NewRequest(kSysParam, kLoad);
   XmlElement root = request.DocumentElement();
   for (int i = 0; i < names.Count(); ++i) {
     XmlElement element = request.CreateElement(kSysParam);
@@ -109,8 +107,7 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
 }
 
 void Tfrm_UserProp::SaveUserPropsToServer() {
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
+  XmlDocument request = NewRequest(kSysParam, kSave);
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
   int count = 0;
@@ -124,8 +121,8 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
         const QString name = values.Names(i);
         XmlElement element = request.CreateElement(kSysParam);
         element.SetAttribute(kName, name);
-        element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
-        PutTextCDATA(element, QStringLiteral("PARAM_VALUE"), values.Value(name));
+        element.SetAttribute(kSysUserId, userId);
+        PutTextCDATA(element, kParamValue, values.Value(name));
         root.AppendChild(element);
         ++count;
       }

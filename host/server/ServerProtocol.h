@@ -37,6 +37,28 @@
 #include "platform/sysutils/Exception.h"
 #include "platform/xml/XmlDocument.h"
 
+// The names the documents above are made of, written once for the dialog, the host and every back end.
+namespace ServerProtocol {
+inline const QString kReference = QStringLiteral("REFERENCE");  // a request's root
+inline const QString kResult = QStringLiteral("RESULT");        // an answer's root
+inline const QString kRefName = QStringLiteral("ref_name");
+inline const QString kAction = QStringLiteral("action");
+inline const QString kLoad = QStringLiteral("load");
+inline const QString kSave = QStringLiteral("save");
+inline const QString kAccess = QStringLiteral("access");
+inline const QString kList = QStringLiteral("list");
+// The reference of user properties, and the element of each in its requests and answers.
+inline const QString kSysParam = QStringLiteral("SYSPARAM");
+inline const QString kName = QStringLiteral("NAME");
+inline const QString kSysUserId = QStringLiteral("SYSUSER_ID");
+inline const QString kParamValue = QStringLiteral("PARAM_VALUE");
+inline const QString kCount = QStringLiteral("COUNT");
+inline const QString kAccessMode = QStringLiteral("ACCESS_MODE");
+}  // namespace ServerProtocol
+
+// An empty request: <REFERENCE ref_name="refName" action="action"/>.
+XmlDocument NewRequest(const QString& refName, const QString& action);
+
 // A request failed: no channel, a refused request, or what the server itself said.
 USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
 

@@ -20,7 +20,7 @@ struct UserProperty {
   // A save carries what this session loaded for the key, so that a server merges per key: a value the
   // session did not change is written only where the server still holds what was loaded (no row at
   // the opening: only where there is still none); a changed value is written whatever is there.
-  std::optional<QString> loadedValue;  // none: the server held no row for it at the opening
+  std::optional<QString> loadedValue{};  // none: the server held no row for it at the opening
   bool changed = true;
   bool operator==(const UserProperty&) const = default;
 };

@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Forms.h"
 
 struct IClientObject;
 
 // A host form: its create, show, destroy and key-down events go to the virtual handlers below, and
 // it sees every key before its controls.
-class TStdCustomForm : public TForm {
+class USERPROP_RUNTIME_EXPORT TStdCustomForm : public TForm {
   DECLARE_CLASS_INFO()
 public:
   explicit TStdCustomForm(TComponent* owner);
@@ -46,13 +47,13 @@ private:
 // What the host does when a form closes through an OK (ModalResult mrOk): persist its own stores.
 // It raises when that fails. The host installs one for as long as it shows a form
 // (TInstalled<TSavedCloseHandler>::Scope).
-struct TSavedCloseHandler {
+struct USERPROP_RUNTIME_EXPORT TSavedCloseHandler {
   std::function<void()> persist;
 };
 extern template class TInstalled<TSavedCloseHandler>;
 
 // The frame base of the host: a read-only state and a change notification for its users.
-class TStdFrame : public TFrame {
+class USERPROP_RUNTIME_EXPORT TStdFrame : public TFrame {
   DECLARE_CLASS_INFO()
 public:
   explicit TStdFrame(TComponent* owner) : TFrame(owner) {}

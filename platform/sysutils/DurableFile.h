@@ -9,8 +9,10 @@
 #include <QString>
 #include <optional>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 // nullopt only when the file does not exist; any other failure raises.
-std::optional<QByteArray> ReadFileIfExists(const QString& path);
+USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadFileIfExists(const QString& path);
 
 // A temporary file in the same folder, written and flushed to disk, renamed over the old file, and
 // the folder flushed so that the rename lasts too.
@@ -19,11 +21,11 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path);
 //   protection: it is refused, also for root, who could otherwise replace anything.
 // - A symbolic link stays: the file it leads to is replaced, in that file's own folder.
 // - Temporaries that an earlier save of the same file left behind when it was killed are removed.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+USERPROP_RUNTIME_EXPORT void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The folder with 0700 when it is missing (its missing parents too); an existing one keeps its mode.
 // False when it cannot be created.
-bool MakePrivateFolder(const QString& path);
+USERPROP_RUNTIME_EXPORT bool MakePrivateFolder(const QString& path);
 
 // The modes of what is created here.
 inline constexpr unsigned kPrivateFileMode = 0600, kPrivateFolderMode = 0700;

@@ -4,7 +4,9 @@
 #include <exception>
 #include <string>
 
-class Exception : public std::exception {
+#include "platform/sysutils/RuntimeExport.h"
+
+class USERPROP_RUNTIME_EXPORT Exception : public std::exception {
 public:
   explicit Exception(QString message);
   const QString& Message() const noexcept { return message_; }
@@ -15,10 +17,10 @@ private:
   std::string utf8_;
 };
 
-#define USERPROP_DECLARE_EXCEPTION(Name, Base) \
-  class Name : public Base {                   \
-  public:                                      \
-    using Base::Base;                          \
+#define USERPROP_DECLARE_EXCEPTION(Name, Base)        \
+  class USERPROP_RUNTIME_EXPORT Name : public Base { \
+  public:                                             \
+    using Base::Base;                                 \
   };
 
 USERPROP_DECLARE_EXCEPTION(EConvertError, Exception)

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "platform/vcl/CaptionText.h"
+#include "platform/vcl/ColorBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -60,6 +61,8 @@ public:
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Value) return QAccessibleWidget::text(t);
     if (Combo()->isEditable()) return Combo()->lineEdit()->text();
+    // A colour box out of sight lists its entries only when asked.
+    if (const auto* box = dynamic_cast<const TColorBox*>(FindControl(Combo()))) box->EnsureListed();
     const QString value = Combo()->currentData(kAccessibleValueRole).toString();
     return value.isEmpty() ? Combo()->currentText() : value;
   }

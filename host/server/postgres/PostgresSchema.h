@@ -8,12 +8,14 @@
 // ignoring letter case by Unicode rules, whatever the database's own locale.
 #include <QString>
 
+#include "host/server/postgres/PostgresExport.h"
+
 class PostgresConnection;
 
 // Creates what is missing, in one transaction, run by the database's owner; what exists already is
 // left as it is, so running it again changes nothing. Raises EServerError (nothing created then)
 // when the database is not UTF-8 or the connected role may not create the tables or the role.
-void InstallPostgresSchema(PostgresConnection& connection);
+USERPROP_POSTGRES_EXPORT void InstallPostgresSchema(PostgresConnection& connection);
 
 // Text that compares two names ignoring letter case; every statement that matches a name uses it on
 // both sides, so that the unique indexes serve the look-ups.

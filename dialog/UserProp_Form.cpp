@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialog/UserPropMemory.h"
+#include "dialog/UserPropPages.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
@@ -26,16 +27,21 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
   CreatePages();
 }
 
+// Each page's caption is its entry's in the edition's page list (UserPropPages.h).
 void Tfrm_UserProp::CreatePages() {
-  AddPage(CreatePage<Tfr_UserIntf>(), QStringLiteral("Интерфейс"));
+  const auto add = [this](TStdUserPropFrame* page) { AddPage(page, PageCaption(BaseEditionPages(), page->ClassName())); };
+  add(CreatePage<Tfr_UserIntf>());
   AddDocPage();
-  AddPage(CreatePage<Tfr_DocView>(), QStringLiteral("Документы - просмотр"));
-  AddPage(CreatePage<Tfr_SystemWindow>(), QStringLiteral("Системные окна"));
-  AddPage(CreatePage<Tfr_ClientUpdate>(), QStringLiteral("Обновление клиентской части"));
-  AddPage(CreatePage<Tfr_MailParams>(), QStringLiteral("Система сообщений между пользователями"));
+  add(CreatePage<Tfr_DocView>());
+  add(CreatePage<Tfr_SystemWindow>());
+  add(CreatePage<Tfr_ClientUpdate>());
+  add(CreatePage<Tfr_MailParams>());
 }
 
-void Tfrm_UserProp::AddDocPage() { AddPage(CreatePage<Tfr_DocProp>(), QStringLiteral("Документы - обработка")); }
+void Tfrm_UserProp::AddDocPage() {
+  TStdUserPropFrame* page = CreatePage<Tfr_DocProp>();
+  AddPage(page, PageCaption(BaseEditionPages(), page->ClassName()));
+}
 
 void Tfrm_UserProp::PlacePage(TStdUserPropFrame* page) { page->SetParent(pnl_Prop); }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "DialogFixture.h"
+#include "dialog/UserPropPages.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/LineGroupBox.h"
 #include "platform/vcl/StdCtrls.h"
@@ -114,7 +115,7 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
   dialog->Show();
   const std::map<QString, PageTable> expected = Expected();
   TTreeNodes& nodes = dialog->PageTree()->Items();
-  ASSERT_EQ(dialog->PageCount(), 16);
+  ASSERT_EQ(dialog->PageCount(), static_cast<int>(ExtendedEditionPages().size()));
   for (int i = 0; i < dialog->PageCount(); ++i) {
     const QString caption = nodes.Item(i)->Text();
     SCOPED_TRACE(caption.toStdString());

@@ -14,6 +14,7 @@
 #include "pages/UserIntf_Frame.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/InputError.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
 
@@ -80,7 +81,22 @@ void Tfrm_UserProp::LoadAllPages() {
 }
 
 void Tfrm_UserProp::SaveAllPages() {
-  for (auto& page : *fr_List) page->SaveProps();
+  for (std::size_t i = 0; i < fr_List->size(); ++i) {
+    try {
+      (*fr_List)[i]->SaveProps();
+    } catch (const EInputError& error) {
+      // The user is to put the input right where it was typed, which may be on another page: that
+      // page comes into view and its control takes the focus, then the message goes on to the host.
+      ShowPageFor(static_cast<int>(i), error.Control());
+      throw;
+    }
+  }
+}
+
+void Tfrm_UserProp::ShowPageFor(int index, TWinControl* control) {
+  if (TTreeNode* node = TreeView->Items().Count() > index ? TreeView->Items().Item(index) : nullptr)
+    TreeView->SetSelected(node);
+  if (control && control->CanFocus()) control->SetFocus();
 }
 
 void Tfrm_UserProp::FormShow(TObject* Sender) {

@@ -282,7 +282,18 @@ void TIniDocument::ReplaceSection(const QString& section,
     if (target.lines[i].isEntry) lastEntry = i + 1;
   std::vector<TLine> lines;
   lines.reserve(entries.size() + target.lines.size() - lastEntry);
-  for (const auto& [key, value] : entries) lines.push_back(TLine{EntryLine(key, value), true, key, TValue{value, 0}});
+  for (const auto& [key, value] : entries) {
+    // An entry that stays, its key spelt alike and its value the same, keeps the line it had.
+    const auto found = target.keys.constFind(Folded(key));
+    if (found != target.keys.cend()) {
+      const TLine& before = target.lines[found.value()];
+      if (before.key == key && before.value.text == value) {
+        lines.push_back(before);
+        continue;
+      }
+    }
+    lines.push_back(TLine{EntryLine(key, value), true, key, TValue{value, 0}});
+  }
   for (std::size_t i = lastEntry; i < target.lines.size(); ++i) lines.push_back(std::move(target.lines[i]));
   target.lines = std::move(lines);
   target.Reindex();

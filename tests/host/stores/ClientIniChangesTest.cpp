@@ -135,6 +135,32 @@ TEST_F(ClientIniChanges, TheListTakesThisSessionsAdditionsRemovalsAndChangesOnly
   }
 }
 
+TEST_F(ClientIniChanges, ListEntriesThatStayKeepTheirSpellingWhenOthersChange) {
+  const QByteArray before =
+      "[Pelk2ClientParams.ExchangeINIFiles]\n"
+      "Quoted = \"C:\\\\ini\\\\a.ini\"\n"
+      "Spaced  =  /b.ini  \n"
+      "Changed=/old.ini\n"
+      "Respelt=/r.ini\n"
+      "Removed=/gone.ini\n";
+  Write(before);
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+  session->pelk2ClientParams.SetExchangeINIFiles(ListOf({{Q("Quoted"), Q("C:\\ini\\a.ini")},
+                                                         {Q("Spaced"), Q("/b.ini")},
+                                                         {Q("Changed"), Q("/new.ini")},
+                                                         {Q("RESPELT"), Q("/r.ini")},
+                                                         {Q("Added"), Q("/added.ini")}}));
+  ASSERT_TRUE(SaveClientStoreChanges(Folder(), read, *session));
+  EXPECT_EQ(Read(),
+            "[Pelk2ClientParams.ExchangeINIFiles]\n"
+            "Quoted = \"C:\\\\ini\\\\a.ini\"\n"
+            "Spaced  =  /b.ini  \n"
+            "Changed=/new.ini\n"
+            "RESPELT=/r.ini\n"
+            "Added=/added.ini\n");
+}
+
 TEST_F(ClientIniChanges, TwoSessionsTakeTurnsAndNeitherLosesTheOthersChange) {
   Write("[ClientParams]\nDocumentLog=true\nDocumentTaskLog=true\n");
   std::unique_ptr<TClientStores> session = LoadClientStores(Folder());

@@ -137,8 +137,8 @@ TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
   const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
-  EXPECT_TRUE(run.err.contains(u"client.ini, line 2")) << run.err.left(1000).toStdString();
-  EXPECT_TRUE(run.err.contains(u"20000001 characters in all")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"client.ini, строка 2")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"всего символов: 20000001")) << run.err.left(1000).toStdString();
 }
 
 TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {

@@ -199,7 +199,7 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
     EXPECT_EQ(ClientIniBytes(), c.expected);
     ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
     EXPECT_TRUE(errors_[0].contains(path)) << errors_[0].toStdString();
-    EXPECT_TRUE(errors_[0].contains(u"write-protected")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(u"защищён от записи")) << errors_[0].toStdString();
   }
 }
 

@@ -94,7 +94,7 @@ TEST_F(ClientIniChanges, AFileThatWouldNotLoadIsReportedAndLeftAsItIs) {
     SaveClientStoreChanges(Folder(), read, *session);
     ADD_FAILURE() << "saved over a broken file";
   } catch (const EStoreError& error) {
-    EXPECT_TRUE(error.Message().contains(Q("line 2"))) << error.what();
+    EXPECT_TRUE(error.Message().contains(Q("строка 2"))) << error.what();
   }
   EXPECT_EQ(Read(), broken);
 }

@@ -161,7 +161,7 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("test.reg, line %1:").arg(item.line))) << e.what();
       if (item.quotedLength > 0) {
         EXPECT_LT(e.Message().size(), 400) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1 characters in all)").arg(item.quotedLength))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: %1)").arg(item.quotedLength))) << e.what();
       }
     }
   }

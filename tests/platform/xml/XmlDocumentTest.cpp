@@ -237,7 +237,7 @@ TEST(XmlLoading, AnErrorQuotesALongNameOnlyInPart) {
       ADD_FAILURE() << "no exception";
     } catch (const EDOMError& e) {
       EXPECT_LT(e.Message().size(), 1000) << e.Message().left(300).toStdString();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("characters in all"))) << e.Message().left(300).toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("всего символов:"))) << e.Message().left(300).toStdString();
     }
   }
 }

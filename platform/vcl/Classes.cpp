@@ -56,7 +56,7 @@ void TComponent::SetName(const QString& name) {
   if (!name.isEmpty() && owner_) {
     TComponent* existing = owner_->FindComponent(name);
     if (existing && existing != this)
-      throw EFormError(QStringLiteral("A component named %1 already exists").arg(name));
+      throw EFormError(QStringLiteral("Компонент с именем %1 уже есть").arg(name));
   }
   name_ = name;
 }

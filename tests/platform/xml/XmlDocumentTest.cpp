@@ -213,14 +213,14 @@ TEST(XmlLoading, ErrorSaysWhere) {
     doc.LoadXML(QStringLiteral("<a>\n  <b></c>\n</a>"));
     FAIL() << "no exception";
   } catch (const EDOMError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("строка 2, позиция"))) << e.what();
   }
   try {
     doc.LoadXML(QStringLiteral("<a>\nЖЖ") + QChar(0x02) + QStringLiteral("</a>"));
     FAIL() << "no exception";
   } catch (const EDOMError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("U+0002"))) << e.what();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column 3"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("строка 2, позиция 3"))) << e.what();
   }
 }
 

@@ -43,7 +43,7 @@ std::optional<QString> WhyNotWritable(const QString& path) {
   if (::access(name.constData(), W_OK) != 0) return SystemError(errno);
   struct stat status {};
   if (::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) == 0) {
-    return QStringLiteral("его права (%1) не разрешают запись никому")
+    return QStringLiteral("права доступа (%1) не разрешают запись никому")
         .arg(QString::number(status.st_mode & 07777, 8).rightJustified(4, u'0'));
   }
   return std::nullopt;

@@ -200,6 +200,8 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
     ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
     EXPECT_TRUE(errors_[0].contains(path)) << errors_[0].toStdString();
     EXPECT_TRUE(errors_[0].contains(u"защищён от записи")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(u"Что сделать: разрешите владельцу запись в этот файл")) << errors_[0].toStdString();
+    EXPECT_EQ(LatinWordsOf(errors_[0], {path}).join(u' ').toStdString(), "") << errors_[0].toStdString();
   }
 }
 

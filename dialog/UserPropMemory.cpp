@@ -72,7 +72,7 @@ void Remember(Tfrm_UserProp& dialog) {
   const QWidget* window = dialog.Widget();
   Store(memory, kFrame, window->frameGeometry());
   Store(memory, kSize, window->size());
-  Store(memory, kTree, dialog.PageTree()->Width());
+  Store(memory, kTree, dialog.TreeColumn()->Width());
   if (const TTreeNode* node = dialog.PageTree()->Selected()) Store(memory, kPage, PathOf(node));
   else if (memory->contains(kPage)) memory->remove(kPage);
 }
@@ -123,7 +123,7 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
     // The limits of a drag of the splitter: each side keeps its MinSize.
     const TSplitter* splitter = dialog.TreeSplitter();
     const int widest = dialog.ClientWidth() - splitter->Width() - splitter->MinSize();
-    dialog.PageTree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
+    dialog.TreeColumn()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "dialog/PageSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dialog/PageTexts.h"
 #include "platform/vcl/ComCtrls.h"

@@ -215,6 +215,23 @@ TEST(PageSearch, EscGivesBackTheWholeTreeAndTheNodeTheUserHadSelected) {
   EXPECT_TRUE(d.env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
 }
 
+TEST(PageSearch, F9FromTheFieldSavesEveryPageAlsoTheOnesTheSearchHides) {
+  QString unfiltered;
+  {
+    ExtendedDialog d;
+    d.Get<TEdit>("edtExportZORFolder").SetText(QStringLiteral("D:\\ЗОР\\"));
+    d.Press(Qt::Key_F9);
+    unfiltered = d.env.channel.RequestsWith(QStringLiteral("save")).join(u'\n');
+    ASSERT_TRUE(unfiltered.contains(QStringLiteral("ЗОР"))) << unfiltered.toStdString();
+  }
+  ExtendedDialog d;
+  d.Get<TEdit>("edtExportZORFolder").SetText(QStringLiteral("D:\\ЗОР\\"));
+  d.Type(QStringLiteral("почты"));
+  d.Press(Qt::Key_F9);
+  EXPECT_FALSE(d.dialog->Showing());
+  EXPECT_EQ(d.env.channel.RequestsWith(QStringLiteral("save")).join(u'\n'), unfiltered);
+}
+
 TEST(PageSearch, WorksInViewOnlyModeWhereTheFocusStaysInTheTree) {
   ExtendedDialog d(1);
   EXPECT_TRUE(d.Field().Enabled());

@@ -28,9 +28,8 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
   TStdCustomForm::FormCreate(Sender);
   FAccessMode = SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP"));
   fr_List = std::make_unique<TPageList>();
-  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView, [this](const TTreeNode* node) -> TWinControl* {
-    return node->AbsoluteIndex() < PageCount() ? Pages(node->AbsoluteIndex()) : nullptr;
-  });
+  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
+                                          [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
   CreatePages();
 }
 
@@ -121,10 +120,11 @@ void Tfrm_UserProp::TreeViewChange(TObject*, TTreeNode* Node) {
 
 TUserPropWindow Tfrm_UserProp::WindowParts() { return {*this, *TreeView, *pnl_Tree, *Splitter1, *pnl_Prop}; }
 
-TStdUserPropFrame* Tfrm_UserProp::SelectedPage() const {
-  const TTreeNode* node = TreeView->Selected();
+TStdUserPropFrame* Tfrm_UserProp::PageOf(const TTreeNode* node) const {
   return node && node->AbsoluteIndex() < PageCount() ? Pages(node->AbsoluteIndex()) : nullptr;
 }
+
+TStdUserPropFrame* Tfrm_UserProp::SelectedPage() const { return PageOf(TreeView->Selected()); }
 
 void Tfrm_UserProp::UpdateDefaultsAction() {
   const TStdUserPropFrame* page = SelectedPage();

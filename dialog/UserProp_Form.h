@@ -61,7 +61,8 @@ public:
   TEdit* SearchField() const { return edt_Search; }
   TPageSearch& Search() const { return *search_; }
   TAction* DefaultsAction() const { return act_Defaults; }
-  // The page the selected node shows, or null.
+  // The page a node shows, or null; the one of the selected node.
+  TStdUserPropFrame* PageOf(const TTreeNode* node) const;
   TStdUserPropFrame* SelectedPage() const;
   TSplitter* TreeSplitter() const { return Splitter1; }
   TScrollBox* PageArea() const { return pnl_Prop; }

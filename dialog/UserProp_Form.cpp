@@ -88,21 +88,31 @@ void Tfrm_UserProp::LoadAllPages() {
 }
 
 void Tfrm_UserProp::SaveAllPages() {
-  for (std::size_t i = 0; i < fr_List->size(); ++i) {
+  for (auto& page : *fr_List) {
     try {
-      (*fr_List)[i]->SaveProps();
+      page->SaveProps();
     } catch (const EInputError& error) {
       // The user is to put the input right where it was typed, which may be on another page: that
       // page comes into view and its control takes the focus, then the message goes on to the host.
-      ShowPageFor(static_cast<int>(i), error.Control());
+      ShowPageFor(*page, error.Control());
       throw;
     }
   }
 }
 
-void Tfrm_UserProp::ShowPageFor(int index, TWinControl* control) {
-  if (TTreeNode* node = TreeView->Items().Count() > index ? TreeView->Items().Item(index) : nullptr)
+void Tfrm_UserProp::ShowPageFor(const TStdUserPropFrame& page, TWinControl* control) {
+  TTreeNodes& nodes = TreeView->Items();
+  for (int i = 0; i < nodes.Count(); ++i) {
+    TTreeNode* node = nodes.Item(i);
+    if (PageOf(node) != &page) continue;
+    // A search that hides the page's node ends, so that the tree shows where the user is.
+    if (node->Hidden()) {
+      edt_Search->SetText(QString());
+      search_->TextChanged();
+    }
     TreeView->SetSelected(node);
+    break;
+  }
   if (control && control->CanFocus()) control->SetFocus();
 }
 

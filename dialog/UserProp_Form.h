@@ -92,9 +92,9 @@ protected:
   TScrollBox* pnl_Prop = nullptr;
 
 private:
-  // Selects the node of page `index` (its place in the page list is its node's pre-order place)
-  // and focuses `control` on it.
-  void ShowPageFor(int index, TWinControl* control);
+  // Selects the node of `page`, the whole tree shown again if a search hid it, and focuses
+  // `control` on it.
+  void ShowPageFor(const TStdUserPropFrame& page, TWinControl* control);
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.
   void FitWidthToPageArea();
   // Defaults are for a page with settings of its own, when the user may change them.

@@ -263,11 +263,13 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
     const char* what;
     const char* typed;
     const char* named;  // what the message says of the lines
+    const char* searched = nullptr;  // what the user left in the search field, hiding the page
   } cases[] = {
       {"same case", "a=1\nb=2\na=3", "строки 1 'a' и 3 'a'"},
       {"other case", "a=1\nA=2", "строки 1 'a' и 2 'A'"},
       {"Cyrillic, other case, three times", "Ёлка=1\n\nёЛКА=2\nx\nЁЛКА", "строки 1 'Ёлка', 3 'ёЛКА' и 5 'ЁЛКА'"},
       {"a line without \"=\" and one with", "Имя\nимя=C:\\x.ini", "строки 1 'Имя' и 2 'имя'"},
+      {"while a search hides the page", "a=1\nA=2", "строки 1 'a' и 2 'A'", "колонтитул"},
   };
   const QByteArray before = kClientIni + "[Pelk2ClientParams.ExchangeINIFiles]\nold=/old.ini\n";
   for (const auto& c : cases) {
@@ -280,6 +282,9 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
                      QPlainTextEdit* memo = IniMemo(f);
                      ASSERT_TRUE(memo);
                      memo->setPlainText(typed);
+                     auto* search = Find<TEdit>(&f, "edt_Search");
+                     ASSERT_TRUE(search);
+                     if (c.searched) search->SetText(Q(c.searched));
                      MessageBoxReports reports;
                      Press(f, Qt::Key_F9);
                      reported = reports.reported;
@@ -288,6 +293,10 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
                      EXPECT_TRUE(memo->isVisible()) << "the memo's page is not shown";
                      // The window's own focus, which it has again once the message is gone.
                      EXPECT_EQ(f.Widget()->focusWidget(), memo) << "the focus is not in the memo";
+                     auto* tree = Find<TTreeView>(&f, "TreeView");
+                     ASSERT_TRUE(tree && tree->Selected());
+                     EXPECT_EQ(tree->Selected()->Text(), Q("Exchange"));
+                     EXPECT_FALSE(tree->Selected()->Hidden()) << "the tree does not show the page's node";
                    },
                    [](TStdCustomForm& f) { Press(f, Qt::Key_Escape); }});
     EXPECT_EQ(ClientIniBytes(), before) << "a refused save wrote client.ini";

@@ -63,11 +63,16 @@ private:
 void CheckSaved(const XmlDocument& answer, int sent) {
   const XmlElement root = answer.DocumentElement();
   if (root.TagName() != kResult)
-    throw EServerError(QStringLiteral("The server did not confirm the save of user properties: it answered %1")
+    throw EServerError(QStringLiteral("Сервер не подтвердил сохранение параметров пользователя: вместо RESULT он ответил "
+                                      "%1. Что сделать: нажмите OK ещё раз; если ошибка повторится, сообщите "
+                                      "администратору сервера.")
                            .arg(QuotedInput(root.TagName())));
   const QString count = GetStrAttr(root, kCount);
   if (root.HasAttribute(kCount) && count != QString::number(sent))
-    throw EServerError(QStringLiteral("The server saved %1 of %2 user properties").arg(QuotedInput(count)).arg(sent));
+    throw EServerError(QStringLiteral("Сервер сохранил не все параметры пользователя: %1 из %2. Что сделать: нажмите OK "
+                                      "ещё раз; если ошибка повторится, сообщите администратору сервера.")
+                           .arg(QuotedInput(count))
+                           .arg(sent));
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dialog/PageDefaults.h"
+#include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
 #include "dialog/UserPropPages.h"
 #include "host/server/SysDM.h"
@@ -15,15 +17,21 @@
 #include "pages/UserIntf_Frame.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/InputError.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
+#include "platform/vcl/StdCtrls.h"
 
 Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
+
+Tfrm_UserProp::~Tfrm_UserProp() = default;
 
 void Tfrm_UserProp::FormCreate(TObject* Sender) {
   TStdCustomForm::FormCreate(Sender);
   FAccessMode = SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP"));
   fr_List = std::make_unique<TPageList>();
+  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
+                                          [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
   CreatePages();
 }
 
@@ -78,7 +86,7 @@ void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {
 }
 
 void Tfrm_UserProp::CanDisableControl(TControl* control, bool, bool& allow) {
-  if (dynamic_cast<TClientTreeView*>(control)) allow = false;
+  if (dynamic_cast<TClientTreeView*>(control) || control == edt_Search) allow = false;
 }
 
 void Tfrm_UserProp::LoadAllPages() {
@@ -86,7 +94,32 @@ void Tfrm_UserProp::LoadAllPages() {
 }
 
 void Tfrm_UserProp::SaveAllPages() {
-  for (auto& page : *fr_List) page->SaveProps();
+  for (auto& page : *fr_List) {
+    try {
+      page->SaveProps();
+    } catch (const EInputError& error) {
+      // The user is to put the input right where it was typed, which may be on another page: that
+      // page comes into view and its control takes the focus, then the message goes on to the host.
+      ShowPageFor(*page, error.Control());
+      throw;
+    }
+  }
+}
+
+void Tfrm_UserProp::ShowPageFor(const TStdUserPropFrame& page, TWinControl* control) {
+  TTreeNodes& nodes = TreeView->Items();
+  for (int i = 0; i < nodes.Count(); ++i) {
+    TTreeNode* node = nodes.Item(i);
+    if (PageOf(node) != &page) continue;
+    // A search that hides the page's node ends, so that the tree shows where the user is.
+    if (node->Hidden()) {
+      edt_Search->SetText(QString());
+      search_->TextChanged();
+    }
+    TreeView->SetSelected(node);
+    break;
+  }
+  if (control && control->CanFocus()) control->SetFocus();
 }
 
 void Tfrm_UserProp::FormShow(TObject* Sender) {
@@ -113,6 +146,29 @@ void Tfrm_UserProp::TreeViewChange(TObject*, TTreeNode* Node) {
     page->SetVisible(page.get() == selected);
     page->AfterShow();
   }
+  UpdateDefaultsAction();
+  search_->SelectionChanged();
+}
+
+TUserPropWindow Tfrm_UserProp::WindowParts() { return {*this, *TreeView, *pnl_Tree, *Splitter1, *pnl_Prop}; }
+
+TStdUserPropFrame* Tfrm_UserProp::PageOf(const TTreeNode* node) const {
+  return node && node->AbsoluteIndex() < PageCount() ? Pages(node->AbsoluteIndex()) : nullptr;
+}
+
+TStdUserPropFrame* Tfrm_UserProp::SelectedPage() const { return PageOf(TreeView->Selected()); }
+
+void Tfrm_UserProp::UpdateDefaultsAction() {
+  const TStdUserPropFrame* page = SelectedPage();
+  act_Defaults->SetEnabled(Editable() && page && HasOwnSettings(*page));
+}
+
+void Tfrm_UserProp::edt_SearchChange(TObject*) { search_->TextChanged(); }
+
+void Tfrm_UserProp::act_SearchExecute(TObject*) { search_->Focus(); }
+
+void Tfrm_UserProp::act_DefaultsExecute(TObject*) {
+  if (TStdUserPropFrame* page = SelectedPage(); page && Editable()) RestorePageDefaults(*page);
 }
 
 void Tfrm_UserProp::act_OKExecute(TObject*) {
@@ -125,22 +181,38 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
   Close();
 }
 
-void Tfrm_UserProp::act_CancelExecute(TObject*) { Close(); }
+// Esc in the search field with text empties the field; the dialog stays.
+void Tfrm_UserProp::act_CancelExecute(TObject*) {
+  if (!search_->Escape()) Close();
+}
 
 void Tfrm_UserProp::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
+  if (search_->KeyDown(Key, Shift)) {
+    KillMessage(this, WM_CHAR);
+    Key = 0;
+    return;
+  }
   EnterMovesFocus(*this, Key, Shift);
 }
 
 void Tfrm_UserProp::FormDestroy(TObject* Sender) {
+  search_.reset();
   fr_List.reset();
   TStdCustomForm::FormDestroy(Sender);
 }
 
 BEGIN_CLASS_INFO(Tfrm_UserProp, TStdCustomForm)
+    CLASS_FIELD(pnl_Tree)
+    CLASS_FIELD(edt_Search)
+    CLASS_FIELD(lbl_NothingFound)
     CLASS_FIELD(TreeView)
     CLASS_FIELD(Splitter1)
     CLASS_FIELD(pnl_Prop)
+    CLASS_FIELD(act_Defaults)
     CLASS_HANDLER(TreeViewChange)
     CLASS_HANDLER(act_OKExecute)
     CLASS_HANDLER(act_CancelExecute)
+    CLASS_HANDLER(edt_SearchChange)
+    CLASS_HANDLER(act_SearchExecute)
+    CLASS_HANDLER(act_DefaultsExecute)
 END_CLASS_INFO()

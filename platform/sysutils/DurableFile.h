@@ -11,6 +11,8 @@
 
 #include "platform/sysutils/RuntimeExport.h"
 
+
+
 // nullopt only when the file does not exist; any other failure raises.
 USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadFileIfExists(const QString& path);
 
@@ -24,8 +26,8 @@ USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadFileIfExists(const QString
 USERPROP_RUNTIME_EXPORT void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The folder with 0700 when it is missing (its missing parents too); an existing one keeps its mode.
-// False when it cannot be created.
-USERPROP_RUNTIME_EXPORT bool MakePrivateFolder(const QString& path);
+// False when it cannot be created; `why` then says which folder failed, why, and what to do.
+USERPROP_RUNTIME_EXPORT bool MakePrivateFolder(const QString& path, QString* why = nullptr);
 
 // The modes of what is created here.
 inline constexpr unsigned kPrivateFileMode = 0600, kPrivateFolderMode = 0700;

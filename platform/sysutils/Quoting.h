@@ -5,8 +5,10 @@
 
 #include "platform/sysutils/RuntimeExport.h"
 
+
+
 // The text in single quotes; past kQuotedInputLimit characters only its beginning, an ellipsis and
-// how long the whole text is.
+// how long the whole text is ("всего символов: N").
 USERPROP_RUNTIME_EXPORT QString QuotedInput(const QString& text);
 
 inline constexpr qsizetype kQuotedInputLimit = 200;

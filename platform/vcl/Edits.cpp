@@ -70,6 +70,10 @@ bool TCustomEdit::ReadOnly() const { return LineEditWidget()->isReadOnly(); }
 
 void TCustomEdit::SetReadOnly(bool readOnly) { LineEditWidget()->setReadOnly(readOnly); }
 
+QString TCustomEdit::TextHint() const { return LineEditWidget()->placeholderText(); }
+
+void TCustomEdit::SetTextHint(const QString& hint) { LineEditWidget()->setPlaceholderText(hint); }
+
 void TCustomEdit::SelectAll() { LineEditWidget()->selectAll(); }
 
 QValidator::State TCustomEdit::ValidateInput(QString&, int&) const { return QValidator::Acceptable; }
@@ -84,10 +88,11 @@ BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
     .Custom(QStringLiteral("PasswordChar"),
             [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
               const QString& text = ctx.String(v);
-              if (text.size() > 1) ctx.Fail(QStringLiteral("Invalid property value: one character expected"));
+              if (text.size() > 1) ctx.Fail(QStringLiteral("Недопустимое значение свойства: нужен один символ"));
               static_cast<TCustomEdit*>(c)->SetPasswordChar(text.isEmpty() ? QChar() : text[0]);
             })
     .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)
+    .String(QStringLiteral("TextHint"), &TCustomEdit::SetTextHint)
     .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange)
 END_CLASS_INFO()
 

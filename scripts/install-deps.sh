@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev libgl-dev
-  libpugixml-dev libsqlite3-dev libpq-dev postgresql
+  libpugixml-dev libsqlite3-dev libpq-dev postgresql pgbouncer
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth

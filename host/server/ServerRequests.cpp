@@ -5,6 +5,7 @@
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerXml.h"
+#include "host/server/UserPropertyLimits.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlChars.h"
@@ -87,6 +88,7 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     if (values.size() != 1) Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
     properties.push_back({name, values.front().Text()});
   }
+  CheckUserPropertyLimits(properties);
   storage.SaveProperties(properties);
   answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));
 }

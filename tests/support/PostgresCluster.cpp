@@ -148,7 +148,7 @@ QString PostgresCluster::CreateDatabase() {
   PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
   // Names made here, never taken from outside; identifiers cannot be parameters.
   admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE").arg(name).toUtf8().constData());
-  admin.Exec(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
+  admin.ExecAlone(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
   return name;
 }
 

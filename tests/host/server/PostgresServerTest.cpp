@@ -49,7 +49,7 @@ TEST(PostgresSchema, InstallingTwiceChangesNothingAndNamesReachAnyLetterCase) {
 
 TEST(PostgresSchema, ADatabaseThatIsNotUtf8IsRefusedAndLeftEmpty) {
   PostgresConnection admin(PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")));
-  admin.Exec("CREATE DATABASE latin ENCODING 'LATIN1' TEMPLATE template0");
+  admin.ExecAlone("CREATE DATABASE latin ENCODING 'LATIN1' TEMPLATE template0");
   PostgresConnection latin(PostgresCluster::Shared().Conninfo(QStringLiteral("latin")));
   try {
     InstallPostgresSchema(latin);
@@ -129,7 +129,7 @@ TEST(PostgresConnectionFailure, AServerThatIsDownOrSilentFailsSoonNamingHostAndP
       EXPECT_LT(clock.elapsed(), 30000);
       const QString port = conninfo.contains(u"6543") ? QStringLiteral("6543") : QStringLiteral("5999");
       const QString host = conninfo.contains(silent.Folder()) ? silent.Folder() : empty.path();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("host %1, port %2").arg(host, port))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("узел %1, порт %2").arg(host, port))) << e.Message().toStdString();
       EXPECT_FALSE(e.Message().contains(u"Sekret")) << e.Message().toStdString();
     }
   }
@@ -150,8 +150,8 @@ TEST(PostgresConnectionFailure, ADroppedConnectionFailsTheSaveWritesNothingAndTh
     Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}});
     ADD_FAILURE() << "the save went through a dropped connection";
   } catch (const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(u"connection")) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(u"port 5432")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"связь")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"порт 5432")) << e.Message().toStdString();
   }
   EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM"),
             (PostgresRows{{QStringLiteral("Key"), QStringLiteral("before")}}));

@@ -22,9 +22,10 @@ constexpr const char* kTables[] = {
     "CREATE TABLE IF NOT EXISTS USERPROP_SCHEMA (VERSION INTEGER NOT NULL)",
 };
 
-// LOGIN is compared as text in its own collation: session_user is a name (collation "C"), and a
-// comparison with it could not use the index on LOGIN, so every statement would read all of SYSUSER.
-#define OWN_USER "(SELECT u.SYSUSER_ID FROM SYSUSER u WHERE u.LOGIN = session_user::text)"
+// LOGIN is compared as text in its own collation: session_user is a name, and it stays of collation
+// "C" when cast to text; a comparison in any collation but the column's cannot use the index on
+// LOGIN, so every statement would read all of SYSUSER.
+#define OWN_USER "(SELECT u.SYSUSER_ID FROM SYSUSER u WHERE u.LOGIN = session_user::text COLLATE \"default\")"
 
 // The first kind of schema granted userprop_user the tables; now it may touch none, so a login can
 // neither lock, scan nor fill one. The policies stay as a second wall, replaced so that they find
@@ -38,7 +39,7 @@ constexpr const char* kTableSecurity[] = {
     "ALTER TABLE MSGSITE ENABLE ROW LEVEL SECURITY",
     "ALTER TABLE USERPROP_SCHEMA ENABLE ROW LEVEL SECURITY",
     "DROP POLICY IF EXISTS sysuser_own ON SYSUSER",
-    "CREATE POLICY sysuser_own ON SYSUSER FOR SELECT TO userprop_user USING (LOGIN = session_user::text)",
+    "CREATE POLICY sysuser_own ON SYSUSER FOR SELECT TO userprop_user USING (LOGIN = session_user::text COLLATE \"default\")",
     "DROP POLICY IF EXISTS sysparam_own ON SYSPARAM",
     "CREATE POLICY sysparam_own ON SYSPARAM FOR ALL TO userprop_user USING (SYSUSER_ID = " OWN_USER
     ") WITH CHECK (SYSUSER_ID = " OWN_USER ")",
@@ -71,7 +72,7 @@ LANGUAGE plpgsql STABLE )sql" DEFINER R"sql( AS $$
 DECLARE
   found_id bigint;
 BEGIN
-  SELECT u.SYSUSER_ID INTO found_id FROM SYSUSER u WHERE u.LOGIN = session_user::text;
+  SELECT u.SYSUSER_ID INTO found_id FROM SYSUSER u WHERE u.LOGIN = session_user::text COLLATE "default";
   IF found_id IS NULL THEN
     RAISE EXCEPTION USING ERRCODE = '28000', MESSAGE = format(
       'Вход %s не является пользователем сервера приложений: в SYSUSER нет строки с LOGIN = %s. '

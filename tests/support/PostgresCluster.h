@@ -17,7 +17,8 @@ public:
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
-  // Local connections are trusted, so any role logs in without a password.
+  // Local connections are trusted, so any role logs in without a password, except the members of
+  // the groups below.
   QString Conninfo(const QString& database, const QString& role = QStringLiteral("postgres")) const;
   QString SocketFolder() const { return folder_; }
   int Port() const { return kPort; }
@@ -29,6 +30,10 @@ public:
 
   // A login role that holds userprop_user, made once per cluster.
   void EnsureUserLogin(const QString& role);
+  // The same, in one of these groups: its login needs the password "secret-<role>", or is refused.
+  static constexpr const char* kPasswordLogins = "password_logins";
+  static constexpr const char* kRefusedLogins = "refused_logins";
+  void EnsureLoginInGroup(const QString& role, const char* group);
 
 private:
   PostgresCluster();

@@ -169,3 +169,32 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every function finds the login's user through the index on LOGIN, however many users there are:
+// counted by the server itself, in the transaction that called them.
+TEST(PostgresUserLookup, EveryFunctionFindsTheUserThroughTheIndexAmongManyUsers) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSUSER SELECT n, 'login' || n FROM generate_series(1000, 5999) AS n");
+  owner.Exec("ANALYZE SYSUSER");
+  PostgresConnection seven(site.UserConninfo(7));
+  const char* calls[] = {
+      "SELECT * FROM userprop_session('USERPROP')",
+      "SELECT * FROM userprop_load('[\"A\", \"B\"]')",
+      "SELECT userprop_save('[{\"name\": \"A\", \"value\": \"1\"}]')",
+      "SELECT * FROM userprop_certificates()",
+      "SELECT * FROM userprop_sites()",
+  };
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    PostgresTransaction transaction(seven);
+    seven.Exec(call);
+    EXPECT_EQ(seven.Exec("SELECT seq_scan::text, (idx_scan > 0)::text FROM pg_stat_xact_user_tables "
+                         "WHERE relname = 'sysuser'"),
+              (PostgresRows{{QStringLiteral("0"), QStringLiteral("true")}}));
+  }
+}
+
+}  // namespace

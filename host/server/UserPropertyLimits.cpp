@@ -1,5 +1,6 @@
 #include "host/server/UserPropertyLimits.h"
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 

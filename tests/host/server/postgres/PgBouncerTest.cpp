@@ -2,8 +2,8 @@
 // turns on one server connection, so nothing may rest on what a session set before.
 #include <gtest/gtest.h>
 
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresServer.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresServer.h"
 #include "host/server/SysDM.h"
 #include "tests/host/server/ExchangeDocuments.h"
 #include "tests/host/server/ServerSites.h"

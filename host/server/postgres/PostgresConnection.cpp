@@ -1,8 +1,8 @@
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresConnection.h"
 
 #include <libpq-fe.h>
 
-#include "host/postgres/PostgresMessages.h"
+#include "host/server/postgres/PostgresMessages.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "host/postgres/PostgresMessages.h"
+#include "host/server/postgres/PostgresMessages.h"
 
 #include <libpq-fe.h>
 

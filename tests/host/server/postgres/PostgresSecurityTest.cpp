@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <utility>
 
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresConnection.h"
 #include "tests/host/server/ServerSites.h"
 
 namespace {

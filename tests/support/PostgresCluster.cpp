@@ -155,8 +155,11 @@ QString PostgresCluster::CreateDatabase() {
   const QString name = QStringLiteral("site%1").arg(++databases_);
   PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
   // Names made here, never taken from outside; identifiers cannot be parameters.
-  admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE").arg(name).toUtf8().constData());
+  admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(name).toUtf8().constData());
   admin.ExecAlone(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
+  admin.Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
+             "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
+  admin.Exec(QStringLiteral("GRANT userprop_user TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
   return name;
 }
 

@@ -23,8 +23,8 @@ public:
   QString SocketFolder() const { return folder_; }
   int Port() const { return kPort; }
 
-  // A fresh UTF-8 database owned by a fresh login role that may create roles, as the README's
-  // administrator sets up; each call its own names. Returns the database's name, which is also its
+  // A fresh UTF-8 database owned by a fresh login role, which may grant userprop_user and create
+  // nothing else, as the README's administrator sets up; each call its own names. Returns the database's name, which is also its
   // owner's.
   QString CreateDatabase();
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <utility>
 
+#include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "tests/host/server/ServerSites.h"
 
@@ -135,6 +136,48 @@ TEST_F(PostgresSecurityTest, AViewOnlyUsersSaveIsRefusedWhole) {
     }
   }
   EXPECT_EQ(Everything(), before);
+}
+
+// A program that calls the function itself meets the same limits as the dialog's save request.
+TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritingNothing) {
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSPARAM SELECT 8, 'Fill.' || n, '' FROM generate_series(2, $1::integer) AS n",
+             {QString::number(kMaxUserPropertiesPerUser - 1)});  // with Eight.Key, one short of the limit
+  const PostgresRows before = Everything();
+  const auto item = [](const QString& name, const QString& value) {
+    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+  };
+  struct Case {
+    QJsonArray set;
+    const char* sqlState;
+    QString says;
+  };
+  const Case cases[] = {
+      {{item(QString(256, u'n'), QString())}, "54000", QStringLiteral("длиннее 255 символов (в нём 256)")},
+      {{item(QStringLiteral("Big"), QString(kMaxUserPropertyValueBytes / 2 + 1, QChar(u'я')))}, "54000",
+       QStringLiteral("'Big' больше 1048576 байт (в нём 1048578 байт)")},
+      {{item(QStringLiteral("Eight.Key"), QStringLiteral("changed")), item(QStringLiteral("New.1"), QString()),
+        item(QStringLiteral("New.2"), QString())},
+       "54000", QStringLiteral("'New.2' не сохранено: у пользователя 8 было бы больше 10000 свойств")},
+      {{QJsonObject{{QStringLiteral("name"), QStringLiteral("No.Value")}}}, "22023", QStringLiteral("name и value")},
+  };
+  PostgresConnection eight(site.UserConninfo(8));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says.toStdString());
+    try {
+      eight.Exec("SELECT userprop_save($1::json)",
+                 {QString::fromUtf8(QJsonDocument(c.set).toJson(QJsonDocument::Compact))});
+      ADD_FAILURE() << "saved";
+    } catch (const EPostgresError& e) {
+      EXPECT_EQ(e.SqlState(), QString::fromLatin1(c.sqlState));
+      EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
+    }
+  }
+  EXPECT_THROW(eight.Exec("SELECT userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
+  EXPECT_EQ(Everything(), before);
+  eight.Exec("SELECT userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", \"value\": \"\"}]')");
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM SYSPARAM WHERE SYSUSER_ID = 8"),
+            (PostgresRows{{QString::number(kMaxUserPropertiesPerUser)}}));
 }
 
 // Two sessions of user 8 open with the same values and save through the function, as two

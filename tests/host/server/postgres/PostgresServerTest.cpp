@@ -280,6 +280,9 @@ TEST(PostgresConnectionFailure, AServerThatIsDownOrSilentFailsSoonNamingHostAndP
       const QString port = conninfo.contains(u"6543") ? QStringLiteral("6543") : QStringLiteral("5999");
       const QString host = conninfo.contains(silent.Folder()) ? silent.Folder() : empty.path();
       EXPECT_TRUE(e.Message().contains(QStringLiteral("узел %1, порт %2").arg(host, port))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(port == QStringLiteral("6543") ? QStringLiteral("не ответил вовремя")
+                                                                     : QStringLiteral("Не удалось подключиться")))
+          << e.Message().toStdString();
       EXPECT_FALSE(e.Message().contains(u"Sekret")) << e.Message().toStdString();
     }
   }
@@ -319,6 +322,26 @@ TEST(PostgresConnectionLimits, StatementsAreBoundedUnlessTheDatabaseSetsItsOwnLi
   owner.Exec(QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '3min'").arg(site.Database()).toUtf8().constData());
   PostgresConnection session(site.UserConninfo(7));
   EXPECT_EQ(session.Exec("SHOW statement_timeout"), (PostgresRows{{QStringLiteral("3min")}}));
+}
+
+TEST(PostgresConnectionLimits, ASaveThatWaitsPastTheLimitSaysSoAndWritesNothing) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Held', 'old')");
+  owner.Exec(QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '300ms'").arg(site.Database()).toUtf8().constData());
+  PostgresServer server(site.UserConninfo(7));
+  // Another program holds the row, as an administrator's open transaction would.
+  PostgresTransaction holding(owner);
+  owner.Exec("SELECT FROM SYSPARAM WHERE SYSUSER_ID = 7 FOR UPDATE");
+  try {
+    Save(server, 7, {{QStringLiteral("Fresh"), QStringLiteral("x")}, {QStringLiteral("Held"), QStringLiteral("new")}});
+    ADD_FAILURE() << "saved past a held row";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("за отведённое время"))) << e.Message().toStdString();
+    EXPECT_EQ(e.Message().count(u'\n'), 1) << e.Message().toStdString();
+  }
+  holding.Commit();
+  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM"), (PostgresRows{{QStringLiteral("Held"), QStringLiteral("old")}}));
 }
 
 }  // namespace

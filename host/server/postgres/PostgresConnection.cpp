@@ -166,6 +166,7 @@ pg_result* PostgresConnection::Send(const char* sql, const QStringList& paramete
     values.push_back(texts.back().constData());
   }
   const int count = static_cast<int>(values.size());
+  ++roundTrips_;
   if (inTransaction_ || alone_) return PQexecParams(conn_, sql, count, nullptr, values.data(), nullptr, nullptr, 0);
 
   // On its own the statement is a transaction of its own, and its time bound goes with it in the

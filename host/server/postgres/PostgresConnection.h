@@ -46,6 +46,9 @@ public:
   // time bound.
   void ExecAlone(const char* sql);
 
+  // How many times this connection has waited for the server's answer, opening it not counted.
+  long long RoundTrips() const { return roundTrips_; }
+
   // "узел H, порт P, база данных D, пользователь U", as libpq resolved them.
   QString Where() const;
 
@@ -61,6 +64,7 @@ private:
   QString conninfo_;
   bool inTransaction_ = false;
   bool alone_ = false;
+  long long roundTrips_ = 0;
 };
 
 class PostgresTransaction {

@@ -120,4 +120,6 @@ QString PostgresServer::ExecXML(const QString& request) {
 
 std::int64_t PostgresServer::SessionUserId() const { return impl_->userId; }
 
+long long PostgresServer::RoundTrips() const { return impl_->connection.RoundTrips(); }
+
 QString PostgresServer::Where() const { return impl_->connection.Where(); }

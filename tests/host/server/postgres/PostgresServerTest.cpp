@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cstring>
 
+#include "host/server/SysDM.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "tests/host/server/ExchangeDocuments.h"
@@ -66,6 +67,30 @@ TEST(PostgresSession, TheUserIsTheSysuserRowOfTheLogin) {
   PostgresSite site;
   EXPECT_EQ(PostgresServer(site.UserConninfo(7)).SessionUserId(), 7);
   EXPECT_EQ(PostgresServer(site.UserConninfo(8)).SessionUserId(), 8);
+}
+
+// What a distant server costs is the waits for its answers: the dialog's opening (who, access, load)
+// and its OK take the same number whatever the number of properties.
+TEST(PostgresSession, AnOpeningTakesThreeRoundTripsAndAnOkOneHoweverManyProperties) {
+  PostgresSite site;
+  for (int count : {1, 500}) {
+    SCOPED_TRACE(count);
+    Values values;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+      values.emplace_back(QStringLiteral("Page.Key%1").arg(i), QStringLiteral("value %1").arg(i));
+      names << values.back().first;
+    }
+    PostgresServer server(site.UserConninfo(7));
+    TSysDM sysDM(7);
+    ServerChannelScope scope(server);
+    EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("USERPROP")), 0);
+    Load(server, names);
+    EXPECT_EQ(server.RoundTrips(), 3);
+    Save(server, 7, values);
+    EXPECT_EQ(server.RoundTrips(), 4);
+    EXPECT_EQ(Load(server, names), values);
+  }
 }
 
 TEST(PostgresSession, OpeningFailsInRussianSayingWhatToDoWithLibpqsDetailOnALineOfItsOwn) {

@@ -80,7 +80,7 @@ struct PostgresServer::Impl : IServerStorage {
     if (names.isEmpty()) return found;
     for (const QStringList& row : connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
                                                   {Json(QJsonArray::fromStringList(names))})) {
-      found.push_back({row[0], row[1]});
+      found.push_back({.name = row[0], .value = row[1]});
     }
     return found;
   }

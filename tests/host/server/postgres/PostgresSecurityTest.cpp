@@ -184,7 +184,7 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
 // workstations' dialogs do.
 TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("INSERT INTO SYSPARAM VALUES (8, 'X', 'x0'), (8, 'Y', 'y0'), (8, 'Both', '0')");
+  owner.Exec("INSERT INTO SYSPARAM VALUES (8, 'X', 'x0'), (8, 'Y', 'y0'), (8, 'Both', '0'), (8, 'Shown', 'raw')");
   const auto save = [](PostgresConnection& session, std::initializer_list<QJsonObject> set) {
     QJsonArray array;
     for (const QJsonObject& item : set) array.append(item);
@@ -199,14 +199,16 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
   PostgresConnection a(site.UserConninfo(8));
   PostgresConnection b(site.UserConninfo(8));
   save(b, {as("x", "from b", "x0", true), as("Y", "y0", "y0", false), as("Both", "from b", "0", true),
-           as("New", "b's default", nullptr, false)});
+           as("Shown", "raw", "raw", false), as("New", "b's default", nullptr, false)});
+  // A shows Shown otherwise than it is stored: written back where it still is as loaded.
   save(a, {as("X", "x0", "x0", false), as("y", "from a", "y0", true), as("both", "from a", "0", true),
-           as("new", "a's default", nullptr, false), as("Fresh", "a's", nullptr, false)});
+           as("Shown", "cooked", "raw", false), as("new", "a's default", nullptr, false), as("Fresh", "a's", nullptr, false)});
   EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 8 ORDER BY NAME COLLATE \"C\""),
             (PostgresRows{{QStringLiteral("Both"), QStringLiteral("from a")},
                           {QStringLiteral("Eight.Key"), QStringLiteral("eight")},
                           {QStringLiteral("Fresh"), QStringLiteral("a's")},
                           {QStringLiteral("New"), QStringLiteral("b's default")},
+                          {QStringLiteral("Shown"), QStringLiteral("cooked")},
                           {QStringLiteral("X"), QStringLiteral("from b")},
                           {QStringLiteral("Y"), QStringLiteral("from a")}}));
 }

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "dialog/PageAreaHeight.h"
+#include "dialog/FirstOpening.h"
 #include "dialog/UserProp_Form.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
@@ -115,7 +115,7 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
     dialog.SetClientHeight(size.height());
     window->move(frame.topLeft());
   } else {
-    RaiseToPageAreaHeight(dialog);
+    SizeFirstOpening(dialog);
   }
   bool known = false;
   const int tree = memory->value(kTree).toInt(&known);
@@ -125,6 +125,7 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
     const int widest = dialog.ClientWidth() - splitter->Width() - splitter->MinSize();
     dialog.PageTree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
+  KeepOnScreen(dialog);
 }
 
 bool RestoreUserPropPage(Tfrm_UserProp& dialog) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialog/FirstOpening.h"
 #include "dialog/UserPropMemory.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
@@ -60,10 +61,12 @@ void Tfrm_UserProp::FitWidthToPageArea() {
   SetConstraints(form);
 }
 
-// Pages are added before the window has a frame; the rule counts it once it is known.
+// Pages are added before the window has a frame; the rule counts it once it is known, and so does
+// the screen's limit.
 void Tfrm_UserProp::FrameChanged() {
   TStdCustomForm::FrameChanged();
   FitWidthToPageArea();
+  KeepOnScreen(*this);
 }
 
 void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {

@@ -17,12 +17,18 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
+#include "platform/vcl/StdCtrls.h"
 
 Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
 
 void Tfrm_UserProp::FormCreate(TObject* Sender) {
   TStdCustomForm::FormCreate(Sender);
   FAccessMode = SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP"));
+  // Before the window is sized, so that the page area keeps its height beside the line.
+  if (ViewOnly()) {
+    pnl_ViewOnly->Show();
+    Widget()->setAccessibleDescription(lbl_ViewOnly->Caption());
+  }
   fr_List = std::make_unique<TPageList>();
   CreatePages();
 }
@@ -137,6 +143,8 @@ BEGIN_CLASS_INFO(Tfrm_UserProp, TStdCustomForm)
     CLASS_FIELD(TreeView)
     CLASS_FIELD(Splitter1)
     CLASS_FIELD(pnl_Prop)
+    CLASS_FIELD(pnl_ViewOnly)
+    CLASS_FIELD(lbl_ViewOnly)
     CLASS_HANDLER(TreeViewChange)
     CLASS_HANDLER(act_OKExecute)
     CLASS_HANDLER(act_CancelExecute)

@@ -10,6 +10,8 @@
 #include "pages/StdUserProp_Frame.h"
 
 class TClientTreeView;
+class TLabel;
+class TPanel;
 class TScrollBox;
 class TSplitter;
 class TTreeNode;
@@ -65,6 +67,9 @@ protected:
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
+  // Above the buttons in a view-only mode: why every control is grey.
+  TPanel* pnl_ViewOnly = nullptr;
+  TLabel* lbl_ViewOnly = nullptr;
 
 private:
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.

@@ -12,6 +12,7 @@ PACKAGES=(
   time
   clang libclang-rt-14-dev
   qt6-translations-l10n
+  libqt6svg6
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

@@ -193,10 +193,23 @@ void TScrollBox::FocusChanged(QWidget* now) {
   // The innermost box acts for all of them, so that each outer one sees the inner one scrolled.
   const TControl* focused = FindControl(now);
   if (focused != this && EnclosingScrollBox(focused) != this) return;
-  for (TScrollBox* box = this; box; box = EnclosingScrollBox(box)) {
-    box->UpdateScrollArea();
-    AreaOf(box->Widget())->ensureWidgetVisible(now);
-  }
+  // The whole control, not only its text cursor: an edit shows its frame, a lookup edit its button.
+  QWidget* shown = focused && focused != this ? focused->Widget() : now;
+  for (TScrollBox* box = this; box; box = EnclosingScrollBox(box)) box->ScrollInView(shown);
+}
+
+void TScrollBox::ScrollInView(QWidget* widget) {
+  UpdateScrollArea();
+  auto* area = AreaOf(Widget());
+  const QRect rect(widget->mapTo(content_.data(), QPoint(0, 0)), widget->size());
+  const QRect visible(-content_->pos(), area->viewport()->size());
+  // Just far enough to show it whole, its start first where it is larger than the view.
+  auto follow = [](QScrollBar* bar, int start, int end, int viewStart, int viewEnd) {
+    if (end - start > viewEnd - viewStart || start < viewStart) bar->setValue(start);
+    else if (end > viewEnd) bar->setValue(bar->value() + end - viewEnd);
+  };
+  follow(area->horizontalScrollBar(), rect.left(), rect.right(), visible.left(), visible.right());
+  follow(area->verticalScrollBar(), rect.top(), rect.bottom(), visible.top(), visible.bottom());
 }
 
 void TScrollBox::ScheduleUpdate() {

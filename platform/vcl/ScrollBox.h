@@ -83,6 +83,7 @@ private:
   // The control that took the focus is scrolled into sight: in the innermost box that holds it,
   // then in each box around that one.
   void FocusChanged(QWidget* now);
+  void ScrollInView(QWidget* widget);
   void ScheduleUpdate();
   QSize Range() const;
 

@@ -177,11 +177,18 @@ TEST(Remembering, AWindowThatNoLongerFitsAScreenOpensAsTheFirstTimeWithTheTreeKe
     dialog->Close();
   }
   ScreenSizeScope small(1280, 1024);
+  QSize firstOpening;
+  {
+    TSysDM other(43);
+    SysDMScope scope(other);
+    auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+    dialog->Show();
+    firstOpening = dialog->Widget()->size();
+  }
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
-  const int designWidth = dialog->ClientWidth();
   dialog->Show();
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(dialog->ClientWidth(), designWidth);
+  EXPECT_EQ(dialog->Widget()->size(), firstOpening);
   EXPECT_EQ(dialog->PageArea()->Height(), dialog->PageArea()->Constraints().MinHeight);
   EXPECT_TRUE(available.contains(dialog->Widget()->frameGeometry()));
   // The splitter's own limit: the page area keeps at least the splitter's minimum.

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "dialog/UserProp_Form.h"
+#include "dialog/UserPropWindow.h"
 #include "host/ui/ClientTreeView.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ScrollBox.h"
@@ -29,37 +29,38 @@ const QScreen* ScreenOf(const QWidget* window) {
   return QGuiApplication::primaryScreen();
 }
 
-void RaiseToPageAreaHeight(Tfrm_UserProp& dialog, int highestClient) {
-  const int missing = dialog.PageArea()->Constraints().MinHeight - dialog.PageArea()->Height();
+void RaiseToPageAreaHeight(const TUserPropWindow& dialog, int highestClient) {
+  const int missing = dialog.pageArea.Constraints().MinHeight - dialog.pageArea.Height();
   if (missing <= 0) return;
-  const int height = std::min(dialog.ClientHeight() + missing, highestClient);
-  if (height > dialog.ClientHeight()) dialog.SetClientHeight(height);
+  const int height = std::min(dialog.form.ClientHeight() + missing, highestClient);
+  if (height > dialog.form.ClientHeight()) dialog.form.SetClientHeight(height);
 }
 
-void WidenForTreeCaptions(Tfrm_UserProp& dialog, int widestClient) {
-  TControl& column = *dialog.PageTree();
-  const int needed = dialog.PageTree()->WidthForAllNodes();
+void WidenForTreeCaptions(const TUserPropWindow& dialog, int widestClient) {
+  TControl& column = dialog.tree;
+  const int needed = dialog.tree.WidthForAllNodes();
   const int missing = needed - column.Width();
   if (missing <= 0) return;
   // The page area keeps its width: the window grows by what the tree needs, or not at all.
-  const int width = dialog.ClientWidth() + missing;
+  const int width = dialog.form.ClientWidth() + missing;
   if (width > widestClient) return;
-  dialog.SetClientWidth(width);
+  dialog.form.SetClientWidth(width);
   column.SetWidth(needed);
 }
 
 }  // namespace
 
-void SizeFirstOpening(Tfrm_UserProp& dialog) {
+void SizeFirstOpening(const TUserPropWindow& dialog) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QSize room = screen->availableGeometry().size() - Frame(dialog);
+  const QSize room = screen->availableGeometry().size() - Frame(dialog.form);
   // The height first: it decides whether the tree needs its vertical scroll bar.
   RaiseToPageAreaHeight(dialog, room.height());
   WidenForTreeCaptions(dialog, room.width());
 }
 
-void KeepOnScreen(Tfrm_UserProp& dialog) {
+void KeepOnScreen(const TUserPropWindow& parts) {
+  TCustomForm& dialog = parts.form;
   QWidget* window = dialog.Widget();
   const QScreen* screen = ScreenOf(window);
   if (!screen) return;

@@ -8,6 +8,7 @@
 #include "dialog/UserPropWindow.h"
 #include "host/ui/ClientTreeView.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ScrollBox.h"
 
 namespace {
@@ -37,15 +38,16 @@ void RaiseToPageAreaHeight(const TUserPropWindow& dialog, int highestClient) {
 }
 
 void WidenForTreeCaptions(const TUserPropWindow& dialog, int widestClient) {
-  TControl& column = dialog.tree;
-  const int needed = dialog.tree.WidthForAllNodes();
-  const int missing = needed - column.Width();
+  // The splitter moves the form's child that holds the tree, with whatever sits above the tree.
+  TControl* column = &dialog.tree;
+  while (column->Parent() && column->Parent() != &dialog.form) column = column->Parent();
+  const int missing = dialog.tree.WidthForAllNodes() - dialog.tree.Width();
   if (missing <= 0) return;
   // The page area keeps its width: the window grows by what the tree needs, or not at all.
   const int width = dialog.form.ClientWidth() + missing;
   if (width > widestClient) return;
   dialog.form.SetClientWidth(width);
-  column.SetWidth(needed);
+  column->SetWidth(column->Width() + missing);
 }
 
 }  // namespace

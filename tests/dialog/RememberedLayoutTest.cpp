@@ -222,3 +222,24 @@ TEST(Remembering, AClosingThatChangesNothingLeavesTheFileAlone) {
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_EQ(again.readAll(), bytes);
 }
+
+TEST(Remembering, OnAScreenSmallerThanTheFormsMinimumTheRememberedWindowStaysInside) {
+  // Smaller than the extended dialog's minimum of 800 × 540, frame and all.
+  ScreenSizeScope screen(720, 500);
+  if (!screen.Applied()) GTEST_SKIP() << "this window system's screen cannot be resized";
+  DialogEnvironment env;
+  QRect first;
+  for (int opening : {1, 2}) {
+    auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+    dialog->Show();
+    QCoreApplication::processEvents();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = dialog->Widget()->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << opening;
+    const QWidget* cancel = static_cast<TControl*>(dialog->FindComponent(QStringLiteral("btn_Cancel")))->Widget();
+    EXPECT_TRUE(available.contains(QRect(cancel->mapToGlobal(QPoint(0, 0)), cancel->size()))) << opening;
+    if (opening == 1) first = frame;
+    else EXPECT_EQ(frame, first);  // as remembered, not raised to the form's minimum again
+    dialog->Close();
+  }
+}

@@ -38,9 +38,8 @@ void RaiseToPageAreaHeight(const TUserPropWindow& dialog, int highestClient) {
 }
 
 void WidenForTreeCaptions(const TUserPropWindow& dialog, int widestClient) {
-  // The splitter moves the form's child that holds the tree, with whatever sits above the tree.
-  TControl* column = &dialog.tree;
-  while (column->Parent() && column->Parent() != &dialog.form) column = column->Parent();
+  // The splitter sizes the tree's column, the search field above the tree with it.
+  TControl* column = &dialog.treeColumn;
   const int missing = dialog.tree.WidthForAllNodes() - dialog.tree.Width();
   if (missing <= 0) return;
   // The page area keeps its width: the window grows by what the tree needs, or not at all.

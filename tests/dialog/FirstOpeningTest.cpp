@@ -173,8 +173,9 @@ TEST(FirstOpening, LeavesTheUserFreeToMakeTheWindowSmallerAgain) {
 TEST(FocusInSight, TabThroughTheExchangePageFromTheTreeKeepsEveryFocusedControlInSight) {
   for (const QSize size : {QSize(1920, 1080), QSize(1024, 600)}) {
     ScreenSizeScope screen(size.width(), size.height());
-    if (!screen.Applied()) GTEST_SKIP() << "this window system's screen cannot be resized";
-    const std::string at = At(size.width(), size.height());
+    // A real X server keeps its screen: the walk runs once, on that one.
+    const QSize shown = screen.Applied() ? size : QGuiApplication::primaryScreen()->size();
+    const std::string at = At(shown.width(), shown.height());
     DialogEnvironment env;
     auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
     dialog->Show();
@@ -205,5 +206,6 @@ TEST(FocusInSight, TabThroughTheExchangePageFromTheTreeKeepsEveryFocusedControlI
       visited.append(dialog->ActiveControl()->Name());
       EXPECT_TRUE(InSight(dialog->ActiveControl()->Widget())) << at << " " << visited.last().toStdString();
     }
+    if (!screen.Applied()) break;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/sysutils/RuntimeExport.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -33,6 +34,8 @@ public:
   QTableView* Table() const { return table_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
+  // «Нет записей» across the grid while it lists no row (no records, or none the filter keeps).
+  QLabel* NoRowsLabel() const { return noRows_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +44,7 @@ private:
   void ApplyFilter(const QString& text);
   void SelectRow(int row);
   void FitToColumns();
+  void ShowWhetherRowsAreListed();
 
   QStandardItemModel* model_;
   QSortFilterProxyModel* rows_;
@@ -48,4 +52,5 @@ private:
   QTableView* table_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  QLabel* noRows_;
 };

@@ -9,9 +9,12 @@
 
 #include "dialog/UserProp_Form.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/ServerXml.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Conversions.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {
@@ -59,6 +62,19 @@ private:
   std::vector<Entry> entries_;
   std::unordered_map<QString, std::vector<int>> byName_;
 };
+// The server refuses the whole save for one value beyond its limit; said before anything is sent,
+// and with the key, so that the user knows which field to shorten.
+void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+  // A UTF-16 unit is at most three UTF-8 bytes: most values need no count.
+  if (value.size() <= kMaxUserPropertyValueBytes / 3) return;
+  const qsizetype bytes = value.toUtf8().size();
+  if (bytes <= kMaxUserPropertyValueBytes) return;
+  throw EServerError(QStringLiteral("Значение параметра %1 занимает %2 байт, а сервер хранит не больше %3 байт "
+                                    "(1 МиБ) на значение. Сократите его и сохраните снова")
+                         .arg(QuotedInput(name))
+                         .arg(bytes)
+                         .arg(kMaxUserPropertyValueBytes));
+}
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
@@ -97,7 +113,15 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
   }
 }
 
-void Tfrm_UserProp::SaveUserPropsToServer() {
+void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
+
+void Tfrm_UserProp::SendUserPropsSaveRequest(const QString& request) {
+  if (request.isEmpty()) return;
+  ExecXML(request);
+  SysDM().RefreshDataset();
+}
+
+QString Tfrm_UserProp::UserPropsSaveRequest() {
   XmlDocument request;
   request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
   XmlElement root = request.DocumentElement();
@@ -110,6 +134,7 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
       page->GetUserProps(values);
       for (int i = 0; i < values.Count(); ++i) {
         const QString name = values.Names(i);
+        CheckUserPropertyValueSize(name, values.Value(name));
         XmlElement element = request.CreateElement(kSysParam);
         element.SetAttribute(kName, name);
         element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
@@ -119,7 +144,6 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
       }
     }
   }
-  if (!added) return;
-  ExecXML(request.XML());
-  SysDM().RefreshDataset();
+  if (!added) return {};
+  return request.XML();
 }

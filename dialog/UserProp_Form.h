@@ -32,6 +32,10 @@ public:
   // load request for the names of all pages as the dialog opens, one save request on OK.
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
+  // The save request of every page's properties, built before anything is saved; empty when no page
+  // has any. Raises for a value the server would refuse, naming the key and the limit.
+  QString UserPropsSaveRequest();
+  void SendUserPropsSaveRequest(const QString& request);
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;

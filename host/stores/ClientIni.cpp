@@ -6,9 +6,7 @@
 
 #include "host/stores/IniDocument.h"
 #include "host/stores/IniValues.h"
-#include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
-#include "platform/sysutils/FileLock.h"
 #include "platform/sysutils/Quoting.h"
 
 namespace {
@@ -148,7 +146,7 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& path) {
 std::optional<TIniDocument> ReadDocument(const QString& path) {
   std::optional<QByteArray> bytes;
   try {
-    bytes = ReadFileIfExists(path);
+    bytes = ReadSettingsFileIfExists(path);
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
@@ -221,9 +219,18 @@ TIniDocument CurrentDocument(const QString& path) {
   return std::move(*document);
 }
 
-void WriteDocument(const QString& path, const TIniDocument& document) {
+TPreparedFile PrepareDocument(const QString& path, const TIniDocument& document) {
   try {
-    WriteFileAtomically(path, document.ToText().toUtf8());
+    return TPreparedFile::Prepare(path, document.ToText().toUtf8());
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+}
+
+void WriteDocument(const QString& path, const TIniDocument& document) {
+  TPreparedFile prepared = PrepareDocument(path, document);
+  try {
+    prepared.Commit();
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
@@ -241,14 +248,32 @@ TClientIniValues ClientIniValues(const TClientStores& stores) {
   return values;
 }
 
-bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores) {
+TPreparedClientIni::TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file)
+    : lock_(std::move(lock)), file_(std::move(file)) {}
+TPreparedClientIni::TPreparedClientIni(TPreparedClientIni&&) noexcept = default;
+TPreparedClientIni& TPreparedClientIni::operator=(TPreparedClientIni&&) noexcept = default;
+// The temporary goes before the lock, so that the next holder of the lock finds no leftover.
+TPreparedClientIni::~TPreparedClientIni() { file_.Abandon(); }
+
+void TPreparedClientIni::Commit() {
+  try {
+    file_.Commit();
+  } catch (const EInOutError& error) {
+    lock_.reset();
+    throw EStoreError(error.Message());
+  }
+  lock_.reset();
+}
+
+std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
+                                                            const TClientStores& stores) {
   const TClientIniValues now = ClientIniValues(stores);
-  if (now == read) return false;
+  if (now == read) return std::nullopt;
   const QString path = ClientIniPath(folder);
   if (!MakePrivateFolder(folder)) throw EStoreError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
-  std::optional<TFileLock> lock;
+  std::unique_ptr<TFileLock> lock;
   try {
-    lock.emplace(path);
+    lock = std::make_unique<TFileLock>(path);
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
@@ -259,7 +284,13 @@ bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
   const TEntries onDisk = ListEntries(document);
   const TEntries merged = MergeList(read.exchangeINIFiles, now.exchangeINIFiles, onDisk);
   if (merged != onDisk) document.ReplaceSection(kExchangeINIFilesSection, merged);
-  WriteDocument(path, document);
+  return TPreparedClientIni(std::move(lock), PrepareDocument(path, document));
+}
+
+bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores) {
+  std::optional<TPreparedClientIni> prepared = PrepareClientStoreChanges(folder, read, stores);
+  if (!prepared) return false;
+  prepared->Commit();
   return true;
 }
 

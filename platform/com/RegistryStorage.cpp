@@ -19,7 +19,7 @@ QString RegistryFilePath() {
 TRegistryFile LoadRegistry(const QString& path) {
   std::optional<QByteArray> bytes;
   try {
-    bytes = ReadFileIfExists(path);
+    bytes = ReadSettingsFileIfExists(path);
   } catch (const EInOutError& error) {
     throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
   }

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
@@ -19,6 +20,11 @@
 namespace {
 
 [[noreturn]] void Fail(const char* doing, const QString& path, const char* step, int error) {
+  if (error == ENOSPC || error == EDQUOT)
+    throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3: %4). "
+                                     "Освободите место на диске и сохраните снова")
+                          .arg(QFileInfo(path).absolutePath(), path, QLatin1String(step),
+                               QString::fromLocal8Bit(std::strerror(error))));
   throw EInOutError(QStringLiteral("Cannot %1 %2: %3 failed: %4")
                         .arg(QLatin1String(doing), path, QLatin1String(step),
                              QString::fromLocal8Bit(std::strerror(error))));
@@ -164,37 +170,74 @@ bool MakePrivateFolder(const QString& path) {
   return ::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0;
 }
 
-std::optional<QByteArray> ReadFileIfExists(const QString& path) {
+namespace {
+
+// Read in one piece of the size the file has, so that a large file costs its size once and not the
+// doublings of a growing buffer.
+std::optional<QByteArray> ReadFile(const QString& path, std::optional<qint64> maxBytes) {
   const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("read", path, "open", errno);
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    Fail("read", path, "fstat", error);
+  }
+  if (maxBytes && S_ISREG(info.st_mode) && info.st_size > *maxBytes) {
+    ::close(fd);
+    throw EInOutError(QStringLiteral("Файл %1 не прочитан: его размер %2 байт больше предела для файла настроек "
+                                     "в %3 байт (%4 МиБ). Файл оставлен как есть; уменьшите его или уберите из "
+                                     "папки и запустите программу снова")
+                          .arg(path)
+                          .arg(info.st_size)
+                          .arg(*maxBytes)
+                          .arg(*maxBytes / (1024 * 1024)));
+  }
   QByteArray bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      Fail("read", path, "read", error);
+  try {
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        Fail("read", path, "read", errno);
+      }
+      // A file that grew while it was read is still held to the limit.
+      if (maxBytes && bytes.size() + got > *maxBytes) Fail("read", path, "read", EFBIG);
+      bytes.append(buffer, got);
     }
-    bytes.append(buffer, got);
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
   return bytes;
 }
 
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+}  // namespace
+
+std::optional<QByteArray> ReadFileIfExists(const QString& path) { return ReadFile(path, std::nullopt); }
+
+std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 maxBytes) {
+  return ReadFile(path, maxBytes);
+}
+
+TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& bytes) {
   const QFileInfo target(ResolveLinks(path));
   if (!MakePrivateFolder(target.absolutePath()))
     throw EInOutError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
-  const QByteArray finalName = Native(target.absoluteFilePath());
+  TPreparedFile prepared;
+  prepared.path_ = path;
+  prepared.folder_ = target.absolutePath();
+  prepared.finalName_ = Native(target.absoluteFilePath());
   mode_t mode = kPrivateFileMode;
   struct stat existing {};
-  if (::stat(finalName.constData(), &existing) == 0) {
+  if (::stat(prepared.finalName_.constData(), &existing) == 0) {
     if (!ModeAllowsWriting(existing))
       throw EInOutError(QStringLiteral("Cannot write %1: the file is write-protected (mode %2); allow writing to it "
                                        "(chmod u+w) to save")
@@ -203,19 +246,47 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     mode = existing.st_mode & 07777;
   }
   RemoveAbandonedTemporaries(target);
-  QByteArray temporary;
-  const int fd = CreateTemporary(target, mode, temporary, path);
-  try {
-    WriteAll(fd, bytes, path);
-    if (::fsync(fd) != 0) Fail("write", path, "fsync", errno);
-    if (::rename(temporary.constData(), finalName.constData()) != 0) Fail("write", path, "rename", errno);
-  } catch (...) {
-    ::unlink(temporary.constData());
-    ::close(fd);
-    throw;
+  prepared.fd_ = CreateTemporary(target, mode, prepared.temporary_, path);
+  // From here on the destructor removes the temporary whatever fails.
+  WriteAll(prepared.fd_, bytes, path);
+  if (::fsync(prepared.fd_) != 0) Fail("write", path, "fsync", errno);
+  return prepared;
+}
+
+TPreparedFile::TPreparedFile(TPreparedFile&& other) noexcept { *this = std::move(other); }
+
+TPreparedFile& TPreparedFile::operator=(TPreparedFile&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    path_ = std::move(other.path_);
+    folder_ = std::move(other.folder_);
+    temporary_ = std::move(other.temporary_);
+    finalName_ = std::move(other.finalName_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+TPreparedFile::~TPreparedFile() { Abandon(); }
+
+void TPreparedFile::Abandon() noexcept {
+  if (fd_ < 0) return;
+  ::unlink(temporary_.constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void TPreparedFile::Commit() {
+  if (fd_ < 0) throw EInOutError(QStringLiteral("Cannot write %1: nothing prepared to put in place").arg(path_));
+  if (::rename(temporary_.constData(), finalName_.constData()) != 0) {
+    const int error = errno;
+    Abandon();
+    Fail("write", path_, "rename", error);
   }
   // Closed only now: the lock marks the temporary as in use up to the rename. The content is on
   // disk already (fsync), so a late close error has nothing left to lose.
-  ::close(fd);
-  SyncFolder(target.absolutePath(), path);
+  ::close(std::exchange(fd_, -1));
+  SyncFolder(folder_, path_);
 }
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) { TPreparedFile::Prepare(path, bytes).Commit(); }

@@ -132,13 +132,13 @@ TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
   QTemporaryDir data;
   QFile ini(data.filePath(QStringLiteral("client.ini")));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(20'000'000, '7') + "x\n");
+  ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(10'000'000, '7') + "x\n");
   ini.close();
   const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
   EXPECT_TRUE(run.err.contains(u"client.ini, line 2")) << run.err.left(1000).toStdString();
-  EXPECT_TRUE(run.err.contains(u"20000001 characters in all")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"10000001 characters in all")) << run.err.left(1000).toStdString();
 }
 
 TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {

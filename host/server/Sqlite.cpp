@@ -183,7 +183,15 @@ void SqliteDatabase::UseWriteAheadLog() {
 
 void SqliteDatabase::Fail(const QString& what) const {
   const QString reason = QString::fromUtf8(sqlite3_errmsg(db_));
-  switch (sqlite3_extended_errcode(db_) & 0xFF) {
+  const int code = sqlite3_extended_errcode(db_) & 0xFF;
+  // SQLite says "database or disk is full" for a full disk, and often just "disk I/O error" when
+  // the write that failed was one of its own files': the system's error tells which it was.
+  const int systemError = sqlite3_system_errno(db_);
+  if (code == SQLITE_FULL || (code == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT)))
+    throw EServerError(QStringLiteral("Недостаточно места на диске в папке %1: база данных сервера %2 не изменена "
+                                      "(%3; %4). Освободите место на диске и повторите")
+                           .arg(QFileInfo(path_).absolutePath(), path_, reason, what));
+  switch (code) {
     case SQLITE_BUSY:
       throw EServerError(QStringLiteral("The server database %1 is busy: another program has been writing "
                                         "to it for more than %2 seconds. Nothing was changed; try again later.")

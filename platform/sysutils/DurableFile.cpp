@@ -20,11 +20,14 @@
 namespace {
 
 [[noreturn]] void Fail(const char* doing, const QString& path, const char* step, int error) {
-  if (error == ENOSPC || error == EDQUOT)
+  if (error == ENOSPC || error == EDQUOT) {
+    // The folder of the disk that is full: a link's target's, not the link's.
+    const QString canonical = QFileInfo(path).canonicalPath();
     throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3: %4). "
                                      "Освободите место на диске и сохраните снова")
-                          .arg(QFileInfo(path).absolutePath(), path, QLatin1String(step),
+                          .arg(canonical.isEmpty() ? QFileInfo(path).absolutePath() : canonical, path, QLatin1String(step),
                                QString::fromLocal8Bit(std::strerror(error))));
+  }
   throw EInOutError(QStringLiteral("Cannot %1 %2: %3 failed: %4")
                         .arg(QLatin1String(doing), path, QLatin1String(step),
                              QString::fromLocal8Bit(std::strerror(error))));

@@ -1,6 +1,5 @@
 #include "host/stores/ClientIni.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <span>
 
@@ -129,16 +128,18 @@ TStringValueList ReadExchangeINIFiles(const TIniDocument& document, const QStrin
   return list;
 }
 
-// Decoded line by line, so that a message can say where the bytes are not UTF-8.
-QString DecodeUtf8(const QByteArray& bytes, const QString& path) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  QString text = decoder(bytes);
-  if (!decoder.hasError()) return text;
-  const QList<QByteArray> lines = bytes.split('\n');
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    QStringDecoder lineDecoder(QStringDecoder::Utf8);
-    const QString line = lineDecoder.decode(lines[i]);
-    if (lineDecoder.hasError()) FailAt(path, static_cast<int>(i + 1), QStringLiteral("the text is not valid UTF-8"));
+// Checked without decoding (the document keeps the bytes); where they are not UTF-8, line by line,
+// so that a message can say where.
+void CheckUtf8(const QByteArray& bytes, const QString& path) {
+  const QByteArrayView text(bytes);
+  if (text.isValidUtf8()) return;
+  int number = 1;
+  for (qsizetype begin = 0; begin <= text.size(); ++number) {
+    qsizetype end = text.indexOf('\n', begin);
+    if (end < 0) end = text.size();
+    if (!text.sliced(begin, end - begin).isValidUtf8())
+      FailAt(path, number, QStringLiteral("the text is not valid UTF-8"));
+    begin = end + 1;
   }
   throw EStoreError(QStringLiteral("%1: the text is not valid UTF-8").arg(path));
 }
@@ -151,7 +152,8 @@ std::optional<TIniDocument> ReadDocument(const QString& path) {
     throw EStoreError(error.Message());
   }
   if (!bytes) return std::nullopt;
-  return TIniDocument::Parse(DecodeUtf8(*bytes, path), path);
+  CheckUtf8(*bytes, path);
+  return TIniDocument::Parse(std::move(*bytes), path);
 }
 
 std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path) {
@@ -221,7 +223,7 @@ TIniDocument CurrentDocument(const QString& path) {
 
 TPreparedFile PrepareDocument(const QString& path, const TIniDocument& document) {
   try {
-    return TPreparedFile::Prepare(path, document.ToText().toUtf8());
+    return TPreparedFile::Prepare(path, document.ToUtf8());
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }

@@ -9,8 +9,8 @@
 
 #include "dialog/UserProp_Form.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
-#include "host/server/ServerXml.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"

@@ -5,6 +5,7 @@
 
 #include "host/stores/IniDocument.h"
 #include "host/stores/IniValues.h"
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 

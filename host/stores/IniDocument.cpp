@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/sysutils/Utf8.h"

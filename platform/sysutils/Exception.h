@@ -27,8 +27,6 @@ QString ErrorText(const std::exception& error);
 
 USERPROP_DECLARE_EXCEPTION(EConvertError, Exception)
 USERPROP_DECLARE_EXCEPTION(EDOMError, Exception)
-USERPROP_DECLARE_EXCEPTION(EStoreError, Exception)
-USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
 USERPROP_DECLARE_EXCEPTION(ERegistryError, Exception)
 USERPROP_DECLARE_EXCEPTION(EComError, Exception)
 USERPROP_DECLARE_EXCEPTION(EFormError, Exception)

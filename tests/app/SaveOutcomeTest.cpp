@@ -15,7 +15,7 @@
 #include "app/DataFolder.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresConnection.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/SharedServer.h"
 #include "host/ui/ClientObject.h"

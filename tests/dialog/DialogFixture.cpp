@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include "host/server/ServerProtocol.h"
+#include "host/stores/StoreError.h"
 #include "platform/xml/XmlDocument.h"
 
 QString DialogChannel::ExecXML(const QString& request) {

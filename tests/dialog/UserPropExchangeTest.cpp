@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 struct pg_conn;

@@ -1,6 +1,7 @@
 // The shared server's own side: its schema, who the session's user is, and how it fails when the
 // database or the network lets it down.
-#include "host/postgres/PostgresServer.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/postgres/PostgresServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -12,8 +13,8 @@
 #include <QUrl>
 #include <cstring>
 
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
 #include "tests/host/server/ExchangeDocuments.h"
 #include "tests/host/server/ServerSites.h"
 #include "tests/support/PostgresCluster.h"

@@ -1,9 +1,11 @@
 // userprop-host as a user starts it: the command line, the data folder, what it says on failure.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/HostOptions.h"
 #include "tests/support/Files.h"
@@ -14,15 +16,27 @@ struct HostRun {
   QString out, err;
 };
 
-HostRun Host(const QStringList& arguments, const QTemporaryDir& home) {
+// With addressSpace, the program runs with that much virtual memory at most (RLIMIT_AS).
+HostRun Host(const QStringList& arguments, const QTemporaryDir& home, rlim_t addressSpace = RLIM_INFINITY) {
   QProcess process;
+  if (addressSpace != RLIM_INFINITY) {
+    process.setChildProcessModifier([addressSpace] {
+      const rlimit limit{addressSpace, addressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("USERPROP_REGISTRY"));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   process.setProcessEnvironment(environment);
   process.start(QString::fromUtf8(USERPROP_HOST_PATH), arguments);
-  process.waitForFinished(60000);
+  if (!process.waitForFinished(60000)) {
+    ADD_FAILURE() << "the program did not end";
+    process.kill();
+    process.waitForFinished();
+  }
+  if (process.exitStatus() != QProcess::NormalExit) return {-1, {}, QStringLiteral("killed by a signal")};
   return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
           QString::fromLocal8Bit(process.readAllStandardError())};
 }
@@ -182,4 +196,50 @@ TEST(HostProgram, SaysWhatWentWrongInRussianWithTheComponentsOwnDetail) {
   }
   // The store's own words about the file stay as they were.
   EXPECT_TRUE(Host(cases[2].arguments, home).err.contains(u"client.ini"));
+}
+
+TEST(HostProgram, ASettingsFileAboveTheLimitIsRefusedUnreadAndLeftAlone) {
+  for (const char* file : {"client.ini", "registry.reg"}) {
+    SCOPED_TRACE(file);
+    QTemporaryDir home;
+    QTemporaryDir data;
+    const QString path = data.filePath(QLatin1String(file));
+    const QByteArray big = "[ClientParams]\n" + QByteArray(16 * 1024 * 1024 + 1 - 15, ';');
+    WriteBytes(path, big);
+    const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(path) && run.err.contains(u"16777217 байт") && run.err.contains(u"16 МиБ"))
+        << run.err.left(1000).toStdString();
+    EXPECT_EQ(ReadBytes(path).size(), big.size());
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("x.png"))));
+  }
+}
+
+// Memory that runs out while client.ini is read is said, in Russian, and ends the program with code
+// 1 before anything is written. The limit is found, not guessed: the smallest address space in which
+// the program gets through reading a small client.ini (whose last line it then refuses), and a little
+// more; a file of 16 MiB cannot fit in that.
+TEST(HostProgram, MemoryThatRunsOutWhileReadingIsAMessageAndNothingIsWritten) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  const QString ini = data.filePath(QStringLiteral("client.ini"));
+  const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
+  const QByteArray brokenEnd = "broken last line\n";
+  WriteBytes(ini, "[ClientParams]\n" + brokenEnd);
+  const auto readsThrough = [&](rlim_t limit) { return Host(screenshot, home, limit).err.contains(u"line 2"); };
+  rlim_t low = 16 << 20, high = rlim_t{4} << 30;
+  ASSERT_TRUE(readsThrough(high));
+  while (high - low > (1 << 20)) {
+    const rlim_t middle = low + (high - low) / 2;
+    (readsThrough(middle) ? high : low) = middle;
+  }
+
+  const QByteArray large = "[ClientParams]\n[Other]\n" + QByteArray(16 * 1024 * 1024 - 64, 'x').replace(0, 2, "k=") + "\n" + brokenEnd;
+  WriteBytes(ini, large);
+  const HostRun run = Host(screenshot, home, high + (4 << 20));
+  EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(u"Недостаточно памяти")) << run.err.toStdString();
+  EXPECT_EQ(ReadBytes(ini), large);
+  const QStringList left = QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left, QStringList{QStringLiteral("client.ini")});
 }

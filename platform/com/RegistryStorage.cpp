@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
+#include <utility>
 
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
@@ -23,7 +24,7 @@ TRegistryFile LoadRegistry(const QString& path) {
   } catch (const EInOutError& error) {
     throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
   }
-  return bytes ? TRegistryFile::FromBytes(*bytes, path) : TRegistryFile();
+  return bytes ? TRegistryFile::FromBytes(std::move(*bytes), path) : TRegistryFile();
 }
 
 void SaveRegistry(const QString& path, const TRegistryFile& registry) {

@@ -32,6 +32,14 @@ HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStr
     });
   }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (addressSpace != RLIM_INFINITY) {
+    // Fontconfig that runs out of memory while it reads the fonts takes them for none and, run as
+    // root, would write that into the machine's font cache; it keeps a cache of its own here.
+    const QString config = home.filePath(QStringLiteral("fonts.conf"));
+    WriteBytes(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+                       "<cachedir>" + QFile::encodeName(home.filePath(QStringLiteral("fontconfig"))) + "</cachedir></fontconfig>\n");
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+  }
   for (const QString& name : unset) environment.remove(name);
   for (const QString& entry : set) environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
   environment.remove(QStringLiteral("USERPROP_REGISTRY"));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "host/stores/StoreError.h"
+#include "host/stores/StoreMessages.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/sysutils/Utf8.h"
@@ -104,7 +105,7 @@ public:
   TLineParser(const QString& source, int line) : source_(source), line_(line) {}
 
   [[noreturn]] void Fail(const QString& what) const {
-    throw EStoreError(QStringLiteral("%1, line %2: %3").arg(source_).arg(line_).arg(what));
+    throw EStoreError(FileLineFault(source_, line_, what, FixTheLineAdvice()));
   }
 
   // Reads a quoted string that starts at text[pos]; pos ends after the closing quote. With `out`
@@ -141,20 +142,20 @@ public:
           char16_t code = 0;
           for (int i = 0; i < 4; ++i) {
             const int digit = pos + 1 < text.size() ? HexDigit(QChar(static_cast<char16_t>(static_cast<unsigned char>(text[pos + 1])))) : -1;
-            if (digit < 0) Fail(QStringLiteral("\\u must be followed by four hexadecimal digits"));
+            if (digit < 0) Fail(QStringLiteral("за \\u должны следовать четыре шестнадцатеричные цифры"));
             code = static_cast<char16_t>(code * 16 + digit);
             ++pos;
           }
           decoded = QChar(code);
           break;
         }
-        default: Fail(QStringLiteral("unknown escape \\%1 in a quoted string").arg(CharacterAt(text, pos)));
+        default: Fail(QStringLiteral("в строке в кавычках неизвестное сочетание \\%1 (допустимы \\\\ \\\" \\n \\r \\t \\uXXXX)").arg(CharacterAt(text, pos)));
       }
       if (out) out->append(decoded);
       ++pos;
       run = pos;
     }
-    Fail(QStringLiteral("the quoted string has no closing quote"));
+    Fail(QStringLiteral("у строки в кавычках нет закрывающей кавычки"));
   }
 
   // A key or a value as written (trimmed): quoted, or everything as it is.
@@ -171,7 +172,7 @@ public:
     if (text.isEmpty() || text.front() != '"') return;
     qsizetype pos = 0;
     Unquote(text, pos, nullptr);
-    if (!TrimmedBytes(text.sliced(pos)).isEmpty()) Fail(QStringLiteral("only blanks may follow the closing quote"));
+    if (!TrimmedBytes(text.sliced(pos)).isEmpty()) Fail(QStringLiteral("после закрывающей кавычки допустимы только пробелы"));
   }
 
   struct TSpans {
@@ -186,13 +187,13 @@ public:
       Unquote(line, pos, nullptr);
       keyLength = pos;
       while (pos < line.size() && IsBlankByte(line[pos])) ++pos;
-      if (pos >= line.size() || line[pos] != '=') Fail(QStringLiteral("a quoted key must be followed by \"=\""));
+      if (pos >= line.size() || line[pos] != '=') Fail(QStringLiteral("за ключом в кавычках должен следовать знак «=»"));
       separator = pos;
     } else {
       separator = line.indexOf('=');
-      if (separator < 0) Fail(QStringLiteral("expected Key=Value, a [Section] header or a comment"));
+      if (separator < 0) Fail(QStringLiteral("нужна строка вида Ключ=Значение, заголовок [Раздел] или комментарий"));
       const QByteArrayView raw = TrimmedBytes(line.first(separator));
-      if (raw.isEmpty()) Fail(QStringLiteral("the key is missing before \"=\""));
+      if (raw.isEmpty()) Fail(QStringLiteral("перед знаком «=» нет ключа"));
       keyLength = raw.size();
     }
     const QByteArrayView afterSeparator = line.sliced(separator + 1);
@@ -303,16 +304,16 @@ void TIniDocument::ParseLines(const QString& source) {
       continue;
     }
     if (content.front() == '[') {
-      if (content.back() != ']') parser.Fail(QStringLiteral("a section header must end with \"]\""));
+      if (content.back() != ']') parser.Fail(QStringLiteral("заголовок раздела должен заканчиваться знаком «]»"));
       const QString name = Utf8(TrimmedBytes(content.sliced(1, content.size() - 2)));
-      if (name.isEmpty()) parser.Fail(QStringLiteral("the section has no name"));
+      if (name.isEmpty()) parser.Fail(QStringLiteral("у раздела нет имени"));
       if (const TSection* previous = document.FindSection(name))
-        parser.Fail(QStringLiteral("section %1 repeats the one of line %2").arg(QuotedInput(u'[' + name + u']')).arg(previous->header.number));
+        parser.Fail(QStringLiteral("раздел %1 уже был в строке %2").arg(QuotedInput(u'[' + name + u']')).arg(previous->header.number));
       entry.length = static_cast<std::int32_t>(line.size());
       document.AddSection(TSection{name, entry, true, {}, {}});
       continue;
     }
-    if (document.sections_.size() == 1) parser.Fail(QStringLiteral("a key before the first [Section] header"));
+    if (document.sections_.size() == 1) parser.Fail(QStringLiteral("ключ стоит раньше первого заголовка раздела [Раздел]"));
     const auto spans = parser.Entry(content);
     const qsizetype contentStart = content.data() - text.data();
     if (line.endsWith('\r')) {
@@ -369,7 +370,7 @@ void TIniDocument::CheckRepeatedKeys(const QString& source, int before) {
   for (const TLine& line : section->lines)
     if (line.number == repeat.first) key = document.KeyOf(line);
   TLineParser(source, repeat.first)
-      .Fail(QStringLiteral("key %1 repeats the one of line %2 in section %3")
+      .Fail(QStringLiteral("ключ %1 уже был в строке %2 раздела %3")
                 .arg(QuotedInput(key))
                 .arg(repeat.second)
                 .arg(QuotedInput(u'[' + section->name + u']')));
@@ -473,7 +474,17 @@ void TIniDocument::ReplaceSection(const QString& section,
     if (target.lines[i].isEntry) lastEntry = i + 1;
   std::vector<TLine> lines;
   lines.reserve(entries.size() + target.lines.size() - lastEntry);
-  for (const auto& [key, value] : entries) lines.push_back(WriteEntry(key, value, 0));
+  for (const auto& [key, value] : entries) {
+    // An entry that stays, its key spelt alike and its value the same, keeps the line it had.
+    if (const std::ptrdiff_t found = FindKey(target, key); found >= 0) {
+      const TLine& before = target.lines[static_cast<std::size_t>(found)];
+      if (KeyOf(before) == key && ValueOf(before) == value) {
+        lines.push_back(before);
+        continue;
+      }
+    }
+    lines.push_back(WriteEntry(key, value, 0));
+  }
   for (std::size_t i = lastEntry; i < target.lines.size(); ++i) lines.push_back(target.lines[i]);
   target.lines = std::move(lines);
   Reindex(target);

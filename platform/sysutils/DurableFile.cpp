@@ -16,21 +16,25 @@
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/SystemError.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* doing, const QString& path, const char* step, int error) {
+enum class TDoing { Read, Write };
+
+// "Не удалось сохранить файл …: создание временного файла — нет прав доступа. Проверьте …"
+[[noreturn]] void Fail(TDoing doing, const QString& path, const QString& step, int error) {
   if (error == ENOSPC || error == EDQUOT) {
     // The folder of the disk that is full: a link's target's, not the link's.
     const QString canonical = QFileInfo(path).canonicalPath();
-    throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3: %4). "
-                                     "Освободите место на диске и сохраните снова")
-                          .arg(canonical.isEmpty() ? QFileInfo(path).absolutePath() : canonical, path, QLatin1String(step),
-                               QString::fromLocal8Bit(std::strerror(error))));
+    throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3 — %4). Что "
+                                     "сделать: %5 и сохраните снова.")
+                          .arg(canonical.isEmpty() ? QFileInfo(path).absolutePath() : canonical, path, step,
+                               SystemErrorReason(error), SystemErrorAdvice(error)));
   }
-  throw EInOutError(QStringLiteral("Cannot %1 %2: %3 failed: %4")
-                        .arg(QLatin1String(doing), path, QLatin1String(step),
-                             QString::fromLocal8Bit(std::strerror(error))));
+  throw EInOutError(QStringLiteral("Не удалось %1 файл %2: %3 — %4. Что сделать: %5.")
+                        .arg(doing == TDoing::Read ? QStringLiteral("прочитать") : QStringLiteral("сохранить"), path,
+                             step, SystemErrorReason(error), SystemErrorAdvice(error)));
 }
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
@@ -90,11 +94,11 @@ QString ResolveLinks(const QString& path) {
     if (::lstat(Native(current).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(Native(current).constData(), buffer, sizeof buffer);
-    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) Fail("write", path, "reading its link", errno ? errno : ENAMETOOLONG);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) Fail(TDoing::Write, path, QStringLiteral("чтение символической ссылки"), errno ? errno : ENAMETOOLONG);
     const QString target = QFile::decodeName(QByteArray(buffer, length));
     current = QDir::cleanPath(QFileInfo(target).isAbsolute() ? target : QFileInfo(current).absolutePath() + u'/' + target);
   }
-  Fail("write", path, "following its links", ELOOP);
+  Fail(TDoing::Write, path, QStringLiteral("переход по символическим ссылкам"), ELOOP);
 }
 
 bool InGroup(gid_t group) {
@@ -122,7 +126,7 @@ void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
     const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
     if (written < 0) {
       if (errno == EINTR) continue;
-      Fail("write", path, "write", errno);
+      Fail(TDoing::Write, path, QStringLiteral("запись"), errno);
     }
     data += written;
     left -= written;
@@ -131,12 +135,12 @@ void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
 
 void SyncFolder(const QString& folder, const QString& path) {
   const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail("write", path, "opening its folder", errno);
+  if (fd < 0) Fail(TDoing::Write, path, QStringLiteral("открытие его папки"), errno);
   // EINVAL: a file system that cannot flush a folder, where there is nothing more to do.
   const int result = ::fsync(fd);
   const int error = errno;
   ::close(fd);
-  if (result != 0 && error != EINVAL) Fail("write", path, "fsync of its folder", error);
+  if (result != 0 && error != EINVAL) Fail(TDoing::Write, path, QStringLiteral("запись папки на диск"), error);
 }
 
 // Created with the final mode already, so that the content is never readable by others, not even
@@ -145,32 +149,43 @@ int CreateTemporary(const QFileInfo& target, mode_t mode, QByteArray& temporary,
   for (int attempt = 0; attempt < 8; ++attempt) {
     temporary = Native(TemporaryPathFor(target));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) Fail("write", path, "creating a temporary file", errno);
+    if (fd < 0) Fail(TDoing::Write, path, QStringLiteral("создание временного файла в его папке"), errno);
     if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX) != 0) {
       const int error = errno;
       ::close(fd);
       ::unlink(temporary.constData());
-      Fail("write", path, "preparing a temporary file", error);
+      Fail(TDoing::Write, path, QStringLiteral("подготовка временного файла"), error);
     }
     // Between the open and the lock another save may have taken it for abandoned and removed it.
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(temporary.constData(), &named) == 0 && SameFile(opened, named)) return fd;
     ::close(fd);
   }
-  Fail("write", path, "creating a temporary file", EEXIST);
+  Fail(TDoing::Write, path, QStringLiteral("создание временного файла в его папке"), EEXIST);
 }
 
 }  // namespace
 
-bool MakePrivateFolder(const QString& path) {
+bool MakePrivateFolder(const QString& path, QString* why) {
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  const auto refuse = [&](const QString& reason, int error) {
+    if (why) *why = QStringLiteral("папку %1 не удалось создать: %2. Что сделать: %3").arg(absolute, reason, SystemErrorAdvice(error));
+    return false;
+  };
   struct stat info {};
-  if (::stat(Native(absolute).constData(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (::stat(Native(absolute).constData(), &info) == 0)
+    return S_ISDIR(info.st_mode) || refuse(QStringLiteral("на этом месте уже есть файл, а не папка"), EEXIST);
   const QString parent = QFileInfo(absolute).absolutePath();
-  if (parent != absolute && !MakePrivateFolder(parent)) return false;
-  if (::mkdir(Native(absolute).constData(), kPrivateFolderMode) != 0) return errno == EEXIST && QFileInfo(absolute).isDir();
+  if (parent != absolute && !MakePrivateFolder(parent, why)) return false;
+  if (::mkdir(Native(absolute).constData(), kPrivateFolderMode) != 0) {
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(absolute).isDir()) return true;
+    return refuse(SystemErrorReason(error), error);
+  }
   // mkdir's mode passes through the umask; the mode is meant exactly.
-  return ::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0;
+  if (::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0) return true;
+  const int error = errno;
+  return refuse(QStringLiteral("не удалось закрыть её от других пользователей (%1)").arg(SystemErrorReason(error)), error);
 }
 
 namespace {
@@ -181,19 +196,19 @@ std::optional<QByteArray> ReadFile(const QString& path, std::optional<qint64> ma
   const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    Fail("read", path, "open", errno);
+    Fail(TDoing::Read, path, QStringLiteral("открытие"), errno);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
-    Fail("read", path, "fstat", error);
+    Fail(TDoing::Read, path, QStringLiteral("чтение сведений о файле"), error);
   }
   if (maxBytes && S_ISREG(info.st_mode) && info.st_size > *maxBytes) {
     ::close(fd);
-    throw EInOutError(QStringLiteral("Файл %1 не прочитан: его размер %2 байт больше предела для файла настроек "
-                                     "в %3 байт (%4 МиБ). Файл оставлен как есть; уменьшите его или уберите из "
-                                     "папки и запустите программу снова")
+    throw EInOutError(QStringLiteral("Не удалось прочитать файл %1: его размер %2 байт больше предела для файла "
+                                     "настроек в %3 байт (%4 МиБ). Файл оставлен как есть. Что сделать: уменьшите "
+                                     "его или уберите из папки и запустите программу снова.")
                           .arg(path)
                           .arg(info.st_size)
                           .arg(*maxBytes)
@@ -208,10 +223,10 @@ std::optional<QByteArray> ReadFile(const QString& path, std::optional<qint64> ma
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
-        Fail("read", path, "read", errno);
+        Fail(TDoing::Read, path, QStringLiteral("чтение"), errno);
       }
       // A file that grew while it was read is still held to the limit.
-      if (maxBytes && bytes.size() + got > *maxBytes) Fail("read", path, "read", EFBIG);
+      if (maxBytes && bytes.size() + got > *maxBytes) Fail(TDoing::Read, path, QStringLiteral("чтение"), EFBIG);
       bytes.append(buffer, got);
     }
   } catch (...) {
@@ -232,8 +247,8 @@ std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 m
 
 TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& bytes) {
   const QFileInfo target(ResolveLinks(path));
-  if (!MakePrivateFolder(target.absolutePath()))
-    throw EInOutError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
+  if (QString why; !MakePrivateFolder(target.absolutePath(), &why))
+    throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: %2.").arg(path, why));
   TPreparedFile prepared;
   prepared.path_ = path;
   prepared.folder_ = target.absolutePath();
@@ -242,8 +257,8 @@ TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& byte
   struct stat existing {};
   if (::stat(prepared.finalName_.constData(), &existing) == 0) {
     if (!ModeAllowsWriting(existing))
-      throw EInOutError(QStringLiteral("Cannot write %1: the file is write-protected (mode %2); allow writing to it "
-                                       "(chmod u+w) to save")
+      throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: файл защищён от записи (права %2). Что "
+                                       "сделать: разрешите владельцу запись в этот файл и сохраните снова.")
                             .arg(target.absoluteFilePath())
                             .arg(existing.st_mode & 07777, 4, 8, QLatin1Char('0')));
     mode = existing.st_mode & 07777;
@@ -252,7 +267,7 @@ TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& byte
   prepared.fd_ = CreateTemporary(target, mode, prepared.temporary_, path);
   // From here on the destructor removes the temporary whatever fails.
   WriteAll(prepared.fd_, bytes, path);
-  if (::fsync(prepared.fd_) != 0) Fail("write", path, "fsync", errno);
+  if (::fsync(prepared.fd_) != 0) Fail(TDoing::Write, path, QStringLiteral("запись на диск"), errno);
   return prepared;
 }
 
@@ -280,11 +295,11 @@ void TPreparedFile::Abandon() noexcept {
 }
 
 void TPreparedFile::Commit() {
-  if (fd_ < 0) throw EInOutError(QStringLiteral("Cannot write %1: nothing prepared to put in place").arg(path_));
+  if (fd_ < 0) throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: он не был подготовлен к замене.").arg(path_));
   if (::rename(temporary_.constData(), finalName_.constData()) != 0) {
     const int error = errno;
     Abandon();
-    Fail("write", path_, "rename", error);
+    Fail(TDoing::Write, path_, QStringLiteral("замена файла новым"), error);
   }
   // Closed only now: the lock marks the temporary as in use up to the rename. The content is on
   // disk already (fsync), so a late close error has nothing left to lose.

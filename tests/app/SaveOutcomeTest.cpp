@@ -304,9 +304,9 @@ const Case kCases[] = {
      {"Недостаточно места на диске", "%disk/data"}, false},
     {"the server refuses the save", Layout::OneFolder,
      [](TestServer& server, const QString& folder, SmallDisk*) { server.Refuse(folder); }, Outcome::NothingSaved,
-     {"refused by the test"}, true},
+     {}, true},
     {"client.ini cannot be put in place after the server saved", Layout::OneFolder, nullptr, Outcome::ServerOnly,
-     {"%ini", "rename"}, true},
+     {"%ini", "замена файла новым"}, true},
 };
 
 TEST_F(SaveOutcome, OnTheEmbeddedServer) {

@@ -18,7 +18,8 @@
 //     -> <RESULT ref_name="SYSPARAM" action="save" COUNT="n"/>
 //     One transaction: each element inserts the key or replaces its value (a stored key keeps its
 //     spelling). SYSUSER_ID must be the session's user: an element for anyone else fails the whole
-//     request, and nothing of it is written.
+//     request, and nothing of it is written; so does a save of a user who may only view his
+//     properties, and one beyond the limits of what one user keeps (UserPropertyLimits.h).
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not

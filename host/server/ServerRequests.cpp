@@ -5,6 +5,7 @@
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerProtocol.h"
+#include "host/server/UserPropertyLimits.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlChars.h"
@@ -88,6 +89,7 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     if (values.size() != 1) Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
     properties.push_back({name, values.front().Text()});
   }
+  CheckUserPropertyLimits(properties);
   storage.SaveProperties(properties);
   answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));
 }

@@ -41,7 +41,8 @@ public:
   // answered twice); names match ignoring letter case and come back as stored. Missing ones are left out.
   virtual std::vector<UserProperty> LoadProperties(const QStringList& names) = 0;
   // One transaction for the session's user: each property inserted or its value replaced, keeping
-  // the stored spelling of its name; all or nothing.
+  // the stored spelling of its name; all or nothing. Refused whole (UserPropertyLimits.h) when the
+  // user may only view his properties, or would hold more than kMaxUserPropertiesPerUser.
   virtual void SaveProperties(const std::vector<UserProperty>& properties) = 0;
   // The session user's mode for the reference; 0 when none is recorded.
   virtual std::int64_t AccessMode(const QString& refName) = 0;

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include "host/server/postgres/PostgresMessages.h"
+
 #include <memory>
 
 namespace {
@@ -16,6 +18,12 @@ struct ResultDeleter {
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+
+// A pooler in transaction mode hands each transaction to any of its server connections, so nothing
+// may be set for the session: the bound is set for the statement's own transaction, unless the login
+// or the database sets one of its own.
+constexpr const char* kBoundStatement =
+    "SELECT set_config('statement_timeout', $1, true) WHERE current_setting('statement_timeout') = '0'";
 
 }  // namespace
 
@@ -55,20 +63,10 @@ void PostgresConnection::Open() {
 
   PQfinish(conn_);
   conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
-  if (!conn_) throw EPostgresError(QStringLiteral("Out of memory connecting to the PostgreSQL server"), {});
+  if (!conn_) throw EPostgresError(QStringLiteral("Не хватает памяти для подключения к серверу PostgreSQL"), {});
   // libpq writes the server's notices to stderr by default; none of them is the user's concern.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server (%1): %2")
-                             .arg(Where(), Trimmed(PQerrorMessage(conn_))),
-                         {});
-  }
-  Prepare();
-}
-
-void PostgresConnection::Prepare() {
-  Exec("SELECT set_config('statement_timeout', $1, false) WHERE current_setting('statement_timeout') = '0'",
-       {QString::fromLatin1(kStatementTimeout)});
+  if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
 }
 
 QString PostgresConnection::Where() const {
@@ -76,43 +74,31 @@ QString PostgresConnection::Where() const {
     const char* value = conn_ ? get(conn_) : nullptr;
     return value && *value ? QString::fromUtf8(value) : QStringLiteral("?");
   };
-  return QStringLiteral("host %1, port %2, database %3, user %4")
+  return QStringLiteral("узел %1, порт %2, база данных %3, пользователь %4")
       .arg(part(PQhost), part(PQport), part(PQdb), part(PQuser));
 }
 
 void PostgresConnection::Fail(const QString& what, const QString& sqlState) const {
-  throw EPostgresError(QStringLiteral("PostgreSQL server (%1): %2").arg(Where(), what), sqlState);
+  throw EPostgresError(QStringLiteral("Сервер (%1): %2").arg(Where(), what), sqlState);
 }
 
 PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters) {
   if (PQstatus(conn_) != CONNECTION_OK) {
-    if (inTransaction_) Fail(QStringLiteral("the connection was lost during the transaction; nothing of it was kept"));
+    if (inTransaction_) Fail(QStringLiteral("связь с сервером прервалась посреди транзакции; ничего из неё не сохранено"));
     PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server again (%1): %2")
-                               .arg(Where(), Trimmed(PQerrorMessage(conn_))),
-                           {});
-    }
-    Prepare();
+    if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
   }
 
-  std::vector<QByteArray> texts;
-  texts.reserve(parameters.size());
-  std::vector<const char*> values;
-  for (const QString& parameter : parameters) {
-    texts.push_back(parameter.toUtf8());
-    values.push_back(texts.back().constData());
-  }
-  const Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                   nullptr, 0));
+  const Result result(Send(sql, parameters));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     if (PQstatus(conn_) != CONNECTION_OK) {
-      Fail(QStringLiteral("the connection was lost: %1").arg(Trimmed(PQerrorMessage(conn_))));
+      Fail(QStringLiteral("связь с сервером прервалась\n%1").arg(LibpqDetail(Trimmed(PQerrorMessage(conn_)))));
     }
     QString message = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty()) message = Trimmed(PQerrorMessage(conn_));
-    Fail(message, result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString());
+    const QString sqlState = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
+    throw EPostgresError(StatementFailure(Where(), sqlState, message), sqlState);
   }
 
   PostgresRows rows;
@@ -132,20 +118,35 @@ PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parame
   return rows;
 }
 
+void PostgresConnection::ExecAlone(const char* sql) {
+  alone_ = true;
+  try {
+    Exec(sql);
+  } catch (...) {
+    alone_ = false;
+    throw;
+  }
+  alone_ = false;
+}
+
 PostgresTransaction::PostgresTransaction(PostgresConnection& connection) : connection_(connection) {
   connection_.Exec("BEGIN");
   connection_.inTransaction_ = true;
+  connection_.Exec(kBoundStatement, {QString::fromLatin1(kStatementTimeout)});
 }
 
 PostgresTransaction::~PostgresTransaction() {
   if (!open_) return;
-  connection_.inTransaction_ = false;
-  if (PQstatus(connection_.conn_) != CONNECTION_OK) return;
-  try {
-    connection_.Exec("ROLLBACK");
-  } catch (const std::exception&) {
-    // The server ends a transaction whose connection ends; nothing is left to undo from here.
+  // Sent as part of the transaction: a statement of its own would first try to bound its time,
+  // which a failed transaction refuses.
+  if (PQstatus(connection_.conn_) == CONNECTION_OK) {
+    try {
+      connection_.Exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // The server ends a transaction whose connection ends; nothing is left to undo from here.
+    }
   }
+  connection_.inTransaction_ = false;
 }
 
 void PostgresTransaction::Commit() {
@@ -154,4 +155,53 @@ void PostgresTransaction::Commit() {
   connection_.Exec("COMMIT");
   open_ = false;
   connection_.inTransaction_ = false;
+}
+
+pg_result* PostgresConnection::Send(const char* sql, const QStringList& parameters) {
+  std::vector<QByteArray> texts;
+  texts.reserve(parameters.size());
+  std::vector<const char*> values;
+  for (const QString& parameter : parameters) {
+    texts.push_back(parameter.toUtf8());
+    values.push_back(texts.back().constData());
+  }
+  const int count = static_cast<int>(values.size());
+  ++roundTrips_;
+  if (inTransaction_ || alone_) return PQexecParams(conn_, sql, count, nullptr, values.data(), nullptr, nullptr, 0);
+
+  // On its own the statement is a transaction of its own, and its time bound goes with it in the
+  // same round trip: both are sent at once, up to one Sync that ends the transaction.
+  const QByteArray timeout(kStatementTimeout);
+  const char* bound[] = {timeout.constData()};
+  if (PQenterPipelineMode(conn_) != 1 ||
+      PQsendQueryParams(conn_, kBoundStatement, 1, nullptr, bound, nullptr, nullptr, 0) != 1 ||
+      PQsendQueryParams(conn_, sql, count, nullptr, values.data(), nullptr, nullptr, 0) != 1 ||
+      PQpipelineSync(conn_) != 1) {
+    PQexitPipelineMode(conn_);
+    return nullptr;
+  }
+  // Each statement's result is followed by a null. The caller's statement answers, unless the bound
+  // failed first (then the statement was skipped).
+  Result answer;
+  for (int statement = 0; statement < 2 && PQstatus(conn_) == CONNECTION_OK; ++statement) {
+    Result result(PQgetResult(conn_));
+    if (!result) break;
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    const ExecStatusType status = PQresultStatus(result.get());
+    answer = std::move(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) break;
+  }
+  // Whatever is left (a statement skipped after a failure, and its null) comes before the Sync.
+  for (int nulls = 0; nulls < 3 && PQstatus(conn_) == CONNECTION_OK;) {
+    PGresult* rest = PQgetResult(conn_);
+    if (!rest) {
+      ++nulls;
+      continue;
+    }
+    const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+    PQclear(rest);
+    if (synced) break;
+  }
+  PQexitPipelineMode(conn_);
+  return answer.release();
 }

@@ -11,6 +11,7 @@
 #include "platform/sysutils/Exception.h"
 
 struct pg_conn;
+struct pg_result;
 
 class EPostgresError : public EServerError {
 public:
@@ -29,7 +30,8 @@ public:
   // conninfo: a libpq connection string or URI; libpq's environment, password file and service
   // files fill in what it leaves out. The connection is UTF-8 and waits at most a few seconds for an
   // answer (unless conninfo or PGCONNECT_TIMEOUT says otherwise), and its statements are bounded
-  // in time unless the login or the database sets a limit of its own.
+  // in time unless the login or the database sets a limit of its own. Nothing is kept in the
+  // session between transactions, so a pooler in transaction mode may stand between.
   explicit PostgresConnection(const QString& conninfo);
   ~PostgresConnection();
   PostgresConnection(const PostgresConnection&) = delete;
@@ -40,18 +42,29 @@ public:
   // transaction's work, so there it raises instead.
   PostgresRows Exec(const char* sql, const QStringList& parameters = {});
 
-  // "host H, port P, database D, user U", as libpq resolved them.
+  // A statement that may not run inside a transaction (CREATE DATABASE), on its own and without the
+  // time bound.
+  void ExecAlone(const char* sql);
+
+  // How many times this connection has waited for the server's answer, opening it not counted.
+  long long RoundTrips() const { return roundTrips_; }
+
+  // "узел H, порт P, база данных D, пользователь U", as libpq resolved them.
   QString Where() const;
 
 private:
   friend class PostgresTransaction;
   void Open();
-  void Prepare();
+  // Sends one statement and returns its result (null when nothing came back). Outside a transaction
+  // the statement runs in one of its own, bounded in time, in one round trip.
+  pg_result* Send(const char* sql, const QStringList& parameters);
   [[noreturn]] void Fail(const QString& what, const QString& sqlState = {}) const;
 
   pg_conn* conn_ = nullptr;
   QString conninfo_;
   bool inTransaction_ = false;
+  bool alone_ = false;
+  long long roundTrips_ = 0;
 };
 
 class PostgresTransaction {

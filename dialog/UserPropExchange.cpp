@@ -9,8 +9,10 @@
 #include "dialog/UserProp_Form.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerProtocol.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Conversions.h"
+#include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -58,6 +60,7 @@ private:
   std::vector<Entry> entries_;
   std::unordered_map<QString, std::vector<int>> byName_;
 };
+
 // An answer that is no RESULT, or counts other than what was sent, says the save did not happen as
 // asked: OK must not close as if it had. An answer that does not count says nothing against it.
 void CheckSaved(const XmlDocument& answer, int sent) {
@@ -73,6 +76,20 @@ void CheckSaved(const XmlDocument& answer, int sent) {
                                       "ещё раз; если ошибка повторится, сообщите администратору сервера.")
                            .arg(QuotedInput(count))
                            .arg(sent));
+}
+
+// The server refuses the whole save for one value beyond its limit; said before anything is sent,
+// and with the key, so that the user knows which field to shorten.
+void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+  // A UTF-16 unit is at most three UTF-8 bytes: most values need no count.
+  if (value.size() <= kMaxUserPropertyValueBytes / 3) return;
+  const qsizetype bytes = value.toUtf8().size();
+  if (bytes <= kMaxUserPropertyValueBytes) return;
+  throw EServerError(QStringLiteral("Значение параметра %1 занимает %2 байт, а сервер хранит не больше %3 байт "
+                                    "(1 МиБ) на значение. Сократите его и сохраните снова")
+                         .arg(QuotedInput(name))
+                         .arg(bytes)
+                         .arg(kMaxUserPropertyValueBytes));
 }
 }  // namespace
 
@@ -111,7 +128,15 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
   }
 }
 
-void Tfrm_UserProp::SaveUserPropsToServer() {
+void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
+
+void Tfrm_UserProp::SendUserPropsSaveRequest(const TUserPropsSaveRequest& request) {
+  if (request.count == 0) return;
+  CheckSaved(ParseResult(ExecXML(request.text)), request.count);
+  SysDM().RefreshDataset();
+}
+
+Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
   XmlDocument request = NewRequest(kSysParam, kSave);
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
@@ -124,6 +149,7 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
       for (int i = 0; i < values.Count(); ++i) {
         // By name, as a page's list reads: a name given twice sends its first value twice.
         const QString name = values.Names(i);
+        CheckUserPropertyValueSize(name, values.Value(name));
         XmlElement element = request.CreateElement(kSysParam);
         element.SetAttribute(kName, name);
         element.SetAttribute(kSysUserId, userId);
@@ -133,7 +159,6 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
       }
     }
   }
-  if (count == 0) return;
-  CheckSaved(ParseResult(ExecXML(request.XML())), count);
-  SysDM().RefreshDataset();
+  if (count == 0) return {};
+  return {request.XML(), count};
 }

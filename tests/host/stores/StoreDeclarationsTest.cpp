@@ -68,7 +68,7 @@ TEST(StoreDeclarations, ASaveWritesEveryDeclaredValueAndNothingElse) {
 
   QFile file(ClientIniPath(folder.path()));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const TIniDocument written = TIniDocument::Parse(QString::fromUtf8(file.readAll()), file.fileName());
+  const TIniDocument written = TIniDocument::Parse(file.readAll(), file.fileName());
   TKeys inFile;
   for (const QString& section : {kClient, kUpdater, kPelk2, kList})
     for (const auto& [key, value] : written.Entries(section)) inFile[section][key] = value.text;

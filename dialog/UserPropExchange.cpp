@@ -50,6 +50,12 @@ public:
       if (entry.firstPage <= page) values.SetValue(entry.name, entry.value);
   }
 
+  // Every element some page asked for, as what the session loaded.
+  void Remember(TUserPropBaseline& baseline) const {
+    for (const Entry& entry : entries_)
+      if (entry.firstPage != kNotAsked) baseline.SetLoaded(entry.name, entry.value);
+  }
+
 private:
   static constexpr int kNotAsked = std::numeric_limits<int>::max();
   struct Entry {
@@ -62,6 +68,17 @@ private:
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
+  userPropBaseline_ = {};
+  // What every page shows once the load is through is what OK compares with to tell a change.
+  const auto rememberShown = [this] {
+    TStringValueList shown;
+    int pageIndex = 0;
+    for (auto& page : *fr_List) {
+      shown.Clear();
+      page->GetUserProps(shown);
+      userPropBaseline_.SetShown(pageIndex++, shown);
+    }
+  };
   XmlDocument request;
   request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
   XmlElement root = request.DocumentElement();
@@ -76,7 +93,10 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
       added = true;
     }
   }
-  if (!added) return;
+  if (!added) {
+    rememberShown();
+    return;
+  }
 
   const XmlDocument result = ParseResult(ExecXML(request.XML()));
   const XmlElement resultRoot = result.DocumentElement();
@@ -95,6 +115,8 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
     page->SetUserProps(values);
     ++pageIndex;
   }
+  if (entries) entries->Remember(userPropBaseline_);
+  rememberShown();
 }
 
 void Tfrm_UserProp::SaveUserPropsToServer() {
@@ -102,24 +124,32 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
   request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
+  std::vector<TStringValueList> given;
+  given.reserve(fr_List->size());
   bool added = false;
-  {
-    TStringValueList values;
-    for (auto& page : *fr_List) {
-      values.Clear();
-      page->GetUserProps(values);
-      for (int i = 0; i < values.Count(); ++i) {
-        const QString name = values.Names(i);
-        XmlElement element = request.CreateElement(kSysParam);
-        element.SetAttribute(kName, name);
-        element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
-        PutTextCDATA(element, QStringLiteral("PARAM_VALUE"), values.Value(name));
-        root.AppendChild(element);
-        added = true;
-      }
+  for (auto& page : *fr_List) {
+    const int pageIndex = static_cast<int>(given.size());
+    TStringValueList& values = given.emplace_back();
+    page->GetUserProps(values);
+    for (int i = 0; i < values.Count(); ++i) {
+      const QString& name = values.Names(i);
+      const QString& value = values.ValueFromIndex(i);
+      XmlElement element = request.CreateElement(kSysParam);
+      element.SetAttribute(kName, name);
+      element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
+      element.SetAttribute(QStringLiteral("CHANGED"),
+                           userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
+      PutTextCDATA(element, QStringLiteral("PARAM_VALUE"), value);
+      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name))
+        PutTextCDATA(element, QStringLiteral("LOADED_VALUE"), *loaded);
+      root.AppendChild(element);
+      added = true;
     }
   }
   if (!added) return;
   ExecXML(request.XML());
+  // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
+  // stored.
+  for (std::size_t page = 0; page < given.size(); ++page) userPropBaseline_.Saved(static_cast<int>(page), given[page]);
   SysDM().RefreshDataset();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialog/UserPropBaseline.h"
 #include "host/server/RefAccessMode.h"
 #include "host/ui/StdForms.h"
 #include "pages/StdUserProp_Frame.h"
@@ -29,7 +30,8 @@ public:
   void SaveAllPages();
 
   // The exchange of user properties with the server, in its own file (UserPropExchange.cpp): one
-  // load request for the names of all pages as the dialog opens, one save request on OK.
+  // load request for the names of all pages as the dialog opens, one save request on OK that says
+  // per key what the opening loaded and whether the user changed it.
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
 
@@ -73,4 +75,5 @@ private:
   using TPageList = std::vector<TOwned<TStdUserPropFrame>>;
   TRefAccessMode FAccessMode = 0;
   std::unique_ptr<TPageList> fr_List;
+  TUserPropBaseline userPropBaseline_;
 };

@@ -23,6 +23,15 @@ constexpr const char* kUpsert =
     "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES ($1, $2, $3) "
     "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("NAME") ") DO UPDATE SET PARAM_VALUE = EXCLUDED.PARAM_VALUE";
 
+// A value this session left alone replaces only the one it loaded, and fills only a key that still
+// has no row, so that what another session of the user saved meanwhile stays.
+constexpr const char* kReplaceLoaded =
+    "UPDATE SYSPARAM SET PARAM_VALUE = $3 WHERE SYSUSER_ID = $1 AND " USERPROP_PG_FOLD("NAME") " = " USERPROP_PG_FOLD(
+        "$2::text") " AND PARAM_VALUE = $4";
+constexpr const char* kInsertMissing =
+    "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES ($1, $2, $3) "
+    "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("NAME") ") DO NOTHING";
+
 constexpr const char* kAccessMode =
     "SELECT ACCESS_MODE FROM REFACCESS WHERE SYSUSER_ID = $1 AND " USERPROP_PG_FOLD("REF_NAME") " = " USERPROP_PG_FOLD(
         "$2::text");
@@ -68,7 +77,15 @@ struct PostgresServer::Impl : IServerStorage {
 
   void SaveProperties(const std::vector<UserProperty>& properties) override {
     PostgresTransaction transaction(connection);
-    for (const UserProperty& property : properties) connection.Exec(kUpsert, {User(), property.name, property.value});
+    for (const UserProperty& property : properties) {
+      if (property.changed) {
+        connection.Exec(kUpsert, {User(), property.name, property.value});
+      } else if (!property.loadedValue) {
+        connection.Exec(kInsertMissing, {User(), property.name, property.value});
+      } else if (*property.loadedValue != property.value) {
+        connection.Exec(kReplaceLoaded, {User(), property.name, property.value, *property.loadedValue});
+      }
+    }
     transaction.Commit();
   }
 

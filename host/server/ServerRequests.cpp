@@ -71,6 +71,35 @@ void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
   }
 }
 
+// A property of a save: its value, and what the session loaded for it (LOADED_VALUE, absent when it
+// had no row) with whether the session changed it (CHANGED="0"). An element without CHANGED is
+// written whatever the server holds, as every save was before sessions were merged per key.
+UserProperty SavedProperty(const XmlElement& item, const QString& name) {
+  std::optional<QString> value;
+  UserProperty property{name, {}, std::nullopt, true};
+  for (const XmlNode& child : item.ChildNodes()) {
+    const bool isValue = child.IsElement() && child.AsElement().TagName() == QStringLiteral("PARAM_VALUE");
+    const bool isLoaded = child.IsElement() && child.AsElement().TagName() == QStringLiteral("LOADED_VALUE");
+    if (!isValue && !isLoaded) {
+      Refuse(QStringLiteral("property %1 holds %2 where only PARAM_VALUE and LOADED_VALUE belong")
+                 .arg(QuotedInput(name), QuotedInput(child.NodeName())));
+    }
+    std::optional<QString>& slot = isValue ? value : property.loadedValue;
+    if (slot) Refuse(QStringLiteral("property %1 holds %2 twice").arg(QuotedInput(name), child.NodeName()));
+    slot = child.AsElement().Text();
+  }
+  if (!value) Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
+  property.value = *value;
+  if (item.HasAttribute(QStringLiteral("CHANGED"))) {
+    const QString changed = item.GetAttribute(QStringLiteral("CHANGED"));
+    if (changed != QStringLiteral("0") && changed != QStringLiteral("1")) {
+      Refuse(QStringLiteral("property %1 has CHANGED=%2 where 0 or 1 belongs").arg(QuotedInput(name), QuotedInput(changed)));
+    }
+    property.changed = changed == QStringLiteral("1");
+  }
+  return property;
+}
+
 void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
   // The whole request is checked before anything is written: one bad element and nothing is.
   std::vector<UserProperty> properties;
@@ -83,9 +112,7 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
               .arg(QuotedInput(name), QuotedInput(owner))
               .arg(userId));
     }
-    const std::vector<XmlElement> values = ItemsOf(item, QStringLiteral("PARAM_VALUE"));
-    if (values.size() != 1) Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
-    properties.push_back({name, values.front().Text()});
+    properties.push_back(SavedProperty(item, name));
   }
   storage.SaveProperties(properties);
   answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));

@@ -20,7 +20,7 @@ struct UserProperty {
   // A save carries what this session loaded for the key, so that a server merges per key: a value the
   // session did not change is written only where the server still holds what was loaded (no row at
   // the opening: only where there is still none); a changed value is written whatever is there.
-  std::optional<QString> loadedValue;  // none: the server held no row for it at the opening
+  std::optional<QString> loadedValue = std::nullopt;  // none: the server held no row for it at the opening
   bool changed = true;
   bool operator==(const UserProperty&) const = default;
 };
@@ -40,8 +40,10 @@ public:
   // The session user's stored properties for the names, in the order asked (a name asked twice is
   // answered twice); names match ignoring letter case and come back as stored. Missing ones are left out.
   virtual std::vector<UserProperty> LoadProperties(const QStringList& names) = 0;
-  // One transaction for the session's user: each property inserted or its value replaced, keeping
-  // the stored spelling of its name; all or nothing.
+  // One transaction for the session's user, all or nothing, keeping the stored spelling of every
+  // name. A changed property is inserted or its value replaced; an unchanged one is written only
+  // where the stored value is still its loadedValue, or, without one, inserted only where there is
+  // still no row.
   virtual void SaveProperties(const std::vector<UserProperty>& properties) = 0;
   // The session user's mode for the reference; 0 when none is recorded.
   virtual std::int64_t AccessMode(const QString& refName) = 0;

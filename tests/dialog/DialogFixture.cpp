@@ -55,6 +55,8 @@ void TRecordingPage::GetUserPropNames(TStrings& names) {
 void TRecordingPage::GetUserProps(TStringValueList& values) {
   TStdUserPropFrame::GetUserProps(values);
   Record("GetUserProps");
+  if (script_.shows)
+    for (const QString& key : script_.keys) values.SetValue(key, received.Value(key));
   for (const QString& pair : script_.gives) values.SetValue(pair.section(u'=', 0, 0), pair.section(u'=', 1));
 }
 

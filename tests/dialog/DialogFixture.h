@@ -37,6 +37,7 @@ struct PageScript {
   QString name;
   QStringList keys;          // asked for in GetUserPropNames
   QStringList gives;         // name=value pairs given in GetUserProps
+  bool shows = false;        // GetUserProps gives each key as SetUserProps handed it, before `gives`
   int minWidth = 0, minHeight = 0;
   QString failIn;            // "LoadProps", "SetUserProps", ... raises there
   QString caption;
@@ -55,6 +56,9 @@ public:
   void GetUserProps(TStringValueList& values) override;
   void SetUserProps(const TStringValueList& values) override;
   void AfterShow() override;
+
+  // The user edits the page: from now on it gives the name=value pair.
+  void Edit(const QString& pair) { script_.gives.append(pair); }
 
   TStringValueList received;  // the last list SetUserProps got
   int afterShowCount = 0;

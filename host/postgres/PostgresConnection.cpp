@@ -1,6 +1,7 @@
 #include "host/postgres/PostgresConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <memory>
 
@@ -66,8 +67,18 @@ void PostgresConnection::Open() {
   Prepare();
 }
 
+void PostgresConnection::Reopen() {
+  PQreset(conn_);
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server again (%1): %2")
+                             .arg(Where(), Trimmed(PQerrorMessage(conn_))),
+                         {});
+  }
+  Prepare();
+}
+
 void PostgresConnection::Prepare() {
-  Exec("SELECT set_config('statement_timeout', $1, false) WHERE current_setting('statement_timeout') = '0'",
+  Send("SELECT set_config('statement_timeout', $1, false) WHERE current_setting('statement_timeout') = '0'",
        {QString::fromLatin1(kStatementTimeout)});
 }
 
@@ -84,18 +95,74 @@ void PostgresConnection::Fail(const QString& what, const QString& sqlState) cons
   throw EPostgresError(QStringLiteral("PostgreSQL server (%1): %2").arg(Where(), what), sqlState);
 }
 
-PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters) {
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    if (inTransaction_) Fail(QStringLiteral("the connection was lost during the transaction; nothing of it was kept"));
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server again (%1): %2")
-                               .arg(Where(), Trimmed(PQerrorMessage(conn_))),
-                           {});
-    }
-    Prepare();
+bool PostgresConnection::FoundLost() {
+  if (PQstatus(conn_) != CONNECTION_OK) return true;
+  // An idle connection is told nothing unasked but a notice now and then and the server's goodbye:
+  // a server that shuts down, or a pooler that closes the connection, says so and closes the socket.
+  // Reading what is there finds that out without sending anything.
+  pollfd socket{PQsocket(conn_), POLLIN, 0};
+  for (int reads = 0; reads < 16 && poll(&socket, 1, 0) > 0; ++reads) {
+    if (!PQconsumeInput(conn_)) break;
+    PQisBusy(conn_);  // takes in what came, so that a goodbye is not read later as a statement's answer
+    while (PGnotify* notice = PQnotifies(conn_)) PQfreemem(notice);
   }
+  return PQstatus(conn_) != CONNECTION_OK;
+}
 
+void PostgresConnection::FailLost(Lost when) const {
+  QString detail = Trimmed(PQerrorMessage(conn_));
+  detail.replace(u'\t', u' ');
+  QString message;
+  switch (when) {
+    case Lost::WhileReading:
+      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась во время запроса. Повторите действие, "
+                               "когда связь восстановится.");
+      break;
+    case Lost::BeforeCommit:
+      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась до того, как изменения были "
+                               "сохранены: ничего из них не записано. Сохраните ещё раз, когда связь восстановится.");
+      break;
+    case Lost::WhileWriting:
+      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась, когда изменения уже были отправлены: "
+                               "сервер мог их сохранить, а мог и не сохранить. Сохраните ещё раз, когда связь "
+                               "восстановится: те же значения будут записаны снова.");
+      break;
+  }
+  message = message.arg(Where());
+  if (!detail.isEmpty()) message += u'\n' + detail;
+  throw EPostgresConnectionLost(message, when == Lost::WhileWriting);
+}
+
+PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters, Kind kind) {
+  if (FoundLost()) {
+    if (inTransaction_) FailLost(Lost::BeforeCommit);
+    Reopen();
+  }
+  try {
+    return Send(sql, parameters);
+  } catch (const EPostgresConnectionLost&) {
+    if (inTransaction_) FailLost(committing_ ? Lost::WhileWriting : Lost::BeforeCommit);
+    if (kind == Kind::Writes) FailLost(Lost::WhileWriting);
+  }
+  // A read that lost its connection is sent once more on a new one.
+  Reopen();
+  return Send(sql, parameters);
+}
+
+void PostgresConnection::InTransaction(const std::function<void()>& work) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      PostgresTransaction transaction(*this);
+      work();
+      transaction.Commit();
+      return;
+    } catch (const EPostgresConnectionLost& e) {
+      if (e.MayHaveWritten() || attempt == 2) throw;
+    }
+  }
+}
+
+PostgresRows PostgresConnection::Send(const char* sql, const QStringList& parameters) {
   std::vector<QByteArray> texts;
   texts.reserve(parameters.size());
   std::vector<const char*> values;
@@ -107,9 +174,7 @@ PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parame
                                    nullptr, 0));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      Fail(QStringLiteral("the connection was lost: %1").arg(Trimmed(PQerrorMessage(conn_))));
-    }
+    if (PQstatus(conn_) != CONNECTION_OK) FailLost(Lost::WhileReading);
     QString message = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty()) message = Trimmed(PQerrorMessage(conn_));
     Fail(message, result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString());
@@ -133,7 +198,7 @@ PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parame
 }
 
 PostgresTransaction::PostgresTransaction(PostgresConnection& connection) : connection_(connection) {
-  connection_.Exec("BEGIN");
+  connection_.Exec("BEGIN", {}, PostgresConnection::Kind::Reads);
   connection_.inTransaction_ = true;
 }
 
@@ -151,7 +216,14 @@ PostgresTransaction::~PostgresTransaction() {
 void PostgresTransaction::Commit() {
   // Still marked as inside the transaction, so that a connection lost before COMMIT fails here and
   // is never opened anew to commit nothing.
-  connection_.Exec("COMMIT");
+  connection_.committing_ = true;
+  try {
+    connection_.Exec("COMMIT");
+  } catch (...) {
+    connection_.committing_ = false;
+    throw;
+  }
+  connection_.committing_ = false;
   open_ = false;
   connection_.inTransaction_ = false;
 }

@@ -5,6 +5,7 @@
 // used to log in and never appears in a message.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
@@ -21,6 +22,19 @@ private:
   QString sqlState_;
 };
 
+// The connection broke under a statement. Inside a transaction that was not yet committing, the
+// server kept nothing of it; while a commit or a writing statement was on its way, nobody here can
+// know whether the server did it.
+class EPostgresConnectionLost : public EPostgresError {
+public:
+  EPostgresConnectionLost(const QString& message, bool mayHaveWritten)
+      : EPostgresError(message, {}), mayHaveWritten_(mayHaveWritten) {}
+  bool MayHaveWritten() const { return mayHaveWritten_; }
+
+private:
+  bool mayHaveWritten_;
+};
+
 using PostgresRows = std::vector<QStringList>;  // a NULL reads as a null QString
 
 class PostgresConnection {
@@ -34,10 +48,22 @@ public:
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-  // Runs one statement. A connection found broken is opened anew once before the statement, so a
-  // server that went away and came back is used again; inside a transaction that would lose the
-  // transaction's work, so there it raises instead.
-  PostgresRows Exec(const char* sql, const QStringList& parameters = {});
+  // Whether a statement may be sent once more on a new connection when the connection breaks while
+  // it runs: one that only reads may; one that writes may have been done, so it may not.
+  enum class Kind { Reads, Writes };
+
+  // Runs one statement. Outside a transaction, a connection found broken before the statement is
+  // sent (a server restarted, a pooler or firewall that closed an idle connection) is opened anew
+  // once first, and a reading statement is sent once more on a new connection when the connection
+  // breaks under it. Inside a transaction a broken connection raises EPostgresConnectionLost: the
+  // transaction's work is gone, and InTransaction runs it again.
+  PostgresRows Exec(const char* sql, const QStringList& parameters = {}, Kind kind = Kind::Writes);
+
+  // Runs work's statements in one transaction and commits it. A connection that breaks before the
+  // commit is sent has kept nothing, so the transaction runs once more on a new connection; one that
+  // breaks while the commit is on its way raises EPostgresConnectionLost saying that the server may
+  // or may not have saved, and sending the same work again is then the way to be sure.
+  void InTransaction(const std::function<void()>& work);
 
   // "host H, port P, database D, user U", as libpq resolved them.
   QString Where() const;
@@ -45,12 +71,20 @@ public:
 private:
   friend class PostgresTransaction;
   void Open();
+  // Opens the connection anew; raises when the server cannot be reached.
+  void Reopen();
   void Prepare();
+  // Whether the connection is known to be gone, learnt without sending anything.
+  bool FoundLost();
+  PostgresRows Send(const char* sql, const QStringList& parameters);
+  enum class Lost { WhileReading, BeforeCommit, WhileWriting };
+  [[noreturn]] void FailLost(Lost when) const;
   [[noreturn]] void Fail(const QString& what, const QString& sqlState = {}) const;
 
   pg_conn* conn_ = nullptr;
   QString conninfo_;
   bool inTransaction_ = false;
+  bool committing_ = false;
 };
 
 class PostgresTransaction {

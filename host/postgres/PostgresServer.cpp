@@ -39,7 +39,7 @@ constexpr const char* kAccessMode =
 std::int64_t FindSessionUser(PostgresConnection& connection) {
   PostgresRows rows;
   try {
-    rows = connection.Exec("SELECT SYSUSER_ID, session_user FROM SYSUSER WHERE LOGIN = session_user");
+    rows = connection.Exec("SELECT SYSUSER_ID, session_user FROM SYSUSER WHERE LOGIN = session_user", {}, PostgresConnection::Kind::Reads);
   } catch (const EPostgresError& e) {
     if (e.SqlState() != QLatin1String(kUndefinedTable)) throw;
     throw EServerError(QStringLiteral("The database (%1) holds no user properties yet: its owner runs "
@@ -47,7 +47,7 @@ std::int64_t FindSessionUser(PostgresConnection& connection) {
                            .arg(connection.Where()));
   }
   if (rows.empty()) {
-    const QString login = connection.Exec("SELECT session_user").at(0).at(0);
+    const QString login = connection.Exec("SELECT session_user", {}, PostgresConnection::Kind::Reads).at(0).at(0);
     throw EServerError(QStringLiteral("The login %1 is no user of the application server (%2): SYSUSER has "
                                       "no row with LOGIN = '%1'")
                            .arg(login, connection.Where()));
@@ -69,28 +69,28 @@ struct PostgresServer::Impl : IServerStorage {
     std::vector<UserProperty> found;
     if (names.isEmpty()) return found;
     const QByteArray asked = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
-    for (const QStringList& row : connection.Exec(kLoad, {User(), QString::fromUtf8(asked)})) {
+    for (const QStringList& row : connection.Exec(kLoad, {User(), QString::fromUtf8(asked)}, PostgresConnection::Kind::Reads)) {
       found.push_back({row[0], row[1]});
     }
     return found;
   }
 
   void SaveProperties(const std::vector<UserProperty>& properties) override {
-    PostgresTransaction transaction(connection);
-    for (const UserProperty& property : properties) {
-      if (property.changed) {
-        connection.Exec(kUpsert, {User(), property.name, property.value});
-      } else if (!property.loadedValue) {
-        connection.Exec(kInsertMissing, {User(), property.name, property.value});
-      } else if (*property.loadedValue != property.value) {
-        connection.Exec(kReplaceLoaded, {User(), property.name, property.value, *property.loadedValue});
+    connection.InTransaction([&] {
+      for (const UserProperty& property : properties) {
+        if (property.changed) {
+          connection.Exec(kUpsert, {User(), property.name, property.value});
+        } else if (!property.loadedValue) {
+          connection.Exec(kInsertMissing, {User(), property.name, property.value});
+        } else if (*property.loadedValue != property.value) {
+          connection.Exec(kReplaceLoaded, {User(), property.name, property.value, *property.loadedValue});
+        }
       }
-    }
-    transaction.Commit();
+    });
   }
 
   std::int64_t AccessMode(const QString& refName) override {
-    const PostgresRows rows = connection.Exec(kAccessMode, {User(), refName});
+    const PostgresRows rows = connection.Exec(kAccessMode, {User(), refName}, PostgresConnection::Kind::Reads);
     return rows.empty() ? 0 : rows.front().front().toLongLong();
   }
 
@@ -98,9 +98,9 @@ struct PostgresServer::Impl : IServerStorage {
     if (list.kind == RecordList::Kind::UserCerts) {
       return connection.Exec(
           "SELECT ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO FROM USERCERT WHERE SYSUSER_ID = $1 ORDER BY ID",
-          {User()});
+          {User()}, PostgresConnection::Kind::Reads);
     }
-    return connection.Exec("SELECT ID, NAME, URL FROM MSGSITE ORDER BY ID");
+    return connection.Exec("SELECT ID, NAME, URL FROM MSGSITE ORDER BY ID", {}, PostgresConnection::Kind::Reads);
   }
 };
 

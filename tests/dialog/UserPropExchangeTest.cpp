@@ -16,7 +16,7 @@
 namespace {
 struct Element {
   QString tag, name, userId, value;
-  QString changed;                     // the CHANGED attribute of a save's element
+  QString changed = {};                // the CHANGED attribute of a save's element
   std::optional<QString> loaded = {};  // its LOADED_VALUE
   bool operator==(const Element&) const = default;
   friend void PrintTo(const Element& e, std::ostream* out) {

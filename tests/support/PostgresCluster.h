@@ -30,10 +30,17 @@ public:
   // A login role that holds userprop_user, made once per cluster.
   void EnsureUserLogin(const QString& role);
 
+  // Stops the server (ending every connection, as an administrator's restart does) and starts it
+  // again; returns once it accepts connections.
+  void Restart();
+
 private:
   PostgresCluster();
   ~PostgresCluster();
   QStringList Run(const QString& program, const QStringList& arguments) const;
+  void StartServer();
+  void StartWatchdog();
+  void StopWatchdog();
 
   static constexpr int kPort = 5432;
   QString bin_;

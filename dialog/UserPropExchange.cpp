@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog/UserProp_Form.h"
+#include "host/server/BusyCursor.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerXml.h"
 #include "host/server/SysDM.h"
@@ -147,7 +148,11 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
     }
   }
   if (!added) return;
-  ExecXML(request.XML());
+  {
+    // A distant or busy server keeps OK waiting; the cursor says so.
+    const TBusyCursor busy;
+    ExecXML(request.XML());
+  }
   // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
   // stored.
   for (std::size_t page = 0; page < given.size(); ++page) userPropBaseline_.Saved(static_cast<int>(page), given[page]);

@@ -22,6 +22,7 @@ public:
   QString listAnswer = QStringLiteral("<RESULT/>");
   QString failOn;
   QStringList requests;
+  bool waitCursorAtSave = false;  // whether the wait cursor showed as the save request came
   QString ExecXML(const QString& request) override;
   QStringList RequestsWith(const QString& action) const;
 };

@@ -1,5 +1,6 @@
 // The load request when the dialog opens and the save request on OK, as documents and as what
 // each page receives.
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -186,6 +187,22 @@ TEST(UserPropSave, EachKeyCarriesWhatTheOpeningLoadedAndWhetherTheUserChangedIt)
       {tag, QStringLiteral("new"), user, QString(), QStringLiteral("0"), std::nullopt},
       {tag, QStringLiteral("shown"), user, QStringLiteral("cooked"), QStringLiteral("0"), QStringLiteral("raw")}};
   EXPECT_EQ(ReadRequest(saves[0], QStringLiteral("save")), expected);
+}
+
+TEST(UserPropSave, TheWaitCursorShowsWhileTheServerSavesAndGoesWithItsAnswerOrError) {
+  for (const char* failOn : {"", "save"}) {
+    DialogEnvironment env;
+    env.channel.failOn = QString::fromLatin1(failOn);
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("a=1")})};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    const TExceptionHandler previous = SetApplicationExceptionHandler([](const std::exception&) {});
+    QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+    SetApplicationExceptionHandler(previous);
+    EXPECT_TRUE(env.channel.waitCursorAtSave) << failOn;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << failOn;
+    EXPECT_EQ(dialog->Showing(), *failOn != 0);
+  }
 }
 
 TEST(UserPropSave, NothingGivenNothingSentNothingRefreshed) {

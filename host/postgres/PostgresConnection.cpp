@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -89,6 +90,31 @@ QString PostgresConnection::Where() const {
   };
   return QStringLiteral("host %1, port %2, database %3, user %4")
       .arg(part(PQhost), part(PQport), part(PQdb), part(PQuser));
+}
+
+QString PostgresConnection::Describe(const QString& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+  PQfreemem(error);
+  PQconninfoOption* defaults = PQconndefaults();
+  const auto find = [](const PQconninfoOption* options, const char* keyword) -> QString {
+    for (const PQconninfoOption* option = options; option && option->keyword; ++option) {
+      if (std::strcmp(option->keyword, keyword) == 0 && option->val && *option->val) return QString::fromUtf8(option->val);
+    }
+    return {};
+  };
+  const auto part = [&](const char* keyword) {
+    QString value = find(given, keyword);
+    if (value.isEmpty()) value = find(defaults, keyword);
+    return value;
+  };
+  QString database = part("dbname");
+  if (database.isEmpty()) database = part("user");  // libpq's own default
+  const auto shown = [](const QString& value) { return value.isEmpty() ? QStringLiteral("?") : value; };
+  const QString described = QStringLiteral("host %1, port %2, database %3").arg(shown(part("host")), shown(part("port")), shown(database));
+  PQconninfoFree(given);
+  PQconninfoFree(defaults);
+  return described;
 }
 
 void PostgresConnection::Fail(const QString& what, const QString& sqlState) const {

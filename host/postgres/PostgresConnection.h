@@ -67,6 +67,9 @@ public:
 
   // "host H, port P, database D, user U", as libpq resolved them.
   QString Where() const;
+  // "host H, port P, database D" that conninfo will connect to, read without connecting; a part
+  // neither it nor libpq's environment gives is "?".
+  static QString Describe(const QString& conninfo);
 
 private:
   friend class PostgresTransaction;

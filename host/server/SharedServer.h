@@ -18,11 +18,15 @@ struct TSharedServer {
 TSharedServer OpenSharedServer(const QString& conninfo);
 // Creates or upgrades the schema as the database's owner; returns where, without the password.
 QString InstallSharedServerSchema(const QString& conninfo);
+// "host H, port P, database D" as the connection string and libpq's environment give them, before
+// anything is connected; never the password.
+QString SharedServerName(const QString& conninfo);
 
 // What the library offers, under the C name kSharedServerEntryName.
 struct TSharedServerEntry {
   TSharedServer (*open)(const QString& conninfo);
   QString (*installSchema)(const QString& conninfo);
+  QString (*name)(const QString& conninfo);
 };
 inline constexpr const char* kSharedServerEntryName = "UserPropSharedServerEntry";
 // The library's file; USERPROP_SHARED_SERVER_LIBRARY names another one.

@@ -8,6 +8,7 @@
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "host/postgres/PostgresConnection.h"
+#include "host/server/SharedServer.h"
 #include "host/server/SysDM.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -138,6 +139,13 @@ TEST(SharedServerProgram, OnlyASharedServerNeedsItsLibrary) {
   EXPECT_EQ(shared.exitCode, 1);
   EXPECT_TRUE(shared.err.contains(missing)) << shared.err.toStdString();
   EXPECT_EQ(Host({QStringLiteral("--screenshot"), picture}, home, environment).exitCode, 0);
+}
+
+TEST(SharedServerOptions, TheServerIsNamedBeforeConnectingAndWithoutThePassword) {
+  EXPECT_EQ(SharedServerName(QStringLiteral("host=db.example port=6000 dbname=site user=anna password=Sekret-42")),
+            QStringLiteral("host db.example, port 6000, database site"));
+  EXPECT_EQ(SharedServerName(QStringLiteral("postgresql://anna:Sekret-42@db.example:6001/другая")),
+            QStringLiteral("host db.example, port 6001, database другая"));
 }
 
 TEST(SharedServerSession, SysDMsUserIsTheLoginsAndNoServerDbIsMade) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "host/stores/StoreError.h"
 #include "platform/com/RegistryStorage.h"
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"

@@ -1,6 +1,7 @@
 #include "app/HostSession.h"
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
+#include "host/server/ServerProtocol.h"
 #include "host/server/SharedServer.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
@@ -20,11 +21,15 @@ struct OpenedServer {
 
 // The one place that knows the kinds of server.
 OpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) {
-  if (choice.conninfo.isEmpty()) {
-    return {std::make_unique<EmbeddedServer>(folder.Path(), choice.userId), choice.userId};
+  switch (choice.kind) {
+    case SessionServer::Kind::Embedded:
+      return {std::make_unique<EmbeddedServer>(folder.Path(), choice.userId), choice.userId};
+    case SessionServer::Kind::Shared: {
+      TSharedServer shared = OpenSharedServer(choice.conninfo);
+      return {std::move(shared.channel), shared.userId};
+    }
   }
-  TSharedServer shared = OpenSharedServer(choice.conninfo);
-  return {std::move(shared.channel), shared.userId};
+  throw EServerError(QStringLiteral("Неизвестный вид сервера"));
 }
 
 }  // namespace

@@ -13,10 +13,12 @@ struct IClientObject;
 // Which application server a session talks to: the embedded one in the data folder, serving the
 // user the command line names, or a shared PostgreSQL server, whose login decides the user.
 struct SessionServer {
-  static SessionServer Embedded(std::int64_t userId) { return {QString(), userId}; }
-  static SessionServer Shared(const QString& conninfo) { return {conninfo, 0}; }
-  QString conninfo;  // empty: the embedded server
-  std::int64_t userId = 1;
+  enum class Kind { Embedded, Shared };
+  static SessionServer Embedded(std::int64_t userId) { return {Kind::Embedded, QString(), userId}; }
+  static SessionServer Shared(const QString& conninfo) { return {Kind::Shared, conninfo, 0}; }
+  Kind kind = Kind::Embedded;
+  QString conninfo;         // the shared server's
+  std::int64_t userId = 1;  // the embedded server's
 };
 
 class HostSession {

@@ -9,8 +9,8 @@
 
 #include "app/HostSession.h"
 #include "dialog/UserProp_Form.h"
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The module's server: its units in start-up order and the four exports.
-#include "com/UserProp_Form.h"
+#include "com/UserPropObject.h"
 #include "platform/com/ComServer.h"
 #include "platform/com/ServerExports.h"
 #ifndef USERPROP_BASE_EDITION_ONLY
-#include "com/Pelk2UserProp_Form.h"
+#include "com/Pelk2UserPropObject.h"
 #endif
 
 std::span<const ResourceEntry> UserPropResources();

@@ -5,7 +5,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "dialog/UserProp_Form.h"
+#include "dialog/UserPropWindow.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ScrollBox.h"
 
 namespace {
@@ -21,18 +22,18 @@ int FrameHeight(const TCustomForm& form) {
 
 }  // namespace
 
-void RaiseToPageAreaHeight(Tfrm_UserProp& dialog) {
-  const int missing = dialog.PageArea()->Constraints().MinHeight - dialog.PageArea()->Height();
+void RaiseToPageAreaHeight(const TUserPropWindow& dialog) {
+  const int missing = dialog.pageArea.Constraints().MinHeight - dialog.pageArea.Height();
   // A new window opens centred on the primary screen.
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (missing <= 0 || !screen) return;
   const QRect available = screen->availableGeometry();
-  const int frame = FrameHeight(dialog);
-  const int height = std::min(dialog.ClientHeight() + missing, available.height() - frame);
-  if (height <= dialog.ClientHeight()) return;
-  dialog.SetClientHeight(height);
+  const int frame = FrameHeight(dialog.form);
+  const int height = std::min(dialog.form.ClientHeight() + missing, available.height() - frame);
+  if (height <= dialog.form.ClientHeight()) return;
+  dialog.form.SetClientHeight(height);
   // Centred with its frame counted, so that the title bar stays on the screen too.
-  const int width = dialog.ClientWidth() + dialog.FrameSize().width();
-  dialog.Widget()->move(available.left() + std::max(0, (available.width() - width) / 2),
+  const int width = dialog.form.ClientWidth() + dialog.form.FrameSize().width();
+  dialog.form.Widget()->move(available.left() + std::max(0, (available.width() - width) / 2),
                         available.top() + std::max(0, (available.height() - height - frame) / 2));
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialog/UserProp_Form.h"
-#include "host/server/BusyCursor.h"
+#include "host/server/embedded/BusyCursor.h"
 #include "host/server/ServerChannel.h"
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/xml/XmlDocument.h"

@@ -8,10 +8,11 @@
 #include <algorithm>
 
 #include "dialog/PageAreaHeight.h"
-#include "dialog/UserProp_Form.h"
+#include "dialog/UserPropWindow.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ const QString kPage = QStringLiteral("page");    // the selected node's captions
 // dialog, and the editions never read each other's page paths.
 class TMemory {
 public:
-  explicit TMemory(const Tfrm_UserProp& dialog) : settings_(UserPropMemoryFile(), QSettings::IniFormat) {
-    settings_.beginGroup(QStringLiteral("user%1/%2").arg(SysDM().CurrentUserId()).arg(dialog.Name()));
+  explicit TMemory(const TUserPropWindow& dialog) : settings_(UserPropMemoryFile(), QSettings::IniFormat) {
+    settings_.beginGroup(QStringLiteral("user%1/%2").arg(SysDM().CurrentUserId()).arg(dialog.form.Name()));
   }
   QSettings* operator->() { return &settings_; }
 
@@ -67,13 +68,13 @@ void Store(TMemory& memory, const QString& key, const QVariant& value) {
   memory->setValue(key, value);
 }
 
-void Remember(Tfrm_UserProp& dialog) {
+void Remember(const TUserPropWindow& dialog) {
   TMemory memory(dialog);
-  const QWidget* window = dialog.Widget();
+  const QWidget* window = dialog.form.Widget();
   Store(memory, kFrame, window->frameGeometry());
   Store(memory, kSize, window->size());
-  Store(memory, kTree, dialog.PageTree()->Width());
-  if (const TTreeNode* node = dialog.PageTree()->Selected()) Store(memory, kPage, PathOf(node));
+  Store(memory, kTree, dialog.tree.Width());
+  if (const TTreeNode* node = dialog.tree.Selected()) Store(memory, kPage, PathOf(node));
   else if (memory->contains(kPage)) memory->remove(kPage);
 }
 
@@ -82,17 +83,17 @@ void Remember(Tfrm_UserProp& dialog) {
 class TRememberOnClose : public QObject {
 public:
   static inline const QString kName = QStringLiteral("userprop.memory");
-  explicit TRememberOnClose(Tfrm_UserProp& dialog) : QObject(dialog.Widget()), dialog_(dialog) {
+  explicit TRememberOnClose(const TUserPropWindow& dialog) : QObject(dialog.form.Widget()), dialog_(dialog) {
     setObjectName(kName);
   }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide && !event->spontaneous() && !dialog_.Destroying())
+    if (event->type() == QEvent::Hide && !event->spontaneous() && !dialog_.form.Destroying())
       RunGuarded([this] { Remember(dialog_); });
     return false;
   }
 
 private:
-  Tfrm_UserProp& dialog_;
+  const TUserPropWindow dialog_;
 };
 
 }  // namespace
@@ -101,8 +102,8 @@ QString UserPropMemoryFile() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/userprop/dialog.ini");
 }
 
-void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
-  QWidget* window = dialog.Widget();
+void RestoreUserPropWindow(const TUserPropWindow& dialog) {
+  QWidget* window = dialog.form.Widget();
   if (!window->findChild<QObject*>(TRememberOnClose::kName, Qt::FindDirectChildrenOnly))
     window->installEventFilter(new TRememberOnClose(dialog));
 
@@ -111,8 +112,8 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
   const QSize size = memory->value(kSize).toSize();
   if (FitsAScreen(frame) && size.isValid()) {
     // The form's constraints hold here as everywhere: a size below them is raised to them.
-    dialog.SetClientWidth(size.width());
-    dialog.SetClientHeight(size.height());
+    dialog.form.SetClientWidth(size.width());
+    dialog.form.SetClientHeight(size.height());
     window->move(frame.topLeft());
   } else {
     RaiseToPageAreaHeight(dialog);
@@ -121,15 +122,15 @@ void RestoreUserPropWindow(Tfrm_UserProp& dialog) {
   const int tree = memory->value(kTree).toInt(&known);
   if (known) {
     // The limits of a drag of the splitter: each side keeps its MinSize.
-    const TSplitter* splitter = dialog.TreeSplitter();
-    const int widest = dialog.ClientWidth() - splitter->Width() - splitter->MinSize();
-    dialog.PageTree()->SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
+    const TSplitter* splitter = &dialog.splitter;
+    const int widest = dialog.form.ClientWidth() - splitter->Width() - splitter->MinSize();
+    dialog.tree.SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
 }
 
-bool RestoreUserPropPage(Tfrm_UserProp& dialog) {
-  TTreeNode* node = FindPath(dialog.PageTree()->Items(), TMemory(dialog)->value(kPage).toStringList());
+bool RestoreUserPropPage(const TUserPropWindow& dialog) {
+  TTreeNode* node = FindPath(dialog.tree.Items(), TMemory(dialog)->value(kPage).toStringList());
   if (!node) return false;
-  dialog.PageTree()->SetSelected(node);
+  dialog.tree.SetSelected(node);
   return true;
 }

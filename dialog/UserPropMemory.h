@@ -5,7 +5,7 @@
 // this workstation shows the dialog, not a setting of the user's.
 #include <QString>
 
-class Tfrm_UserProp;
+struct TUserPropWindow;
 
 // The file, for the current value of XDG_CONFIG_HOME.
 QString UserPropMemoryFile();
@@ -13,7 +13,7 @@ QString UserPropMemoryFile();
 // Before the window shows: puts its place, its size and the tree's width back as the session's user
 // left them, or, when nothing fits, gives a first opening its height. From then on the dialog is
 // remembered whenever its window closes.
-void RestoreUserPropWindow(Tfrm_UserProp& dialog);
+void RestoreUserPropWindow(const TUserPropWindow& window);
 // Selects the page the user left the dialog on, found by its path of captions from the root, so
 // that a changed page list selects nothing rather than the wrong page. False when none was selected.
-bool RestoreUserPropPage(Tfrm_UserProp& dialog);
+bool RestoreUserPropPage(const TUserPropWindow& window);

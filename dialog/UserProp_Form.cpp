@@ -87,7 +87,7 @@ void Tfrm_UserProp::FormShow(TObject* Sender) {
   LoadAllPages();
   LoadUserPropsFromServer();
   TStdCustomForm::FormShow(Sender);
-  RestoreUserPropWindow(*this);
+  RestoreUserPropWindow(WindowParts());
   Show();
   for (auto& page : *fr_List) page->AfterShow();
   if (ViewOnly())
@@ -95,7 +95,7 @@ void Tfrm_UserProp::FormShow(TObject* Sender) {
       CanDisableControl(control, enabled, allow);
     });
   // The opening is complete: show the page the user left, else the first rather than an empty area.
-  RestoreUserPropPage(*this);
+  RestoreUserPropPage(WindowParts());
   if (!TreeView->Selected() && TreeView->Items().Count() > 0) TreeView->SetSelected(TreeView->Items().Item(0));
 }
 

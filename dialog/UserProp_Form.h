@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialog/UserPropBaseline.h"
+#include "dialog/UserPropWindow.h"
 #include "host/server/RefAccessMode.h"
 #include "host/ui/StdForms.h"
 #include "pages/StdUserProp_Frame.h"
@@ -49,6 +50,8 @@ public:
   TClientTreeView* PageTree() const { return TreeView; }
   TSplitter* TreeSplitter() const { return Splitter1; }
   TScrollBox* PageArea() const { return pnl_Prop; }
+  // The window's parts around the pages, for what arranges them (UserPropWindow.h).
+  TUserPropWindow WindowParts() { return {*this, *TreeView, *Splitter1, *pnl_Prop}; }
 
 protected:
   // Creates a page of class T owned by the dialog, its description read.

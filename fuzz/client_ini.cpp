@@ -3,6 +3,7 @@
 // point, byte for byte.
 #include "fuzz/FuzzSupport.h"
 #include "host/stores/ClientIni.h"
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

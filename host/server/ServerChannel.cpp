@@ -1,5 +1,6 @@
 #include "host/server/ServerChannel.h"
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 template class TInstalled<IServerChannel>;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "host/server/RefAccessMode.h"
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlChars.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The requests every application server answers (see EmbeddedServer.h for the documents), read and
+// The requests every application server answers (see ServerProtocol.h for the documents), read and
 // answered in one place, so that each server only keeps the data: the embedded one in a SQLite file,
 // the shared one in PostgreSQL. A bad request is refused here, before the storage is asked anything.
 #include <QString>

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <dlfcn.h>
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "host/server/SysDM.h"
 
 #include "host/server/ServerChannel.h"
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"

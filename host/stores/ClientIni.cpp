@@ -6,6 +6,7 @@
 
 #include "host/stores/IniDocument.h"
 #include "host/stores/IniValues.h"
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/FileLock.h"

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 

@@ -1,5 +1,6 @@
 #include "host/stores/Pelk2ClientParams.h"
 
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 
 template class TInstalled<TPelk2ClientParams>;

@@ -1,5 +1,6 @@
 #include "host/stores/UpdaterParams.h"
 
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 
 template class TInstalled<TUpdaterParams>;

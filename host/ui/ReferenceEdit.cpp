@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "host/server/ServerChannel.h"
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/xml/XmlDocument.h"
 

@@ -1,15 +1,10 @@
 #include "platform/com/ComObject.h"
 
-#include "platform/com/ComObjectFactory.h"
-#include "platform/com/ComServer.h"
+#include "platform/com/ComModule.h"
 
-TComObject::TComObject(TComObjectFactory& factory) : factory_(&factory), server_(factory.ComServer()) {
-  server_.CountObject(true);
-}
+TComObject::TComObject(TComModule& module) : module_(module) { module_.CountObject(true); }
 
-TComObject::TComObject(TComServer& server) : server_(server) { server_.CountObject(true); }
-
-TComObject::~TComObject() { server_.CountObject(false); }
+TComObject::~TComObject() { module_.CountObject(false); }
 
 HRESULT TComObject::QueryInterface(const IID& riid, void** object) {
   if (object == nullptr) return E_POINTER;

@@ -19,15 +19,16 @@
 
 #include "platform/com/ComInterfaces.h"
 
+class TComModule;
 class TComObjectFactory;
-class TComServer;
 
 class TComObject : public IUnknown {
 public:
-  // Counted in the factory's module; Factory() is this factory.
+  // Counted in the factory's module; Factory() is this factory. Defined with the factory
+  // (ComObjectFactory.cpp), which knows its module.
   explicit TComObject(TComObjectFactory& factory);
   // For objects no factory makes (one an object hands out); counted in the given module.
-  explicit TComObject(TComServer& server);
+  explicit TComObject(TComModule& module);
   virtual ~TComObject();
   TComObject(const TComObject&) = delete;
   TComObject& operator=(const TComObject&) = delete;
@@ -43,7 +44,7 @@ public:
 
   std::uint32_t RefCount() const noexcept { return refCount_.load(); }
   TComObjectFactory* Factory() const noexcept { return factory_; }
-  TComServer& ComServer() const noexcept { return server_; }
+  TComModule& Module() const noexcept { return module_; }
 
 protected:
   // The interface served for riid, or nullptr. Only IUnknown here; TComImplements adds its list.
@@ -51,7 +52,7 @@ protected:
 
 private:
   TComObjectFactory* factory_ = nullptr;
-  TComServer& server_;
+  TComModule& module_;
   std::atomic<std::uint32_t> refCount_{0};
 };
 

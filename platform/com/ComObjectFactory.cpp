@@ -1,7 +1,7 @@
 #include "platform/com/ComObjectFactory.h"
 
 #include "platform/com/ComError.h"
-#include "platform/com/ComServer.h"
+#include "platform/com/ComModule.h"
 #include "platform/com/TypeLibrary.h"
 
 QString ThreadingModelName(TThreadingModel model) {
@@ -14,10 +14,10 @@ QString ThreadingModelName(TThreadingModel model) {
   return QString();
 }
 
-TComObjectFactory::TComObjectFactory(TComServer& server, TComObjectCreator create, const CLSID& classID,
+TComObjectFactory::TComObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID,
                                      QString className, QString description, TClassInstancing instancing,
                                      TThreadingModel threadingModel)
-    : server_(server),
+    : module_(module),
       create_(std::move(create)),
       classID_(classID),
       className_(std::move(className)),
@@ -26,6 +26,12 @@ TComObjectFactory::TComObjectFactory(TComServer& server, TComObjectCreator creat
       threadingModel_(threadingModel) {}
 
 TComObjectFactory::~TComObjectFactory() = default;
+
+// An object's constructor, here with the factory: the object unit knows only the module it counts
+// in, and the factory the objects it makes.
+TComObject::TComObject(TComObjectFactory& factory) : factory_(&factory), module_(factory.Module()) {
+  module_.CountObject(true);
+}
 
 HRESULT TComObjectFactory::QueryInterface(const IID& riid, void** object) {
   if (object == nullptr) return E_POINTER;
@@ -56,7 +62,7 @@ HRESULT TComObjectFactory::CreateInstance(IUnknown* outer, const IID& riid, void
 HRESULT TComObjectFactory::LockServer(bool lock) {
   ClearComErrorMessage();
   // An unlock without a lock would let the count go below zero and keep the module loaded forever.
-  return server_.CountLock(lock) ? S_OK : E_UNEXPECTED;
+  return module_.CountLock(lock) ? S_OK : E_UNEXPECTED;
 }
 
 TComPtr<TComObject> TComObjectFactory::CreateComObject() {
@@ -68,26 +74,26 @@ TComPtr<TComObject> TComObjectFactory::CreateComObject() {
 
 QString TComObjectFactory::ProgID() const {
   if (className_.isEmpty()) return QString();
-  return server_.ServerName() + QLatin1Char('.') + className_;
+  return module_.ServerName() + QLatin1Char('.') + className_;
 }
 
 namespace {
 
-const TCoClassInfo& CoClassOf(TComServer& server, const CLSID& classID) {
-  const TTypeLibrary& typeLib = server.TypeLib();
+const TCoClassInfo& CoClassOf(TComModule& module, const CLSID& classID) {
+  const TTypeLibrary& typeLib = module.TypeLib();
   if (const TCoClassInfo* coClass = typeLib.FindCoClass(classID)) return *coClass;
   throw EComError(QStringLiteral("Type library %1 declares no coclass %2").arg(typeLib.name, GUIDToString(classID)));
 }
 
 }  // namespace
 
-TAutoObjectFactory::TAutoObjectFactory(TComServer& server, TComObjectCreator create, const CLSID& classID,
+TAutoObjectFactory::TAutoObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID,
                                        TClassInstancing instancing, TThreadingModel threadingModel)
-    : TAutoObjectFactory(server, std::move(create), CoClassOf(server, classID), instancing, threadingModel) {}
+    : TAutoObjectFactory(module, std::move(create), CoClassOf(module, classID), instancing, threadingModel) {}
 
-TAutoObjectFactory::TAutoObjectFactory(TComServer& server, TComObjectCreator create, const TCoClassInfo& coClass,
+TAutoObjectFactory::TAutoObjectFactory(TComModule& module, TComObjectCreator create, const TCoClassInfo& coClass,
                                        TClassInstancing instancing, TThreadingModel threadingModel)
-    : TComObjectFactory(server, std::move(create), coClass.clsid, coClass.name,
+    : TComObjectFactory(module, std::move(create), coClass.clsid, coClass.name,
                         coClass.helpString.isEmpty() ? coClass.name : coClass.helpString, instancing,
                         threadingModel),
       defaultInterface_(coClass.defaultInterface) {}

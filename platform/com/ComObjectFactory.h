@@ -13,7 +13,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
-class TComServer;
+class TComModule;
 class TComObjectFactory;
 struct TCoClassInfo;
 
@@ -39,7 +39,7 @@ QString ThreadingModelName(TThreadingModel model);
 
 class TComObjectFactory : public IClassFactory {
 public:
-  TComObjectFactory(TComServer& server, TComObjectCreator create, const CLSID& classID, QString className,
+  TComObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID, QString className,
                     QString description, TClassInstancing instancing, TThreadingModel threadingModel = tmSingle);
   virtual ~TComObjectFactory();
   TComObjectFactory(const TComObjectFactory&) = delete;
@@ -60,7 +60,7 @@ public:
   // reference; raises instead of returning a code.
   TComPtr<TComObject> CreateComObject();
 
-  TComServer& ComServer() const noexcept { return server_; }
+  TComModule& Module() const noexcept { return module_; }
   const CLSID& ClassID() const noexcept { return classID_; }
   const QString& ClassName() const noexcept { return className_; }
   const QString& Description() const noexcept { return description_; }
@@ -70,7 +70,7 @@ public:
   TThreadingModel ThreadingModel() const noexcept { return threadingModel_; }
 
 private:
-  TComServer& server_;
+  TComModule& module_;
   TComObjectCreator create_;
   CLSID classID_;
   QString className_;
@@ -85,14 +85,14 @@ private:
 // Raises EComError when the type library has no such coclass.
 class TAutoObjectFactory : public TComObjectFactory {
 public:
-  TAutoObjectFactory(TComServer& server, TComObjectCreator create, const CLSID& classID,
+  TAutoObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID,
                      TClassInstancing instancing, TThreadingModel threadingModel = tmSingle);
 
   // The coclass's default interface.
   const IID& DefaultInterface() const noexcept { return defaultInterface_; }
 
 private:
-  TAutoObjectFactory(TComServer& server, TComObjectCreator create, const TCoClassInfo& coClass,
+  TAutoObjectFactory(TComModule& module, TComObjectCreator create, const TCoClassInfo& coClass,
                      TClassInstancing instancing, TThreadingModel threadingModel);
   IID defaultInterface_;
 };

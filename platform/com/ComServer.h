@@ -29,6 +29,7 @@
 
 #include "platform/com/ComClassManager.h"
 #include "platform/com/ComInterfaces.h"
+#include "platform/com/ComModule.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/com/TypeLibrary.h"
 #include "platform/sysutils/Resources.h"
@@ -46,7 +47,7 @@ struct TModuleUnit {
 // The hidden function embed_resources(... FUNCTION ...) generates inside the module.
 using TResourcesFunction = std::span<const ResourceEntry> (*)();
 
-class TComServer {
+class TComServer : public TComModule {
 public:
   // resources is the module's own resource function; besides the type library it tells which
   // binary the server belongs to, and so the module path.
@@ -68,17 +69,14 @@ public:
   // no pointer to them.
   TComObjectFactory& AddFactory(std::unique_ptr<TComObjectFactory> factory);
   TComObjectFactory& ReplaceFactory(std::unique_ptr<TComObjectFactory> factory);
-  // Read and checked on first use; raises EComError when the module has none or it is malformed.
-  const TTypeLibrary& TypeLib();
+  const TTypeLibrary& TypeLib() override;
   bool HasTypeLib() const;
-  // The type library's name; without one, the module's file name without "lib" and extension.
-  QString ServerName();
+  QString ServerName() override;
   // Absolute path of the binary that holds the resources function.
   QString ModulePath() const;
 
-  void CountObject(bool created) noexcept;
-  // false, changing nothing, for an unlock without a lock.
-  bool CountLock(bool locked) noexcept;
+  void CountObject(bool created) noexcept override;
+  bool CountLock(bool locked) noexcept override;
   long ObjectCount() const noexcept { return objectCount_.load(); }
   long LockCount() const noexcept { return lockCount_.load(); }
 

@@ -7,8 +7,8 @@
 
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
-#include "host/postgres/PostgresConnection.h"
 #include "host/server/SharedServer.h"
+#include "host/server/postgres/PostgresConnection.h"
 #include "host/server/SysDM.h"
 #include "tests/support/PostgresCluster.h"
 

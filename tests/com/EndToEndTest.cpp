@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "app/ModuleRegistration.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleRegistration.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/session/Session.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"

@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include "host/server/ServerProtocol.h"
+#include "host/stores/StoreError.h"
 #include "platform/xml/XmlDocument.h"
 
 QString DialogChannel::ExecXML(const QString& request) {

@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 #include "DialogFixture.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/ui/ClientTreeView.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
-#include "host/postgres/PostgresServer.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresServer.h"
 #include "tests/support/PostgresCluster.h"
 
 TEST(SharedServerDialog, AServerRestartedWhileTheDialogIsOpenSavesOnTheNextOk) {

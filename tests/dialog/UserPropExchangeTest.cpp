@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "DialogFixture.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "pages/ExchangeProp_Frame.h"

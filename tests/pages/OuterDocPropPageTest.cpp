@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "pages/OuterDocProp_Frame.h"

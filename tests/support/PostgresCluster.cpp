@@ -13,7 +13,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresConnection.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "tests/support/RecordingChannel.h"
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 QString RecordingChannel::ExecXML(const QString& request) {

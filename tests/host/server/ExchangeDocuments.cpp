@@ -1,6 +1,6 @@
 #include "tests/host/server/ExchangeDocuments.h"
 
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 
 QString LoadRequest(const QStringList& names) {
   XmlDocument doc;

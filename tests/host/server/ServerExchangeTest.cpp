@@ -5,6 +5,7 @@
 #include <latch>
 #include <thread>
 
+#include "host/server/ServerProtocol.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/host/server/ExchangeDocuments.h"

@@ -4,9 +4,9 @@
 
 #include <QTemporaryDir>
 
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
-#include "host/postgres/PostgresServer.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresServer.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {

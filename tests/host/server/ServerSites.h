@@ -9,7 +9,7 @@
 #include <ostream>
 #include <memory>
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 
 class TestServerSite {
 public:

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 #include "ServerTestSupport.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Exception.h"
 

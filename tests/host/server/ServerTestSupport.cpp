@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 
 void Save(EmbeddedServer& server, const Values& entries) { Save(server, server.SessionUserId(), entries); }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "tests/host/server/ExchangeDocuments.h"
 
 struct sqlite3;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/RecordingChannel.h"
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // What a session installs, and that the one before it comes back when it ends.
+#include "host/server/ServerProtocol.h"
 #include "host/session/Session.h"
 
 #include <gtest/gtest.h>
 
+#include "host/stores/StoreError.h"
 #include "tests/support/RecordingChannel.h"
 #include "platform/sysutils/Exception.h"
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "host/stores/ClientIni.h"
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/support/Text.h"

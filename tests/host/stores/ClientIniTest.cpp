@@ -11,6 +11,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/support/Files.h"
 #include "tests/support/Text.h"

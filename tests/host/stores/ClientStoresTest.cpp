@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "host/stores/ClientIni.h"
+#include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/support/Text.h"
 

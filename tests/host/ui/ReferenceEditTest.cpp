@@ -4,7 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "host/server/EmbeddedServer.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "tests/support/RecordingChannel.h"
 #include "host/ui/ReferenceEdit.h"
 #include "platform/sysutils/Exception.h"

@@ -111,7 +111,7 @@ TEST_F(ComObjects, AFailingInitializeBecomesItsCodeWithItsMessageAndFreesTheObje
   } cases[] = {
       {"code of its own", [] { throw EOleSysError(QStringLiteral("Нет доступа"), MakeHResult(0x80070005)); },
        MakeHResult(0x80070005)},
-      {"any other failure", [] { throw EStoreError(QStringLiteral("Нет доступа")); }, E_UNEXPECTED},
+      {"any other failure", [] { throw EInOutError(QStringLiteral("Нет доступа")); }, E_UNEXPECTED},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.label);

@@ -1,6 +1,6 @@
-#include "com/Pelk2UserProp_Form.h"
+#include "com/Pelk2UserPropObject.h"
 
-#include "com/UserProp_Form.h"
+#include "com/UserPropObject.h"
 #include "dialog/Pelk2UserProp_Form.h"
 #include "platform/com/ComObjectFactory.h"
 #include "platform/com/ComServer.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 struct pg_conn;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/server/BusyCursor.h"
+#include "host/server/embedded/BusyCursor.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

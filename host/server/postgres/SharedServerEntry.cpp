@@ -1,7 +1,7 @@
 // The one symbol the runtime looks up when a session opens a shared server (SharedServer.h).
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
-#include "host/postgres/PostgresServer.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresServer.h"
 #include "host/server/SharedServer.h"
 
 namespace {

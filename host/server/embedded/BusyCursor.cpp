@@ -1,4 +1,4 @@
-#include "host/server/BusyCursor.h"
+#include "host/server/embedded/BusyCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -12,8 +12,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ServerTestSupport.h"
-#include "host/server/EmbeddedServer.h"
+#include "host/server/ServerProtocol.h"
+#include "tests/host/server/ServerTestSupport.h"
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/support/Files.h"

@@ -2,7 +2,7 @@
 // read and write of another user's rows, and every write outside the user's own properties.
 #include <gtest/gtest.h>
 
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresConnection.h"
 #include "tests/host/server/ServerSites.h"
 
 namespace {

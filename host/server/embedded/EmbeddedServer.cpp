@@ -1,4 +1,4 @@
-#include "host/server/EmbeddedServer.h"
+#include "host/server/embedded/EmbeddedServer.h"
 
 #include <QDir>
 #include <QStringList>
@@ -6,8 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
-#include "host/server/Sqlite.h"
+#include "host/server/embedded/Sqlite.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 

@@ -1,4 +1,4 @@
-#include "host/server/Sqlite.h"
+#include "host/server/embedded/Sqlite.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Utf8.h"
 

@@ -1,6 +1,7 @@
-#include "host/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresSchema.h"
 
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/postgres/PostgresConnection.h"
 
 namespace {
 

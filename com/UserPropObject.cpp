@@ -1,4 +1,4 @@
-#include "com/UserProp_Form.h"
+#include "com/UserPropObject.h"
 
 #include "dialog/UserProp_Form.h"
 #include "platform/com/ComObjectFactory.h"

@@ -1,4 +1,4 @@
-#include "host/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresConnection.h"
 
 #include <libpq-fe.h>
 #include <poll.h>

@@ -1,6 +1,7 @@
 // The shared server's own side: its schema, who the session's user is, and how it fails when the
 // database or the network lets it down.
-#include "host/postgres/PostgresServer.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/postgres/PostgresServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -14,8 +15,8 @@
 #include <cstring>
 #include <thread>
 
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
 #include "tests/host/server/ExchangeDocuments.h"
 #include "tests/host/server/ServerSites.h"
 #include "tests/support/PostgresCluster.h"

@@ -1,8 +1,9 @@
-#include "host/server/EmbeddedServer.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/embedded/EmbeddedServer.h"
 
 #include <gtest/gtest.h>
 
-#include "ServerTestSupport.h"
+#include "tests/host/server/ServerTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,11 @@
-#include "host/postgres/PostgresServer.h"
+#include "host/server/postgres/PostgresServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "host/postgres/PostgresConnection.h"
-#include "host/postgres/PostgresSchema.h"
+#include "host/server/ServerProtocol.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
 #include "host/server/ServerRequests.h"
 
 namespace {

@@ -1,15 +1,6 @@
 #pragma once
-// The application server that ships with the host: one session's user served from the SQLite file
-// server.db in the data folder, created with its tables on first use. Several objects (threads,
-// processes) may share the file; WAL journalling and a busy timeout let them take turns.
-// One object is used by one thread at a time.
-//
-// The file. Created readable and writable by its owner only (its log files follow its mode); an
-// existing file keeps its mode. Construction only reads a file that holds the tables, so it never
-// waits for another writer; a missing table is created. It raises, changing nothing, when the data
-// folder or the file is read-only, when the file is no database, or when a table has other columns
-// than the server's. A save waits a few seconds for another writer, under the wait cursor, then
-// raises saying the database is busy.
+// The channel's protocol: the documents exchanged with an application server, the XML they are
+// made of, and the error a failed request raises. Every back end answers all of it.
 //
 // Requests and answers. A request is a REFERENCE element naming the reference (ref_name, letter case
 // ignored) and the action; the answer is a RESULT element carrying both back. Values travel as CDATA
@@ -46,43 +37,24 @@
 // A request that is not XML, has an unknown reference or action, or an element out of place raises
 // EServerError and changes nothing.
 #include <QString>
-#include <cstdint>
-#include <memory>
 
-#include "host/server/RefAccessMode.h"
-#include "host/server/ServerChannel.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/xml/XmlDocument.h"
 
-struct UserCertRecord {
-  QString serialNumber;
-  QString subject;
-  QString issuer;
-  QString validTo;  // as the certificate gives it, e.g. 2027-03-31
-};
+// A request failed: no channel, a refused request, or what the server itself said.
+USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
 
-struct MessageSiteRecord {
-  QString name;
-  QString url;
-};
+// The answer's text as a document; raises EDOMError, saying where, when the text is not XML.
+XmlDocument ParseResult(const QString& text);
 
-class EmbeddedServer : public IServerChannel {
-public:
-  EmbeddedServer(const QString& dataFolder, std::int64_t sessionUserId);
-  ~EmbeddedServer() override;
-  EmbeddedServer(const EmbeddedServer&) = delete;
-  EmbeddedServer& operator=(const EmbeddedServer&) = delete;
+// The attribute's value; the empty string when the element has no such attribute.
+QString GetStrAttr(const XmlElement& element, const QString& name);
 
-  QString ExecXML(const QString& request) override;
+// Stores the text under a new child element `name` as CDATA, so that the child's Text() gives it back
+// exactly. What CDATA cannot hold is laid out beside it: "]]>" is split across two sections and a
+// carriage return, which a reader would fold into a line feed, goes between sections as a character
+// reference. A character that XML cannot carry at all raises EDOMError before the element is touched.
+void PutTextCDATA(XmlElement element, const QString& name, const QString& text);
 
-  std::int64_t SessionUserId() const;
-  QString DatabasePath() const;
-
-  // Administration by the host application and by tests; not reachable through requests.
-  void SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode);
-  // Return the new record's ID.
-  std::int64_t AddUserCert(std::int64_t userId, const UserCertRecord& record);
-  std::int64_t AddMessageSite(const MessageSiteRecord& record);
-
-private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
+// The same layout, appended to the element itself.
+void AppendCDATAText(XmlElement element, const QString& text);

@@ -1,4 +1,4 @@
-#include "host/server/ServerXml.h"
+#include "host/server/ServerProtocol.h"
 
 #include "platform/sysutils/Exception.h"
 #include "platform/xml/XmlChars.h"

@@ -17,6 +17,8 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+thread_local std::uint64_t tStatementsSent = 0;
+
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 
 }  // namespace
@@ -188,7 +190,10 @@ void PostgresConnection::InTransaction(const std::function<void()>& work) {
   }
 }
 
+std::uint64_t PostgresConnection::StatementsSentByThisThread() { return tStatementsSent; }
+
 PostgresRows PostgresConnection::Send(const char* sql, const QStringList& parameters) {
+  ++tStatementsSent;
   std::vector<QByteArray> texts;
   texts.reserve(parameters.size());
   std::vector<const char*> values;

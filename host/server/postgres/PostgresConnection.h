@@ -5,6 +5,7 @@
 // used to log in and never appears in a message.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
   // breaks while the commit is on its way raises EPostgresConnectionLost saying that the server may
   // or may not have saved, and sending the same work again is then the way to be sure.
   void InTransaction(const std::function<void()>& work);
+
+  // The statements this thread has sent to any server, each one round trip; the load benchmark
+  // counts with it.
+  static std::uint64_t StatementsSentByThisThread();
 
   // "host H, port P, database D, user U", as libpq resolved them.
   QString Where() const;

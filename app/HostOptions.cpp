@@ -17,6 +17,8 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
   HostOptions options;
   options.server = environmentServer;
   bool userIdGiven = false;
+  bool serverGiven = false;
+  bool dataDirGiven = false;
   int actions = 0;
   auto setAction = [&](HostOptions::Action action) {
     options.action = action;
@@ -27,6 +29,7 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
     QString value;
     if (argument == u"--data-dir") {
       if (!TakeValue(arguments, i, options.dataDir, error)) return std::nullopt;
+      dataDirGiven = true;
     } else if (argument == u"--user-id") {
       if (!TakeValue(arguments, i, value, error)) return std::nullopt;
       userIdGiven = true;
@@ -38,6 +41,7 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
       }
     } else if (argument == u"--server") {
       if (!TakeValue(arguments, i, options.server, error)) return std::nullopt;
+      serverGiven = true;
       if (options.server.isEmpty()) {
         error = QStringLiteral("--server ждёт строку подключения");
         return std::nullopt;
@@ -75,6 +79,17 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
   }
   if (options.action == HostOptions::Action::InstallSchema && options.server.isEmpty()) {
     error = QStringLiteral("--install-schema требует --server");
+    return std::nullopt;
+  }
+  // The schema lives on the server alone, and registration only in the workstation's registry: an
+  // option that names the other would be silently ignored, which hides a mistake in a script.
+  if (options.action == HostOptions::Action::InstallSchema && dataDirGiven) {
+    error = QStringLiteral("--install-schema не сочетается с --data-dir: схема создаётся только на сервере");
+    return std::nullopt;
+  }
+  const bool registration = options.action == HostOptions::Action::Register || options.action == HostOptions::Action::Unregister;
+  if (registration && (serverGiven || userIdGiven)) {
+    error = QStringLiteral("--register и --unregister не сочетаются с --server и --user-id: они меняют только реестр классов");
     return std::nullopt;
   }
   if (!options.selectCaption.isEmpty() && options.action != HostOptions::Action::Screenshot) {

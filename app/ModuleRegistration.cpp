@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "app/BuildInfo.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
@@ -15,7 +16,10 @@
 QString InstalledModulePath() {
   const QString fromEnvironment = qEnvironmentVariable("USERPROP_MODULE");
   if (!fromEnvironment.isEmpty()) return QFileInfo(fromEnvironment).absoluteFilePath();
-  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/libuserprop.so"));
+  // Clean, so that the registry names the module as an administrator would find it
+  // (/usr/lib/…/libuserprop.so, not /usr/bin/../lib/…).
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QLatin1String(kModuleFolderFromProgram));
+  return QDir::cleanPath(folder + QStringLiteral("/libuserprop.so"));
 }
 
 namespace {

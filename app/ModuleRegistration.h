@@ -8,7 +8,8 @@
 
 inline constexpr const char* kUserPropProgID = "UserProp.UserParams";
 
-// USERPROP_MODULE when set, else libuserprop.so in the lib folder beside the program's bin folder.
+// USERPROP_MODULE when set, else libuserprop.so in the private library folder, found from the
+// program's own folder (bin/../lib/userprop in the build tree and installed alike). Absolute and clean.
 QString InstalledModulePath();
 // Both raise with the module's own message when it fails.
 void RegisterModule(const QString& modulePath);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/BuildInfo.h"
 #include "app/ConnectingWindow.h"
 #include "app/DataFolder.h"
 #include "app/HostOptions.h"
@@ -16,11 +17,10 @@
 #include "host/ui/ClientObject.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
+#include "platform/com/RegistryStorage.h"
 #include "platform/vcl/Application.h"
 
 namespace {
-
-const char* const kVersion = "userprop-host 1.0.0";
 
 bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::platformName() != QLatin1String("minimal"); }
 
@@ -31,19 +31,38 @@ void ReportError(const QString& what, const QString& detail) {
   if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), what + QStringLiteral("\n\n") + detail);
 }
 
+// --register and --unregister: run from a terminal, a package's scripts or over SSH, where there may
+// be no display, so they never make a GUI application, and they say what they changed.
+int Administer(const HostOptions& options) {
+  try {
+    const DataFolder folder(options.dataDir);
+    folder.UseRegistry();
+    const QString module = InstalledModulePath();
+    if (options.action == HostOptions::Action::Register) {
+      RegisterModule(module);
+      std::printf("Модуль %s зарегистрирован в %s\n", module.toLocal8Bit().constData(), RegistryFilePath().toLocal8Bit().constData());
+    } else {
+      UnregisterModule(module);
+      std::printf("Модуль %s удалён из %s\n", module.toLocal8Bit().constData(), RegistryFilePath().toLocal8Bit().constData());
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    const char* what = options.action == HostOptions::Action::Register ? "Регистрация не выполнена." : "Регистрация не снята.";
+    std::fprintf(stderr, "userprop-host: %s %s\n", what, e.what());
+    return 1;
+  }
+}
+
+// Qt aborts the process when its platform finds no display; a person who started the dialog over
+// SSH gets a message instead, and the road to a picture of it.
+bool NoDisplayForTheDialog() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 int Run(const HostOptions& options) {
   const DataFolder folder(options.dataDir);
   folder.UseRegistry();
-  switch (options.action) {
-    case HostOptions::Action::Register:
-      RegisterModule(InstalledModulePath());
-      return 0;
-    case HostOptions::Action::Unregister:
-      UnregisterModule(InstalledModulePath());
-      return 0;
-    default:
-      break;
-  }
   // Connecting and loading may take a while with a distant server; a picture never shows this.
   std::optional<TConnectingWindow> connecting;
   if (options.action == HostOptions::Action::ShowDialog && OnScreen()) {
@@ -80,7 +99,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->action == HostOptions::Action::Version) {
-    std::printf("%s\n", kVersion);
+    std::printf("userprop-host %s\n", kUserPropVersion);
     return 0;
   }
   // Administration of the shared server needs no window and no data folder.
@@ -93,6 +112,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "userprop-host: %s\n", e.what());
       return 1;
     }
+  }
+  if (options->action == HostOptions::Action::Register || options->action == HostOptions::Action::Unregister) {
+    const QCoreApplication application(argc, argv);
+    return Administer(*options);
+  }
+  if (options->action == HostOptions::Action::ShowDialog && NoDisplayForTheDialog()) {
+    std::fprintf(stderr, "userprop-host: нет дисплея (DISPLAY и WAYLAND_DISPLAY не заданы), окну негде открыться; "
+                         "картинку окна без дисплея пишет --screenshot FILE.png\n");
+    return 1;
   }
   // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
   if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))

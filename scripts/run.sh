@@ -4,8 +4,12 @@
 #   scripts/run.sh [userprop-host arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
+scripts/install-deps.sh --run
+# A first configuration builds only the program, which needs none of the tests' packages; a build
+# folder that scripts/test.sh configured keeps its tests.
+testing=()
+[ -f build/CMakeCache.txt ] || testing=(-DBUILD_TESTING=OFF)
+cmake -S . -B build -G Ninja "${testing[@]}" >/dev/null
 cmake --build build --target userprop-host
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/userprop-host "$@"

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
 shift || true
 scripts/install-deps.sh
-cmake -S . -B "$build_dir" -G Ninja "$@"
+cmake -S . -B "$build_dir" -G Ninja -DBUILD_TESTING=ON "$@"
 cmake --build "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/BuildInfo.h"
 #include "app/HostOptions.h"
 #include "tests/support/Files.h"
 
@@ -14,9 +15,15 @@ struct HostRun {
   QString out, err;
 };
 
-HostRun Host(const QStringList& arguments, const QTemporaryDir& home) {
+// The administrator's commands are run where there is no display: over SSH, from a package's scripts.
+const QStringList kNoDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+
+// `unset` names variables to remove, `set` gives NAME=value pairs.
+HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStringList& unset = {}, const QStringList& set = {}) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : unset) environment.remove(name);
+  for (const QString& entry : set) environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
   environment.remove(QStringLiteral("USERPROP_REGISTRY"));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -77,15 +84,30 @@ TEST(HostProgram, ACorruptClientIniIsReportedAndLeftAlone) {
   EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("x.png"))));
 }
 
-TEST(HostProgram, RegisterAndUnregisterOnlyTouchTheRegistry) {
+TEST(HostProgram, RegisterAndUnregisterNeedNoDisplayOnlyTouchTheRegistryAndSaySo) {
   QTemporaryDir home;
   QTemporaryDir data;
-  EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
   const QString registry = data.filePath(QStringLiteral("registry.reg"));
+  const HostRun registered = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay);
+  EXPECT_EQ(registered.exitCode, 0) << registered.err.toStdString();
+  EXPECT_TRUE(registered.out.contains(QStringLiteral(USERPROP_MODULE_PATH)) && registered.out.contains(registry)) << registered.out.toStdString();
   EXPECT_TRUE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
   EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("server.db"))));
-  EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--unregister")}, home).exitCode, 0);
+  const HostRun unregistered = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--unregister")}, home, kNoDisplay);
+  EXPECT_EQ(unregistered.exitCode, 0) << unregistered.err.toStdString();
+  EXPECT_TRUE(unregistered.out.contains(registry)) << unregistered.out.toStdString();
   EXPECT_FALSE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
+
+  // The dialog itself needs a display; without one it says so instead of aborting.
+  const HostRun dialog = Host({QStringLiteral("--data-dir"), data.path()}, home, kNoDisplay);
+  EXPECT_EQ(dialog.exitCode, 1);
+  EXPECT_TRUE(dialog.err.contains(u"--screenshot")) << dialog.err.toStdString();
+
+  // A module that cannot be loaded is a failure with the loader's reason, not a crash.
+  const HostRun broken = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay,
+                              {QStringLiteral("USERPROP_MODULE=") + data.filePath(QStringLiteral("missing.so"))});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_TRUE(broken.err.contains(u"missing.so")) << broken.err.toStdString();
 }
 
 TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
@@ -122,9 +144,14 @@ TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
 
 TEST(HostProgram, HelpVersionAndAWrongCommandLine) {
   QTemporaryDir home;
-  EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(), QStringLiteral("userprop-host 1.0.0"));
+  EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(), QStringLiteral("userprop-host ") + QLatin1String(kUserPropVersion));
   EXPECT_TRUE(Host({QStringLiteral("--help")}, home).out.contains(u"--screenshot"));
-  EXPECT_EQ(Host({QStringLiteral("--nonsense")}, home).exitCode, 2);
+  for (const QStringList& wrong : {QStringList{QStringLiteral("--nonsense")},
+                                   QStringList{QStringLiteral("--register"), QStringLiteral("--user-id"), QStringLiteral("3")}}) {
+    const HostRun run = Host(wrong, home, kNoDisplay);
+    EXPECT_EQ(run.exitCode, 2) << wrong.join(u' ').toStdString();
+    EXPECT_TRUE(run.err.contains(wrong.first())) << run.err.toStdString();
+  }
 }
 
 TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {

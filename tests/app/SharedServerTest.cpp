@@ -27,6 +27,9 @@ HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStr
   env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   for (const QString& entry : environment) env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+  // The schema is installed by an administrator over SSH, with no display.
+  if (arguments.contains(u"--install-schema"))
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
   process.setProcessEnvironment(env);
   process.start(QString::fromUtf8(USERPROP_HOST_PATH), arguments);
   process.waitForFinished(60000);
@@ -67,6 +70,10 @@ TEST(SharedServerOptions, TheServerComesFromTheCommandLineOrTheEnvironmentAndThe
   options = ParseHostOptions({QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema")}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->action, HostOptions::Action::InstallSchema);
+  // A workstation whose shell sets the server still registers: only an explicit --server is wrong there.
+  options = ParseHostOptions({QStringLiteral("--register")}, error, QStringLiteral("dbname=b"));
+  ASSERT_TRUE(options) << error.toStdString();
+  EXPECT_EQ(options->action, HostOptions::Action::Register);
 
   struct Wrong {
     QStringList arguments;
@@ -79,6 +86,10 @@ TEST(SharedServerOptions, TheServerComesFromTheCommandLineOrTheEnvironmentAndThe
       {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema"), QStringLiteral("--register")}, {}},
       {{QStringLiteral("--server")}, {}},
       {{QStringLiteral("--server"), QString()}, {}},
+      // Registration changes only the workstation's registry, the schema only the server.
+      {{QStringLiteral("--register"), QStringLiteral("--server"), QStringLiteral("dbname=a")}, {}},
+      {{QStringLiteral("--unregister"), QStringLiteral("--user-id"), QStringLiteral("3")}, {}},
+      {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema"), QStringLiteral("--data-dir"), QStringLiteral("/d")}, {}},
   };
   for (const Wrong& wrong : wrongs) {
     SCOPED_TRACE(wrong.arguments.join(u' ').toStdString());

@@ -73,7 +73,7 @@ void Remember(const TUserPropWindow& dialog) {
   const QWidget* window = dialog.form.Widget();
   Store(memory, kFrame, window->frameGeometry());
   Store(memory, kSize, window->size());
-  Store(memory, kTree, dialog.tree.Width());
+  Store(memory, kTree, dialog.treeColumn.Width());
   if (const TTreeNode* node = dialog.tree.Selected()) Store(memory, kPage, PathOf(node));
   else if (memory->contains(kPage)) memory->remove(kPage);
 }
@@ -124,7 +124,7 @@ void RestoreUserPropWindow(const TUserPropWindow& dialog) {
     // The limits of a drag of the splitter: each side keeps its MinSize.
     const TSplitter* splitter = &dialog.splitter;
     const int widest = dialog.form.ClientWidth() - splitter->Width() - splitter->MinSize();
-    dialog.tree.SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
+    dialog.treeColumn.SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
 }
 

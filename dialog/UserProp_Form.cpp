@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dialog/PageDefaults.h"
+#include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
@@ -16,13 +18,18 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
+#include "platform/vcl/StdCtrls.h"
 
 Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
+
+Tfrm_UserProp::~Tfrm_UserProp() = default;
 
 void Tfrm_UserProp::FormCreate(TObject* Sender) {
   TStdCustomForm::FormCreate(Sender);
   FAccessMode = SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP"));
   fr_List = std::make_unique<TPageList>();
+  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
+                                          [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
   CreatePages();
 }
 
@@ -72,7 +79,7 @@ void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {
 }
 
 void Tfrm_UserProp::CanDisableControl(TControl* control, bool, bool& allow) {
-  if (dynamic_cast<TClientTreeView*>(control)) allow = false;
+  if (dynamic_cast<TClientTreeView*>(control) || control == edt_Search) allow = false;
 }
 
 void Tfrm_UserProp::LoadAllPages() {
@@ -107,6 +114,29 @@ void Tfrm_UserProp::TreeViewChange(TObject*, TTreeNode* Node) {
     page->SetVisible(page.get() == selected);
     page->AfterShow();
   }
+  UpdateDefaultsAction();
+  search_->SelectionChanged();
+}
+
+TUserPropWindow Tfrm_UserProp::WindowParts() { return {*this, *TreeView, *pnl_Tree, *Splitter1, *pnl_Prop}; }
+
+TStdUserPropFrame* Tfrm_UserProp::PageOf(const TTreeNode* node) const {
+  return node && node->AbsoluteIndex() < PageCount() ? Pages(node->AbsoluteIndex()) : nullptr;
+}
+
+TStdUserPropFrame* Tfrm_UserProp::SelectedPage() const { return PageOf(TreeView->Selected()); }
+
+void Tfrm_UserProp::UpdateDefaultsAction() {
+  const TStdUserPropFrame* page = SelectedPage();
+  act_Defaults->SetEnabled(Editable() && page && HasOwnSettings(*page));
+}
+
+void Tfrm_UserProp::edt_SearchChange(TObject*) { search_->TextChanged(); }
+
+void Tfrm_UserProp::act_SearchExecute(TObject*) { search_->Focus(); }
+
+void Tfrm_UserProp::act_DefaultsExecute(TObject*) {
+  if (TStdUserPropFrame* page = SelectedPage(); page && Editable()) RestorePageDefaults(*page);
 }
 
 void Tfrm_UserProp::act_OKExecute(TObject*) {
@@ -119,22 +149,38 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
   Close();
 }
 
-void Tfrm_UserProp::act_CancelExecute(TObject*) { Close(); }
+// Esc in the search field with text empties the field; the dialog stays.
+void Tfrm_UserProp::act_CancelExecute(TObject*) {
+  if (!search_->Escape()) Close();
+}
 
 void Tfrm_UserProp::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
+  if (search_->KeyDown(Key, Shift)) {
+    KillMessage(this, WM_CHAR);
+    Key = 0;
+    return;
+  }
   EnterMovesFocus(*this, Key, Shift);
 }
 
 void Tfrm_UserProp::FormDestroy(TObject* Sender) {
+  search_.reset();
   fr_List.reset();
   TStdCustomForm::FormDestroy(Sender);
 }
 
 BEGIN_CLASS_INFO(Tfrm_UserProp, TStdCustomForm)
+    CLASS_FIELD(pnl_Tree)
+    CLASS_FIELD(edt_Search)
+    CLASS_FIELD(lbl_NothingFound)
     CLASS_FIELD(TreeView)
     CLASS_FIELD(Splitter1)
     CLASS_FIELD(pnl_Prop)
+    CLASS_FIELD(act_Defaults)
     CLASS_HANDLER(TreeViewChange)
     CLASS_HANDLER(act_OKExecute)
     CLASS_HANDLER(act_CancelExecute)
+    CLASS_HANDLER(edt_SearchChange)
+    CLASS_HANDLER(act_SearchExecute)
+    CLASS_HANDLER(act_DefaultsExecute)
 END_CLASS_INFO()

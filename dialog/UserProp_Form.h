@@ -11,7 +11,12 @@
 #include "host/ui/StdForms.h"
 #include "pages/StdUserProp_Frame.h"
 
+class TAction;
 class TClientTreeView;
+class TEdit;
+class TLabel;
+class TPageSearch;
+class TPanel;
 class TScrollBox;
 class TSplitter;
 class TTreeNode;
@@ -20,6 +25,7 @@ class Tfrm_UserProp : public TStdCustomForm {
   DECLARE_CLASS_INFO()
 public:
   explicit Tfrm_UserProp(TComponent* owner);
+  ~Tfrm_UserProp() override;
 
   // Registers a page under a new node at the top level of the tree.
   void AddPage(TStdUserPropFrame* page, const QString& caption);
@@ -43,15 +49,27 @@ public:
   void TreeViewChange(TObject* Sender, TTreeNode* Node);
   void act_OKExecute(TObject* Sender);
   void act_CancelExecute(TObject* Sender);
+  // The search above the tree (PageSearch.h) and the shown page's defaults (PageDefaults.h).
+  void edt_SearchChange(TObject* Sender);
+  void act_SearchExecute(TObject* Sender);
+  void act_DefaultsExecute(TObject* Sender);
 
   TRefAccessMode AccessMode() const { return FAccessMode; }
   int PageCount() const { return fr_List ? static_cast<int>(fr_List->size()) : 0; }
   TStdUserPropFrame* Pages(int index) const { return fr_List->at(static_cast<std::size_t>(index)).get(); }
   TClientTreeView* PageTree() const { return TreeView; }
+  // The column of the search field and the tree, whose width the splitter sets.
+  TPanel* TreeColumn() const { return pnl_Tree; }
+  TEdit* SearchField() const { return edt_Search; }
+  TPageSearch& Search() const { return *search_; }
+  TAction* DefaultsAction() const { return act_Defaults; }
+  // The page a node shows, or null; the one of the selected node.
+  TStdUserPropFrame* PageOf(const TTreeNode* node) const;
+  TStdUserPropFrame* SelectedPage() const;
   TSplitter* TreeSplitter() const { return Splitter1; }
   TScrollBox* PageArea() const { return pnl_Prop; }
   // The window's parts around the pages, for what arranges them (UserPropWindow.h).
-  TUserPropWindow WindowParts() { return {*this, *TreeView, *Splitter1, *pnl_Prop}; }
+  TUserPropWindow WindowParts();
 
 protected:
   // Creates a page of class T owned by the dialog, its description read.
@@ -67,6 +85,9 @@ protected:
   bool Editable() const { return FAccessMode == 0 || FAccessMode == 3; }
   bool ViewOnly() const { return FAccessMode == 1 || FAccessMode == 2; }
 
+  TPanel* pnl_Tree = nullptr;
+  TEdit* edt_Search = nullptr;
+  TLabel* lbl_NothingFound = nullptr;
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
@@ -74,6 +95,10 @@ protected:
 private:
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.
   void FitWidthToPageArea();
+  // Defaults are for a page with settings of its own, when the user may change them.
+  void UpdateDefaultsAction();
+  TAction* act_Defaults = nullptr;
+  std::unique_ptr<TPageSearch> search_;
   int pageAreaWidthNeeded_ = 0;
   using TPageList = std::vector<TOwned<TStdUserPropFrame>>;
   TRefAccessMode FAccessMode = 0;

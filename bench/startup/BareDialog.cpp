@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
       edit->setAlignment(Qt::Alignment(f[1].toInt()));
       edit->setReadOnly(f[2] == "1");
       edit->setText(Text(f[3]));
+      edit->setPlaceholderText(Text(f[4]));
     } else if (kind == "combo") {
       auto* combo = static_cast<QComboBox*>(current);
       combo->setEditable(f[1] == "1");

@@ -87,7 +87,8 @@ private:
       std::printf("group\t%d\t%s\n", line ? 1 : 0, Text(group->title()).constData());
       Children(widget, widget);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-      std::printf("edit\t%d\t%d\t%s\n", static_cast<int>(edit->alignment()), edit->isReadOnly() ? 1 : 0, Text(edit->text()).constData());
+      std::printf("edit\t%d\t%d\t%s\t%s\n", static_cast<int>(edit->alignment()), edit->isReadOnly() ? 1 : 0,
+                  Text(edit->text()).constData(), Text(edit->placeholderText()).constData());
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       std::printf("combo\t%d\t%d\t%d\n", combo->isEditable() ? 1 : 0, combo->iconSize().width(), combo->iconSize().height());
       for (int i = 0; i < combo->count(); ++i) {

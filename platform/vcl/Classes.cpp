@@ -88,3 +88,23 @@ const TClassInfo& TComponent::StaticClassInfo() {
 }
 
 const TClassInfo& TComponent::ClassInfo() const { return StaticClassInfo(); }
+
+TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
+                                   const std::function<void(TComponent*)>& prepare) {
+  if (!info.CanCreate()) throw EFormError(QStringLiteral("Class %1 cannot be created").arg(info.Name()));
+  TComponent* component = info.Create(owner);
+  try {
+    if (prepare) prepare(component);
+    ReadComponentResources(component);
+  } catch (...) {
+    delete component;
+    throw;
+  }
+  try {
+    component->AfterConstruction();
+  } catch (...) {
+    component->Free();
+    throw;
+  }
+  return component;
+}

@@ -104,6 +104,12 @@ T* CreateComponent(TComponent* owner, Prepare&& prepare) {
   return component;
 }
 
+// The same for a class known only at run time, by its description (another of a component's own
+// class): `prepare` runs on the new component before its description is read. Raises EFormError
+// for a class that cannot be created by name.
+TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
+                                   const std::function<void(TComponent*)>& prepare = {});
+
 // Owns a component for one scope and frees it the platform's way.
 struct TComponentDeleter {
   void operator()(TComponent* component) const {

@@ -98,6 +98,10 @@ void TTreeNode::Collapse(bool recursive) {
 
 bool TTreeNode::Selected() const { return item_->treeWidget()->currentItem() == item_; }
 
+bool TTreeNode::Hidden() const { return item_->isHidden(); }
+
+void TTreeNode::SetHidden(bool hidden) { item_->setHidden(hidden); }
+
 // ---------------------------------------------------------------------------------------------
 
 TTreeNodes::~TTreeNodes() = default;

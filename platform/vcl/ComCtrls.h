@@ -37,6 +37,10 @@ public:
   void Collapse(bool recursive);
   // Whether this is the tree's selected node.
   bool Selected() const;
+  // A hidden node and its subtree are out of sight and skipped by the keyboard; each keeps its
+  // place among its siblings and its AbsoluteIndex.
+  bool Hidden() const;
+  void SetHidden(bool hidden);
 
 private:
   friend class TTreeNodes;

@@ -70,6 +70,10 @@ bool TCustomEdit::ReadOnly() const { return LineEditWidget()->isReadOnly(); }
 
 void TCustomEdit::SetReadOnly(bool readOnly) { LineEditWidget()->setReadOnly(readOnly); }
 
+QString TCustomEdit::TextHint() const { return LineEditWidget()->placeholderText(); }
+
+void TCustomEdit::SetTextHint(const QString& hint) { LineEditWidget()->setPlaceholderText(hint); }
+
 void TCustomEdit::SelectAll() { LineEditWidget()->selectAll(); }
 
 QValidator::State TCustomEdit::ValidateInput(QString&, int&) const { return QValidator::Acceptable; }
@@ -88,6 +92,7 @@ BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
               static_cast<TCustomEdit*>(c)->SetPasswordChar(text.isEmpty() ? QChar() : text[0]);
             })
     .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)
+    .String(QStringLiteral("TextHint"), &TCustomEdit::SetTextHint)
     .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange)
 END_CLASS_INFO()
 

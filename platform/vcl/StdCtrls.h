@@ -157,6 +157,9 @@ public:
   void SetPasswordChar(QChar passwordChar);
   bool ReadOnly() const;
   void SetReadOnly(bool readOnly);
+  // Shown greyed while the edit is empty, to say what it is for; never part of Text.
+  QString TextHint() const;
+  void SetTextHint(const QString& hint);
   void SelectAll();
 
   QLineEdit* LineEditWidget() const;

@@ -1,6 +1,7 @@
 // The host's session around the served dialog: how the dialog closes decides whether client.ini is
 // written, and a save that fails leaves the dialog open.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "app/DataFolder.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
+#include "host/stores/ClientIni.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
 #include "platform/com/ComError.h"
@@ -73,6 +75,21 @@ protected:
   QString ClientIni() const { return data_.filePath(QStringLiteral("client.ini")); }
   QByteArray ClientIniBytes() const { return ReadFileIfExists(ClientIni()).value_or(QByteArray()); }
   bool LockFileExists() const { return QFile::exists(ClientIni() + QStringLiteral(".lock")); }
+
+  // The user properties the server holds for the session's user.
+  std::map<QString, QString> StoredProperties() {
+    std::map<QString, QString> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(data_.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 1", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      rows[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))] =
+          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+  }
 
   void SetAccessMode(int mode) {
     sqlite3* db = nullptr;
@@ -192,6 +209,37 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
     EXPECT_TRUE(errors_[0].contains(path)) << errors_[0].toStdString();
     EXPECT_TRUE(errors_[0].contains(u"write-protected")) << errors_[0].toStdString();
   }
+}
+
+TEST_F(HostDialog, DefaultsOfOnePageAreSavedWithTheChangesOfAnother) {
+  const auto select = [](TStdCustomForm& f, int node) {
+    auto* tree = Find<TTreeView>(&f, "TreeView");
+    tree->SetSelected(tree->Items().Item(node));
+  };
+  const QString zorKey = QStringLiteral("Exchange.ExportZORFolder");
+  // An earlier session left the exchange page changed, on the server and in client.ini.
+  ShowDialog(0, {[&](TStdCustomForm& f) {
+    select(f, 6);
+    Find<TEdit>(&f, "edtExportZORFolder")->SetText(QStringLiteral("D:\\ЗОР\\"));
+    client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbxImportLog"));
+    Press(f, Qt::Key_F9);
+  }});
+  ASSERT_EQ(StoredProperties()[zorKey], QStringLiteral("D:\\ЗОР\\"));
+  ASSERT_TRUE(ClientIniBytes().contains("ImportLog=false"));
+
+  ShowDialog(0, {[&](TStdCustomForm& f) {
+    select(f, 0);
+    client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbGridShowToolTips"));
+    select(f, 6);
+    ClickButton(f, "btn_Defaults");
+    EXPECT_EQ(Find<TEdit>(&f, "edtExportZORFolder")->Text(), QString());
+    Press(f, Qt::Key_F9);
+  }});
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  const std::unique_ptr<TClientStores> stored = LoadClientStores(QFileInfo(ClientIni()).path());
+  EXPECT_TRUE(stored->pelk2ClientParams.GetImportLog()) << "the restored page's initial value";
+  EXPECT_FALSE(stored->clientParams.GetGridShowToolTips()) << "the other page's change";
+  EXPECT_EQ(StoredProperties()[zorKey], QString());
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ def read(dialog):
         return [node for r, n, node in controls if r == role and n == name]
 
     check(named("tree", "Разделы настроек"), "the tree of pages is not named «Разделы настроек»")
+    check(named("text", "Поиск настройки"), "the search field is not named «Поиск настройки»")
+    defaults = named("push button", "Значения по умолчанию")
+    check(defaults, "no push button «Значения по умолчанию»")
+    check(defaults and defaults[0].get_description() == "Вернуть значения по умолчанию на этой странице",
+          "«Значения по умолчанию» does not say what it does")
     # The colour boxes of the first page say their labels, never the colour they hold.
     colour_boxes = sorted(n for r, n, node in controls if r == "combo box" and node.get_state_set().contains(Atspi.StateType.SHOWING))
     check(colour_boxes == sorted(["Колонки нередактируемой сетки", "Доступные для изменения", "Недоступные для изменения",

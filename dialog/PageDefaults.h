@@ -1,0 +1,12 @@
+#pragma once
+// A settings page put back to what a new user sees at the first opening. The values are not listed
+// anywhere: another page of the same class is made from its description and loaded as a first
+// opening loads it (the stores' initial values, no user property from the server), and the shown
+// page's controls take that page's values. Nothing is stored: OK saves them as any edit.
+class TStdUserPropFrame;
+
+// Whether the page holds settings of its own (a group node's page shows nothing).
+bool HasOwnSettings(const TStdUserPropFrame& page);
+// Every control of the page that holds a value takes its first opening's value; the change runs
+// the control's handlers as a user's would. The page's other state and the stores stay.
+void RestorePageDefaults(TStdUserPropFrame& page);

@@ -1,0 +1,244 @@
+// The search field above the page tree, on the real dialogs: what it finds, where Enter and Down
+// take the focus, and Esc giving back the tree as the user left it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "DialogFixture.h"
+#include "dialog/PageSearch.h"
+#include "host/ui/ClientTreeView.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/PageHarness.h"
+
+namespace {
+
+template <class D>
+struct SearchDialog {
+  DialogEnvironment env;
+  TOwned<D> dialog;
+
+  explicit SearchDialog(int accessMode = 0) {
+    env.channel.accessMode = accessMode;
+    dialog = CreateDialog<D>();
+    dialog->Show();
+    QApplication::setActiveWindow(dialog->Widget());
+  }
+
+  TTreeNodes& Nodes() const { return dialog->PageTree()->Items(); }
+  TEdit& Field() const { return *dialog->SearchField(); }
+  QWidget* Focused() const { return dialog->Widget()->focusWidget(); }
+  TLabel& NothingFound() const { return client_pages::Control<TLabel>(dialog.get(), "lbl_NothingFound"); }
+
+  // A control of any page, by name.
+  template <class T>
+  T& Get(const char* name) const {
+    for (int i = 0; i < dialog->PageCount(); ++i)
+      if (auto* found = dynamic_cast<T*>(dialog->Pages(i)->FindComponent(QString::fromLatin1(name)))) return *found;
+    throw std::runtime_error(std::string("no control ") + name);
+  }
+
+  // The captions a user sees in the tree: every node not hidden whose parents are shown and open.
+  QStringList ShownNodes() const {
+    QStringList shown;
+    for (int i = 0; i < Nodes().Count(); ++i) {
+      const TTreeNode* node = Nodes().Item(i);
+      bool seen = !node->Hidden();
+      for (const TTreeNode* parent = node->Parent(); parent && seen; parent = parent->Parent())
+        seen = !parent->Hidden() && parent->Expanded();
+      if (seen) shown << node->Text();
+    }
+    return shown;
+  }
+  QString Selected() const { return dialog->PageTree()->Selected() ? dialog->PageTree()->Selected()->Text() : QString(); }
+
+  // Typed as a person types it, into the field with the focus.
+  void Type(const QString& text) const {
+    Field().SetFocus();
+    client_pages::Type(Field().Widget(), text);
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const { QTest::keyClick(Focused(), key, modifiers); }
+};
+
+using ExtendedDialog = SearchDialog<Tfrm_Pelk2UserProp>;
+
+QStringList Captions(std::initializer_list<const char*> captions) {
+  QStringList list;
+  for (const char* caption : captions) list << QString::fromUtf8(caption);
+  return list;
+}
+
+}  // namespace
+
+TEST(PageSearch, KeepsThePagesThatShowEveryWordAndTheNodesAboveThem) {
+  ExtendedDialog d;
+  // What the user typed into a page is no text the page shows.
+  d.Get<TEdit>("edtExportZORFolder").SetText(QStringLiteral("D:\\Тайник\\"));
+  const QStringList formats = Captions({"Обмен в форматах ФК", "ZR", "ZS", "ZN", "ZV", "PP"});
+  const struct {
+    const char* typed;
+    QStringList nodes;
+  } cases[] = {
+      {"ЗОР", {QStringLiteral("Exchange")}},                                           // a label
+      {"подсказки", Captions({"Интерфейс"})},                                            // check boxes
+      {"расширенный", Captions({"Обновление клиентской части"})},                      // a radio button
+      {"способ", Captions({"Обновление клиентской части"})},                           // the radio buttons' group
+      {"колонтитул", Captions({"Интерфейс"})},                                         // a group box
+      {"ТОФК", formats},                                                                // a combo box's entry
+      {"zr", Captions({"Обмен в форматах ФК", "ZR"})},                                 // a node's own caption
+      // ZV hides its row of expense rules, so that page does not show the word.
+      {"расходы", Captions({"Обмен в форматах ФК", "ZR", "ZS", "ZN", "PP"})},
+      // Each word in any text of the page, not all in one.
+      {"журнал подтверждение", Captions({"Документы - обработка", "Системные окна"})},
+      {"  журнал   бюджетных ", Captions({"Просмотр бюджета"})},
+      {"ПоДсКаЗкИ", Captions({"Интерфейс"})},
+      {"нераспределённые", Captions({"Просмотр бюджета"})},  // the page writes е
+      {"ОТЧЁТОВ", {QStringLiteral("Exchange")}},
+      {"тайник", {}},
+      {"window", {}},  // a colour's name
+      {"абракадабра", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d.Field().SetText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(d.ShownNodes(), c.nodes);
+    EXPECT_EQ(d.NothingFound().Visible(), c.nodes.isEmpty());
+  }
+  d.Field().SetText(QString());
+  EXPECT_EQ(d.ShownNodes().size(), 11) << "the whole tree, the formats' group closed as it was";
+  EXPECT_FALSE(d.NothingFound().Visible());
+}
+
+TEST(PageSearch, TheBaseDialogSearchesItsOwnPages) {
+  SearchDialog<Tfrm_UserProp> d;
+  d.Field().SetText(QStringLiteral("журнал подтверждение"));
+  EXPECT_EQ(d.ShownNodes(), Captions({"Документы - обработка", "Системные окна"}));
+  EXPECT_EQ(d.Selected(), QStringLiteral("Документы - обработка"));
+}
+
+TEST(PageSearch, TheFirstMatchingPageIsShownWithItsMatchingControlsMarked) {
+  ExtendedDialog d;
+  d.dialog->PageTree()->SetSelected(d.Nodes().Item(6));
+  d.Type(QStringLiteral("подсказки"));
+  EXPECT_EQ(d.Selected(), QStringLiteral("Интерфейс"));
+  EXPECT_TRUE(d.dialog->Pages(0)->Visible());
+  auto& cells = d.Get<TCheckBox>("cbGridShowToolTips");
+  auto& titles = d.Get<TCheckBox>("cbGridShowTitleToolTips");
+  auto& multiline = d.Get<TCheckBox>("cbGridMultilineTitles");
+  EXPECT_EQ(d.dialog->Search().MatchingControls(), (std::vector<TControl*>{&cells, &titles}));
+  EXPECT_TRUE(TSearchMarks::IsMarked(cells.Widget()));
+  EXPECT_FALSE(TSearchMarks::IsMarked(multiline.Widget()));
+  // A selected page that still shows stays; the marks follow the words.
+  d.Field().SetText(QStringLiteral("списках"));
+  EXPECT_EQ(d.Selected(), QStringLiteral("Интерфейс"));
+  EXPECT_FALSE(TSearchMarks::IsMarked(cells.Widget()));
+  EXPECT_TRUE(TSearchMarks::IsMarked(client_pages::Control<TControl>(d.dialog->Pages(0), "gb_ListTitles").Widget()));
+  d.Press(Qt::Key_Escape);
+  EXPECT_TRUE(d.dialog->Search().MatchingControls().empty());
+  EXPECT_FALSE(TSearchMarks::IsMarked(cells.Widget()));
+}
+
+TEST(PageSearch, EnterFocusesTheFirstMatchingControlOfTheFirstMatchingPage) {
+  const struct {
+    const char* typed;
+    int node;
+    const char* focused;
+  } cases[] = {
+      {"почты", 5, "edtTimeInterval"},         // a label hands the focus to its control
+      {"асинхронный", 1, "chk_DocAsyncMode"},  // a check box takes it itself
+      {"зор", 6, "edtExportZORFolder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ExtendedDialog d;
+    d.Type(QString::fromUtf8(c.typed));
+    d.Press(Qt::Key_Return);
+    EXPECT_EQ(d.dialog->PageTree()->Selected(), d.Nodes().Item(c.node));
+    EXPECT_EQ(d.Focused(), d.Get<TWinControl>(c.focused).Widget());
+    EXPECT_TRUE(d.dialog->Showing()) << "Enter in the field is no OK";
+  }
+}
+
+TEST(PageSearch, KeysOfTheField) {
+  ExtendedDialog d;
+  // Before the tree in the tab order.
+  d.Field().SetFocus();
+  d.Press(Qt::Key_Tab);
+  EXPECT_TRUE(d.dialog->PageTree()->Focused());
+  // Ctrl+F from anywhere, its text selected for typing over.
+  d.Field().SetText(QStringLiteral("журнал"));
+  d.Get<TCheckBox>("chk_DocumentLog").SetFocus();
+  d.Press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(d.Field().Focused());
+  EXPECT_EQ(d.Field().LineEditWidget()->selectedText(), QStringLiteral("журнал"));
+  // Down into the tree, on the page shown.
+  d.Press(Qt::Key_Down);
+  EXPECT_TRUE(d.dialog->PageTree()->Focused());
+  EXPECT_EQ(d.Selected(), QStringLiteral("Документы - обработка"));
+}
+
+TEST(PageSearch, EscGivesBackTheWholeTreeAndTheNodeTheUserHadSelected) {
+  ExtendedDialog d;
+  const int requests = static_cast<int>(d.env.channel.requests.size());
+  auto& tips = d.Get<TCheckBox>("cbGridShowToolTips");
+  tips.SetChecked(false);
+  d.Nodes().Item(10)->Collapse(true);
+  d.dialog->PageTree()->SetSelected(d.Nodes().Item(12));
+  const QStringList whole = d.ShownNodes();
+
+  d.Type(QStringLiteral("почты"));
+  EXPECT_EQ(d.Selected(), QStringLiteral("Система сообщений между пользователями"));
+  d.Press(Qt::Key_Escape);
+  EXPECT_TRUE(d.dialog->Showing());
+  EXPECT_EQ(d.Field().Text(), QString());
+  EXPECT_EQ(d.ShownNodes(), whole);
+  EXPECT_EQ(d.Selected(), QStringLiteral("ZS"));
+
+  // A node the user chooses during the search is the one that stays.
+  d.Type(QStringLiteral("журнал"));
+  d.Press(Qt::Key_Down);
+  d.Press(Qt::Key_Down);
+  EXPECT_EQ(d.Selected(), QStringLiteral("Системные окна"));
+  d.Press(Qt::Key_F, Qt::ControlModifier);
+  d.Press(Qt::Key_Escape);
+  EXPECT_EQ(d.ShownNodes(), whole);
+  EXPECT_EQ(d.Selected(), QStringLiteral("Системные окна"));
+
+  // Searching changed no value, stored nothing and asked the server nothing.
+  EXPECT_FALSE(tips.Checked());
+  EXPECT_TRUE(d.env.stores.clientParams.GetGridShowToolTips());
+  EXPECT_EQ(static_cast<int>(d.env.channel.requests.size()), requests);
+
+  // Esc in the empty field is Cancel.
+  d.Press(Qt::Key_Escape);
+  EXPECT_FALSE(d.dialog->Showing());
+  EXPECT_TRUE(d.env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
+}
+
+TEST(PageSearch, F9FromTheFieldSavesEveryPageAlsoTheOnesTheSearchHides) {
+  QString unfiltered;
+  {
+    ExtendedDialog d;
+    d.Get<TEdit>("edtExportZORFolder").SetText(QStringLiteral("D:\\ЗОР\\"));
+    d.Press(Qt::Key_F9);
+    unfiltered = d.env.channel.RequestsWith(QStringLiteral("save")).join(u'\n');
+    ASSERT_TRUE(unfiltered.contains(QStringLiteral("ЗОР"))) << unfiltered.toStdString();
+  }
+  ExtendedDialog d;
+  d.Get<TEdit>("edtExportZORFolder").SetText(QStringLiteral("D:\\ЗОР\\"));
+  d.Type(QStringLiteral("почты"));
+  d.Press(Qt::Key_F9);
+  EXPECT_FALSE(d.dialog->Showing());
+  EXPECT_EQ(d.env.channel.RequestsWith(QStringLiteral("save")).join(u'\n'), unfiltered);
+}
+
+TEST(PageSearch, WorksInViewOnlyModeWhereTheFocusStaysInTheTree) {
+  ExtendedDialog d(1);
+  EXPECT_TRUE(d.Field().Enabled());
+  d.Type(QStringLiteral("почты"));
+  EXPECT_EQ(d.ShownNodes(), Captions({"Система сообщений между пользователями"}));
+  // The page's controls take no focus in this mode; the tree does, on the page found.
+  d.Press(Qt::Key_Return);
+  EXPECT_TRUE(d.dialog->PageTree()->Focused());
+  EXPECT_EQ(d.Selected(), QStringLiteral("Система сообщений между пользователями"));
+}

@@ -12,7 +12,8 @@ DataFolder::DataFolder(const QString& path) {
   path_ = path.isEmpty()
               ? QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).absoluteFilePath(QStringLiteral("userprop"))
               : QDir(path).absolutePath();
-  if (!MakePrivateFolder(path_)) throw EStoreError(QStringLiteral("Не удалось создать папку данных %1").arg(path_));
+  if (QString why; !MakePrivateFolder(path_, &why))
+    throw EStoreError(QStringLiteral("Не удалось открыть папку данных %1: %2.").arg(path_, why));
 }
 
 QString DataFolder::ClientIni() const { return QDir(path_).absoluteFilePath(QStringLiteral("client.ini")); }

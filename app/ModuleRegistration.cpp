@@ -24,14 +24,14 @@ QString InstalledModulePath() {
 
 namespace {
 
-constexpr const char* kRepairHint = "Register the module again with userprop-host --register.";
+const QString kRepairHint = QStringLiteral("Что сделать: зарегистрируйте модуль заново командой userprop-host --register.");
 
 void CallRegistrationExport(const QString& modulePath, const char* exportName) {
   QLibrary module(modulePath);
   if (!module.load())
-    throw EComError(QStringLiteral("Не удалось загрузить модуль %1: %2").arg(modulePath, module.errorString()));
+    throw EComError(QStringLiteral("Не удалось загрузить модуль %1: %2. Что сделать: проверьте, что модуль установлен, или переустановите программу.").arg(modulePath, module.errorString()));
   auto* function = reinterpret_cast<DllRegisterServerFunction>(module.resolve(exportName));
-  if (!function) throw EComError(QStringLiteral("В модуле %1 нет функции %2").arg(modulePath, QLatin1String(exportName)));
+  if (!function) throw EComError(QStringLiteral("В модуле %1 нет функции %2: это не модуль настроек. Что сделать: переустановите программу.").arg(modulePath, QLatin1String(exportName)));
   ClearComErrorMessage();
   OleCheck(function());
   // The module stays loaded: objects may be created from it next.
@@ -54,11 +54,12 @@ void EnsureModuleRegistered() {
   }
   const std::optional<GUID> clsid = TryStringToGUID(*clsidText);
   if (!clsid)
-    throw ERegistryError(QStringLiteral("The registry key %1 holds %2, which is not a CLSID. %3")
-                             .arg(progIDKey, QuotedInput(*clsidText), QLatin1String(kRepairHint)));
+    throw ERegistryError(QStringLiteral("Ключ реестра %1 содержит %2, а это не идентификатор класса (CLSID). %3")
+                             .arg(progIDKey, QuotedInput(*clsidText), kRepairHint));
   if (const std::optional<TRegisteredPath> relative = FindRelativeModulePath(registry, *clsid))
-    throw ERegistryError(QStringLiteral("The registry key %1 names the module by the relative path %2, which is not loaded. %3")
-                             .arg(QuotedInput(relative->key), QuotedInput(relative->path), QLatin1String(kRepairHint)));
+    throw ERegistryError(QStringLiteral("Ключ реестра %1 указывает модуль относительным путём %2; такой модуль не "
+                                        "загружается. %3")
+                             .arg(QuotedInput(relative->key), QuotedInput(relative->path), kRepairHint));
 }
 
 TComPtr<IClientObject> CreateSettingsObject() {

@@ -24,7 +24,7 @@ void SelectNode(QWidget* window, const QString& caption) {
     tree->setCurrentItem(items.first());
     return;
   }
-  throw Exception(QStringLiteral("В дереве диалога нет узла «%1»").arg(caption));
+  throw Exception(QStringLiteral("В дереве диалога нет узла «%1». Что сделать: укажите в --select заголовок узла так, как он написан в дереве.").arg(caption));
 }
 }  // namespace
 
@@ -35,5 +35,5 @@ void WriteScreenshot(IClientObject& object, const QString& file, const QString& 
   QApplication::processEvents();
   const QPixmap picture = window->grab();
   OleCheck(object.Close());
-  if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Не удалось записать снимок %1").arg(file));
+  if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Не удалось записать снимок %1. Что сделать: проверьте, что его папка существует и доступна для записи.").arg(file));
 }

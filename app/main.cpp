@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   if (options->action == HostOptions::Action::InstallSchema) {
     try {
       const QString where = InstallSharedServerSchema(options->server);
-      std::printf("The schema is installed (%s)\n", where.toLocal8Bit().constData());
+      std::printf("Схема установлена (%s)\n", where.toLocal8Bit().constData());
       return 0;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "userprop-host: %s\n", e.what());

@@ -16,6 +16,7 @@
 #include "pages/UserIntf_Frame.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/InputError.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
@@ -87,7 +88,32 @@ void Tfrm_UserProp::LoadAllPages() {
 }
 
 void Tfrm_UserProp::SaveAllPages() {
-  for (auto& page : *fr_List) page->SaveProps();
+  for (auto& page : *fr_List) {
+    try {
+      page->SaveProps();
+    } catch (const EInputError& error) {
+      // The user is to put the input right where it was typed, which may be on another page: that
+      // page comes into view and its control takes the focus, then the message goes on to the host.
+      ShowPageFor(*page, error.Control());
+      throw;
+    }
+  }
+}
+
+void Tfrm_UserProp::ShowPageFor(const TStdUserPropFrame& page, TWinControl* control) {
+  TTreeNodes& nodes = TreeView->Items();
+  for (int i = 0; i < nodes.Count(); ++i) {
+    TTreeNode* node = nodes.Item(i);
+    if (PageOf(node) != &page) continue;
+    // A search that hides the page's node ends, so that the tree shows where the user is.
+    if (node->Hidden()) {
+      edt_Search->SetText(QString());
+      search_->TextChanged();
+    }
+    TreeView->SetSelected(node);
+    break;
+  }
+  if (control && control->CanFocus()) control->SetFocus();
 }
 
 void Tfrm_UserProp::FormShow(TObject* Sender) {

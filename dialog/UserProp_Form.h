@@ -34,6 +34,7 @@ public:
   // In a view-only mode everything but the tree is disabled, so every page can still be browsed.
   virtual void CanDisableControl(TControl* control, bool enabled, bool& allow);
   void LoadAllPages();
+  // A page that refuses what the user typed (EInputError) is shown with that control focused.
   void SaveAllPages();
 
   // The exchange of user properties with the server, in its own file (UserPropExchange.cpp): one
@@ -93,6 +94,9 @@ protected:
   TScrollBox* pnl_Prop = nullptr;
 
 private:
+  // Selects the node of `page`, the whole tree shown again if a search hid it, and focuses
+  // `control` on it.
+  void ShowPageFor(const TStdUserPropFrame& page, TWinControl* control);
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.
   void FitWidthToPageArea();
   // Defaults are for a page with settings of its own, when the user may change them.

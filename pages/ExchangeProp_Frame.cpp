@@ -1,10 +1,14 @@
 #include "pages/ExchangeProp_Frame.h"
 
+#include <QHash>
 #include <QVariant>
+#include <algorithm>
 
 #include "host/base/StringValueList.h"
 #include "host/stores/Pelk2ClientParams.h"
 #include "host/ui/ReferenceEdit.h"
+#include "platform/sysutils/Quoting.h"
+#include "platform/vcl/InputError.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -22,6 +26,59 @@ QString WithTrailingBackslash(const QString& folder) {
 void ApplyTrailingBackslash(TEdit& edit) {
   const QString folder = WithTrailingBackslash(edit.Text());
   if (folder != edit.Text()) edit.SetText(folder);
+}
+
+// The memo's lines that name an entry, each with its line number (from 1) and its name: the part
+// before the first "=", as the list splits it; lines that hold nothing but blanks name nothing.
+struct TNamedLine {
+  int number;
+  QString name;
+};
+std::vector<TNamedLine> NamedLines(const QString& text) {
+  std::vector<TNamedLine> named;
+  const QStringList lines = text.split(u'\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || c == u'\t'; })) continue;
+    named.push_back({i + 1, line.left(line.indexOf(u'='))});
+  }
+  return named;
+}
+
+// "строки 1 «a» и 4 «A»"
+QString LinesOfOneName(const std::vector<TNamedLine>& lines) {
+  QStringList parts;
+  for (const TNamedLine& line : lines) parts << QStringLiteral("%1 %2").arg(line.number).arg(QuotedInput(line.name));
+  const QString last = parts.takeLast();
+  return QStringLiteral("строки %1 и %2").arg(parts.join(QStringLiteral(", ")), last);
+}
+
+// An INI section holds each name once (letter case aside), so two lines with one name would leave
+// one of them behind without a word. The user decides which, in the memo.
+void RefuseRepeatedNames(const QString& text, TMemo& memo) {
+  std::vector<std::vector<TNamedLine>> groups;
+  QHash<QString, std::size_t> groupOf;
+  for (TNamedLine& line : NamedLines(text)) {
+    const QString key = line.name.toCaseFolded();
+    const auto found = groupOf.constFind(key);
+    if (found == groupOf.cend()) {
+      groupOf.insert(key, groups.size());
+      groups.push_back({std::move(line)});
+    } else {
+      groups[found.value()].push_back(std::move(line));
+    }
+  }
+  QStringList repeated;
+  for (const auto& group : groups)
+    if (group.size() > 1) repeated << LinesOfOneName(group);
+  if (repeated.isEmpty()) return;
+  throw EInputError(
+      QStringLiteral("В списке INI-файлов обмена %1 %2. Каждое имя может встречаться в списке только один раз "
+                     "(заглавные и строчные буквы не различаются). Оставьте одну из этих строк или дайте "
+                     "остальным другие имена, затем нажмите OK снова.")
+          .arg(repeated.size() == 1 ? QStringLiteral("одно имя повторяется:") : QStringLiteral("повторяются имена:"),
+               repeated.join(QStringLiteral("; "))),
+      &memo);
 }
 
 }  // namespace
@@ -47,7 +104,9 @@ std::vector<Tfr_ExchangeProp::TUserProp> Tfr_ExchangeProp::UserProps() const {
 
 void Tfr_ExchangeProp::LoadProps() {
   const TPelk2ClientParams& params = Pelk2ClientParams();
-  memINIFiles->Lines().SetText(params.GetExchangeINIFiles().Text());
+  loadedINIFiles_ = params.GetExchangeINIFiles();
+  memINIFiles->Lines().SetText(loadedINIFiles_.Text());
+  loadedINIText_ = memINIFiles->Text();
   edtExportFolder->SetText(params.GetUFKExportFolder());
   edtImportFolder->SetText(params.GetUFKImportFolder());
   edtBackupFolder->SetText(params.GetUFKBackupFolder());
@@ -57,11 +116,17 @@ void Tfr_ExchangeProp::LoadProps() {
 
 void Tfr_ExchangeProp::SaveProps() {
   TPelk2ClientParams& params = Pelk2ClientParams();
-  // Every line as typed; what a line without "=" or an empty one means is the list's and the
-  // store's business. The store keeps a copy, so the list goes with this scope.
-  {
+  // A memo the user left as it was loaded gives the list back as loaded: a value that holds a line
+  // break shows as two lines, which read back would split the entry in two.
+  const QString typed = memINIFiles->Text();
+  if (typed == loadedINIText_) {
+    params.SetExchangeINIFiles(loadedINIFiles_);
+  } else {
+    RefuseRepeatedNames(typed, *memINIFiles);
+    // Every line as typed; what a line without "=" or an empty one means is the list's and the
+    // store's business. The store keeps a copy, so the list goes with this scope.
     TStringValueList files;
-    files.SetText(memINIFiles->Text());
+    files.SetText(typed);
     params.SetExchangeINIFiles(files);
   }
   for (TEdit* folder : {edtExportFolder, edtImportFolder, edtBackupFolder, edtImportCreditFolder})

@@ -36,6 +36,10 @@ private:
   std::vector<TUserProp> UserProps() const;
   static void SetFolderUserProp(const QString& folder, const QString& key, TStringValueList& values);
 
+  // The exchange INI list as LoadProps found it, and the memo's text that showed it.
+  TStringValueList loadedINIFiles_;
+  QString loadedINIText_;
+
   // Bound by name when the form is read.
   TMemo* memINIFiles = nullptr;  // one "name=full path" line per exchange INI file
   TEdit* edtExportFolder = nullptr;

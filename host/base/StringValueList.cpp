@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void TStringValueList::Clear() {
 
 void TStringValueList::SetValue(const QString& name, const QString& value) {
   if (name.contains(u'=') || name.contains(u'\n') || name.contains(u'\r'))
-    throw EListError(QStringLiteral("A list name cannot hold \"=\" or a line break: '%1'").arg(name));
+    throw EListError(QStringLiteral("Имя %1 в списке не может содержать знак «=» или перевод строки. Что сделать: уберите их из имени.").arg(QuotedInput(name)));
   const QString key = KeyOf(name);
   const auto found = positions_.constFind(key);
   if (found != positions_.cend()) {
@@ -43,7 +44,7 @@ int TStringValueList::IndexOfName(const QString& name) const { return positions_
 
 const TStringValueList::Entry& TStringValueList::At(int index) const {
   if (index < 0 || index >= Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что сделать: сообщите разработчикам, что вы делали перед этим.").arg(index));
   return entries_[static_cast<std::size_t>(index)];
 }
 

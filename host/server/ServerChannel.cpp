@@ -7,6 +7,6 @@ template class TInstalled<IServerChannel>;
 
 QString ExecXML(const QString& request) {
   IServerChannel* channel = TInstalled<IServerChannel>::Current();
-  if (!channel) throw EServerError(QStringLiteral("No connection to the application server"));
+  if (!channel) throw EServerError(QStringLiteral("Нет соединения с сервером приложений. Что сделать: перезапустите программу; если ошибка повторится, проверьте настройки сервера."));
   return channel->ExecXML(request);
 }

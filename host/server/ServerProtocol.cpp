@@ -8,7 +8,7 @@ XmlDocument ParseResult(const QString& text) {
   try {
     result.LoadXML(text);
   } catch (const EDOMError& e) {
-    throw EDOMError(QStringLiteral("The server's answer cannot be read. %1").arg(e.Message()));
+    throw EDOMError(QStringLiteral("Ответ сервера не удаётся прочитать. %1. Что сделать: повторите; если ошибка не исчезнет, сообщите администратору сервера.").arg(e.Message()));
   }
   return result;
 }
@@ -16,7 +16,7 @@ XmlDocument ParseResult(const QString& text) {
 QString GetStrAttr(const XmlElement& element, const QString& name) { return element.GetAttribute(name); }
 
 void AppendCDATAText(XmlElement element, const QString& text) {
-  CheckXmlChars(text, QStringLiteral("The value for %1").arg(element.TagName()));
+  CheckXmlChars(text, QStringLiteral("Значение для %1").arg(element.TagName()));
   qsizetype start = 0;
   bool appended = false;
   const auto appendSection = [&](qsizetype end) {
@@ -38,6 +38,6 @@ void AppendCDATAText(XmlElement element, const QString& text) {
 }
 
 void PutTextCDATA(XmlElement element, const QString& name, const QString& text) {
-  CheckXmlChars(text, QStringLiteral("The value for %1").arg(name));
+  CheckXmlChars(text, QStringLiteral("Значение для %1").arg(name));
   AppendCDATAText(element.AppendElement(name), text);
 }

@@ -17,12 +17,12 @@ const RecordList kRecordLists[] = {
 };
 
 [[noreturn]] void Refuse(const QString& reason) {
-  throw EServerError(QStringLiteral("Bad request: %1").arg(reason));
+  throw EServerError(QStringLiteral("Сервер отклонил запрос: %1. Что сделать: сообщите разработчикам, запрос составлен неверно.").arg(reason));
 }
 
 QString RequiredAttribute(const XmlElement& element, const QString& name) {
   if (!element.HasAttribute(name)) {
-    Refuse(QStringLiteral("element %1 has no attribute %2").arg(QuotedInput(element.TagName()), name));
+    Refuse(QStringLiteral("у элемента %1 нет атрибута %2").arg(QuotedInput(element.TagName()), name));
   }
   return element.GetAttribute(name);
 }
@@ -32,7 +32,7 @@ std::vector<XmlElement> ItemsOf(const XmlElement& parent, const QString& tag) {
   std::vector<XmlElement> items;
   for (const XmlNode& child : parent.ChildNodes()) {
     if (!child.IsElement() || child.AsElement().TagName() != tag) {
-      Refuse(QStringLiteral("%1 holds %2 where only %3 elements belong")
+      Refuse(QStringLiteral("в %1 есть %2, а допустимы только элементы %3")
                  .arg(QuotedInput(parent.TagName()), QuotedInput(child.NodeName()), tag));
     }
     items.push_back(child.AsElement());
@@ -59,7 +59,7 @@ void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     // A value goes to the dialog exactly as stored or not at all: one that XML could only carry
     // changed would be written back changed by an untouched OK.
     try {
-      CheckXmlChars(property.value, QStringLiteral("The value of user property %1 of user %2")
+      CheckXmlChars(property.value, QStringLiteral("Значение параметра %1 пользователя %2")
                                         .arg(QuotedInput(property.name))
                                         .arg(userId));
     } catch (const EDOMError& e) {
@@ -81,19 +81,19 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
     const bool isValue = child.IsElement() && child.AsElement().TagName() == QStringLiteral("PARAM_VALUE");
     const bool isLoaded = child.IsElement() && child.AsElement().TagName() == QStringLiteral("LOADED_VALUE");
     if (!isValue && !isLoaded) {
-      Refuse(QStringLiteral("property %1 holds %2 where only PARAM_VALUE and LOADED_VALUE belong")
+      Refuse(QStringLiteral("в параметре %1 есть %2, а допустимы только элементы PARAM_VALUE и LOADED_VALUE")
                  .arg(QuotedInput(name), QuotedInput(child.NodeName())));
     }
     std::optional<QString>& slot = isValue ? value : property.loadedValue;
-    if (slot) Refuse(QStringLiteral("property %1 holds %2 twice").arg(QuotedInput(name), child.NodeName()));
+    if (slot) Refuse(QStringLiteral("в параметре %1 элемент %2 повторяется").arg(QuotedInput(name), child.NodeName()));
     slot = child.AsElement().Text();
   }
-  if (!value) Refuse(QStringLiteral("property %1 needs exactly one PARAM_VALUE").arg(QuotedInput(name)));
+  if (!value) Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
   property.value = *value;
   if (item.HasAttribute(QStringLiteral("CHANGED"))) {
     const QString changed = item.GetAttribute(QStringLiteral("CHANGED"));
     if (changed != QStringLiteral("0") && changed != QStringLiteral("1")) {
-      Refuse(QStringLiteral("property %1 has CHANGED=%2 where 0 or 1 belongs").arg(QuotedInput(name), QuotedInput(changed)));
+      Refuse(QStringLiteral("у параметра %1 атрибут CHANGED равен %2, а допустимы только 0 и 1").arg(QuotedInput(name), QuotedInput(changed)));
     }
     property.changed = changed == QStringLiteral("1");
   }
@@ -108,7 +108,8 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     const QString owner = RequiredAttribute(item, QStringLiteral("SYSUSER_ID"));
     if (ParseUserId(owner) != userId) {
       throw EServerError(
-          QStringLiteral("Refused: property %1 is addressed to user %2, but this session is user %3")
+          QStringLiteral("Сервер отказал: параметр %1 адресован пользователю %2, а в этом сеансе работает "
+                         "пользователь %3. Ничего не сохранено.")
               .arg(QuotedInput(name), QuotedInput(owner))
               .arg(userId));
     }
@@ -119,12 +120,13 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
 }
 
 void AccessMode(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
-  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("an access request has no content"));
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе режима доступа не должно быть содержимого"));
   const std::int64_t mode = storage.AccessMode(refName);
   // A mode outside the type's range grants nothing: cut to a byte it could come out 0, full editing.
   if (mode < 0 || mode > std::numeric_limits<TRefAccessMode>::max()) {
-    throw EServerError(QStringLiteral("The access mode to reference %1 is stored as %2, which is not a whole number "
-                                      "from 0 to 255; no access is granted until it is repaired")
+    throw EServerError(QStringLiteral("Режим доступа к справочнику %1 записан как %2, а это не целое число от 0 до "
+                                      "255; доступ не дан. Что сделать: администратору — исправить режим доступа "
+                                      "в базе данных сервера.")
                            .arg(QuotedInput(refName))
                            .arg(mode));
   }
@@ -136,8 +138,8 @@ void List(const QString& refName, const XmlElement& request, XmlElement answer, 
   for (const RecordList& candidate : kRecordLists) {
     if (refName.compare(QString::fromLatin1(candidate.refName), Qt::CaseInsensitive) == 0) list = &candidate;
   }
-  if (!list) Refuse(QStringLiteral("the server keeps no record list %1").arg(QuotedInput(refName)));
-  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("a list request has no content"));
+  if (!list) Refuse(QStringLiteral("у сервера нет списка записей %1").arg(QuotedInput(refName)));
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе списка не должно быть содержимого"));
   const QString tag = QString::fromLatin1(list->refName);
   for (const QStringList& row : storage.Records(*list)) {
     XmlElement record = answer.AppendElement(tag);
@@ -158,7 +160,7 @@ QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUser
   }
   const XmlElement root = request.DocumentElement();
   if (root.TagName() != QStringLiteral("REFERENCE")) {
-    Refuse(QStringLiteral("the root element is not REFERENCE"));
+    Refuse(QStringLiteral("корневой элемент — не REFERENCE"));
   }
   const QString refName = RequiredAttribute(root, QStringLiteral("ref_name"));
   const QString action = RequiredAttribute(root, QStringLiteral("action"));
@@ -179,7 +181,7 @@ QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUser
   } else if (action == QStringLiteral("list")) {
     List(refName, root, result, storage);
   } else {
-    Refuse(QStringLiteral("unknown action %1 on reference %2").arg(QuotedInput(action), QuotedInput(refName)));
+    Refuse(QStringLiteral("неизвестное действие %1 над справочником %2").arg(QuotedInput(action), QuotedInput(refName)));
   }
   return answer.XML();
 }

@@ -20,7 +20,7 @@ TRefAccessMode TSysDM::GetReferenceAccessMode(const QString& refName) const {
   const int mode = StrToIntDef(text, -1);
   if (mode < 0 || mode > 255) {
     throw EServerError(
-        QStringLiteral("The server answered no access mode to reference %1 (ACCESS_MODE=%2)")
+        QStringLiteral("Сервер не сообщил режим доступа к справочнику %1 (ACCESS_MODE=%2). Что сделать: повторите; если ошибка не исчезнет, сообщите администратору сервера.")
             .arg(refName, QuotedInput(text)));
   }
   return static_cast<TRefAccessMode>(mode);
@@ -33,6 +33,6 @@ void TSysDM::RefreshDataset() {
 
 TSysDM& SysDM() {
   TSysDM* instance = TInstalled<TSysDM>::Current();
-  if (!instance) throw EServerError(QStringLiteral("The system data module has not been created"));
+  if (!instance) throw EServerError(QStringLiteral("Внутренняя ошибка программы: системный модуль данных не создан. Что сделать: перезапустите программу; если ошибка повторится, сообщите разработчикам."));
   return *instance;
 }

@@ -7,6 +7,7 @@
 #include "host/stores/IniDocument.h"
 #include "host/stores/IniValues.h"
 #include "host/stores/StoreError.h"
+#include "host/stores/StoreMessages.h"
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/FileLock.h"
@@ -25,7 +26,7 @@ const QString kServerUpdateKind = QStringLiteral("ServerUpdateKind");
 template <class Store>
 struct TField {
   const char* key;
-  const char* expected;
+  QString (*expected)();
   QString (*format)(const Store&);
   bool (*parse)(Store&, const QString&);
 };
@@ -38,7 +39,7 @@ constexpr const char* IniKey(const char* name) { return name[0] == '_' ? name + 
 // from the value's name, so they cannot drift apart.
 #define USERPROP_FIELD(Store, Kind, Name)                                   \
   TField<Store> {                                                          \
-    IniKey(#Name), Kind##Expected,                                         \
+    IniKey(#Name), &Kind##Expected,                                        \
     [](const Store& s) { return FormatIni##Kind(s.Get##Name()); },         \
     [](Store& s, const QString& text) {                                    \
       const auto value = ParseIni##Kind(text);                             \
@@ -47,18 +48,13 @@ constexpr const char* IniKey(const char* name) { return name[0] == '_' ? name + 
     }                                                                      \
   }
 
-constexpr const char* BoolExpected = "true or false (or 1/0, yes/no, on/off)";
-constexpr const char* IntExpected = "a whole number within 32 bits";
-constexpr const char* ColorExpected = "a colour such as 0x20000000";
-
 QString FormatIniString(const QString& value) { return value; }
 std::optional<QString> ParseIniString(const QString& text) { return text; }
-constexpr const char* StringExpected = "a string";
 
 #define CLIENT(Kind, Name, initial) USERPROP_FIELD(TClientParams, Kind, Name),
 const TField<TClientParams> kClientFields[] = {
     USERPROP_CLIENT_PARAMS(CLIENT)
-    {"StickDocumentLogBottomAvailable", BoolExpected,
+    {"StickDocumentLogBottomAvailable", &BoolExpected,
      [](const TClientParams& s) { return FormatIniBool(s.StickDocumentLogBottomAvailable); },
      [](TClientParams& s, const QString& text) {
        const auto value = ParseIniBool(text);
@@ -72,7 +68,7 @@ const TField<TClientParams> kClientFields[] = {
 const TField<TUpdaterParams> kUpdaterFields[] = {
     USERPROP_UPDATER_PARAMS(UPDATER)
     // Fixed when the store is made; see MakeUpdaterParams.
-    {"ServerUpdateKind", IntExpected, [](const TUpdaterParams& s) { return FormatIniInt(s.GetServerUpdateKind()); },
+    {"ServerUpdateKind", &IntExpected, [](const TUpdaterParams& s) { return FormatIniInt(s.GetServerUpdateKind()); },
      nullptr},
 };
 #undef UPDATER
@@ -82,14 +78,9 @@ const TField<TPelk2ClientParams> kPelk2Fields[] = {USERPROP_PELK2_CLIENT_PARAMS(
 #undef PELK2
 #undef USERPROP_FIELD
 
-[[noreturn]] void FailAt(const QString& path, int line, const QString& what) {
-  throw EStoreError(QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(what));
-}
-
-[[noreturn]] void FailValue(const QString& path, const QString& key, const char* expected,
+[[noreturn]] void FailValue(const QString& path, const QString& key, QString (*expected)(),
                             const TIniDocument::TValue& value) {
-  FailAt(path, value.line,
-         QStringLiteral("%1 must be %2, not %3").arg(key, QLatin1String(expected), QuotedInput(value.text)));
+  throw EStoreError(FileValueFault(path, value.line, key, value.text, expected()));
 }
 
 template <class Store>
@@ -126,7 +117,10 @@ TStringValueList ReadExchangeINIFiles(const TIniDocument& document, const QStrin
       list.SetValue(name, value.text);
     } catch (const EListError&) {
       // In our own words: the list's message quotes the whole name, however long it is.
-      FailAt(path, value.line, QStringLiteral("a list name cannot hold \"=\" or a line break: %1").arg(QuotedInput(name)));
+      throw EStoreError(FileLineFault(path, value.line,
+                                      QStringLiteral("имя %1 в списке не может содержать знак «=» или перевод строки")
+                                          .arg(QuotedInput(name)),
+                                      FixTheLineAdvice()));
     }
   }
   return list;
@@ -141,9 +135,11 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& path) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QStringDecoder lineDecoder(QStringDecoder::Utf8);
     const QString line = lineDecoder.decode(lines[i]);
-    if (lineDecoder.hasError()) FailAt(path, static_cast<int>(i + 1), QStringLiteral("the text is not valid UTF-8"));
+    if (lineDecoder.hasError())
+      throw EStoreError(FileLineFault(path, static_cast<int>(i + 1), QStringLiteral("текст не в кодировке UTF-8"),
+                                      SaveAsUtf8Advice()));
   }
-  throw EStoreError(QStringLiteral("%1: the text is not valid UTF-8").arg(path));
+  throw EStoreError(FileFault(path, QStringLiteral("текст не в кодировке UTF-8"), SaveAsUtf8Advice()));
 }
 
 std::optional<TIniDocument> ReadDocument(const QString& path) {
@@ -246,7 +242,8 @@ bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
   const TClientIniValues now = ClientIniValues(stores);
   if (now == read) return false;
   const QString path = ClientIniPath(folder);
-  if (!MakePrivateFolder(folder)) throw EStoreError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
+  if (QString why; !MakePrivateFolder(folder, &why))
+    throw EStoreError(QStringLiteral("Не удалось сохранить файл %1: %2.").arg(path, why));
   std::optional<TFileLock> lock;
   try {
     lock.emplace(path);

@@ -7,6 +7,6 @@ template class TInstalled<TClientParams>;
 
 TClientParams& ClientParams() {
   TClientParams* instance = TInstalled<TClientParams>::Current();
-  if (!instance) throw EStoreError(QStringLiteral("The parameter store ClientParams has not been created"));
+  if (!instance) throw EStoreError(QStringLiteral("Хранилище параметров ClientParams не создано: программа-хост не подготовила сеанс. Что сделать: перезапустите программу; если ошибка повторится, сообщите разработчикам."));
   return *instance;
 }

@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include "host/stores/StoreError.h"
+#include "host/stores/StoreMessages.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
@@ -82,7 +83,7 @@ public:
   TLineParser(const QString& source, int line) : source_(source), line_(line) {}
 
   [[noreturn]] void Fail(const QString& what) const {
-    throw EStoreError(QStringLiteral("%1, line %2: %3").arg(source_).arg(line_).arg(what));
+    throw EStoreError(FileLineFault(source_, line_, what, FixTheLineAdvice()));
   }
 
   // Reads a quoted string that starts at text[pos]; pos ends after the closing quote.
@@ -108,16 +109,16 @@ public:
           char16_t code = 0;
           for (int i = 0; i < 4; ++i, ++pos) {
             const int digit = pos < text.size() ? HexDigit(text[pos]) : -1;
-            if (digit < 0) Fail(QStringLiteral("\\u must be followed by four hexadecimal digits"));
+            if (digit < 0) Fail(QStringLiteral("за \\u должны следовать четыре шестнадцатеричные цифры"));
             code = static_cast<char16_t>(code * 16 + digit);
           }
           out += QChar(code);
           break;
         }
-        default: Fail(QStringLiteral("unknown escape \\%1 in a quoted string").arg(e));
+        default: Fail(QStringLiteral("в строке в кавычках неизвестное сочетание \\%1 (допустимы \\\\ \\\" \\n \\r \\t \\uXXXX)").arg(e));
       }
     }
-    Fail(QStringLiteral("the quoted string has no closing quote"));
+    Fail(QStringLiteral("у строки в кавычках нет закрывающей кавычки"));
   }
 
   // A key or a value: quoted, or everything as written.
@@ -125,7 +126,7 @@ public:
     if (text.isEmpty() || text.front() != u'"') return text.toString();
     qsizetype pos = 0;
     QString out = Unquote(text, pos);
-    if (!Trimmed(text.sliced(pos)).isEmpty()) Fail(QStringLiteral("only blanks may follow the closing quote"));
+    if (!Trimmed(text.sliced(pos)).isEmpty()) Fail(QStringLiteral("после закрывающей кавычки допустимы только пробелы"));
     return out;
   }
 
@@ -136,13 +137,13 @@ public:
       qsizetype pos = 0;
       key = Unquote(line, pos);
       while (pos < line.size() && IsBlank(line[pos])) ++pos;
-      if (pos >= line.size() || line[pos] != u'=') Fail(QStringLiteral("a quoted key must be followed by \"=\""));
+      if (pos >= line.size() || line[pos] != u'=') Fail(QStringLiteral("за ключом в кавычках должен следовать знак «=»"));
       separator = pos;
     } else {
       separator = line.indexOf(u'=');
-      if (separator < 0) Fail(QStringLiteral("expected Key=Value, a [Section] header or a comment"));
+      if (separator < 0) Fail(QStringLiteral("нужна строка вида Ключ=Значение, заголовок [Раздел] или комментарий"));
       const QStringView raw = Trimmed(line.first(separator));
-      if (raw.isEmpty()) Fail(QStringLiteral("the key is missing before \"=\""));
+      if (raw.isEmpty()) Fail(QStringLiteral("перед знаком «=» нет ключа"));
       key = raw.toString();
     }
     return {key, Text(Trimmed(line.sliced(separator + 1)))};
@@ -181,20 +182,20 @@ TIniDocument TIniDocument::Parse(const QString& text, const QString& source) {
       continue;
     }
     if (content.front() == u'[') {
-      if (content.back() != u']') parser.Fail(QStringLiteral("a section header must end with \"]\""));
+      if (content.back() != u']') parser.Fail(QStringLiteral("заголовок раздела должен заканчиваться знаком «]»"));
       const QString name = Trimmed(content.sliced(1, content.size() - 2)).toString();
-      if (name.isEmpty()) parser.Fail(QStringLiteral("the section has no name"));
+      if (name.isEmpty()) parser.Fail(QStringLiteral("у раздела нет имени"));
       if (const TSection* previous = document.FindSection(name))
-        parser.Fail(QStringLiteral("section %1 repeats the one of line %2").arg(QuotedInput(u'[' + name + u']')).arg(previous->line));
+        parser.Fail(QStringLiteral("раздел %1 уже был в строке %2").arg(QuotedInput(u'[' + name + u']')).arg(previous->line));
       document.index_.insert(Folded(name), document.sections_.size());
       document.sections_.push_back(TSection{name, line.toString(), number, {}, {}});
       continue;
     }
-    if (document.sections_.size() == 1) parser.Fail(QStringLiteral("a key before the first [Section] header"));
+    if (document.sections_.size() == 1) parser.Fail(QStringLiteral("ключ стоит раньше первого заголовка раздела [Раздел]"));
     auto [key, value] = parser.Entry(content);
     const QString folded = Folded(key);
     if (const auto found = current->keys.constFind(folded); found != current->keys.cend()) {
-      parser.Fail(QStringLiteral("key %1 repeats the one of line %2 in section %3")
+      parser.Fail(QStringLiteral("ключ %1 уже был в строке %2 раздела %3")
                       .arg(QuotedInput(key))
                       .arg(current->lines[found.value()].value.line)
                       .arg(QuotedInput(u'[' + current->name + u']')));
@@ -283,7 +284,18 @@ void TIniDocument::ReplaceSection(const QString& section,
     if (target.lines[i].isEntry) lastEntry = i + 1;
   std::vector<TLine> lines;
   lines.reserve(entries.size() + target.lines.size() - lastEntry);
-  for (const auto& [key, value] : entries) lines.push_back(TLine{EntryLine(key, value), true, key, TValue{value, 0}});
+  for (const auto& [key, value] : entries) {
+    // An entry that stays, its key spelt alike and its value the same, keeps the line it had.
+    const auto found = target.keys.constFind(Folded(key));
+    if (found != target.keys.cend()) {
+      const TLine& before = target.lines[found.value()];
+      if (before.key == key && before.value.text == value) {
+        lines.push_back(before);
+        continue;
+      }
+    }
+    lines.push_back(TLine{EntryLine(key, value), true, key, TValue{value, 0}});
+  }
   for (std::size_t i = lastEntry; i < target.lines.size(); ++i) lines.push_back(std::move(target.lines[i]));
   target.lines = std::move(lines);
   target.Reindex();

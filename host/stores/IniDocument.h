@@ -41,7 +41,8 @@ public:
   // Adds the section and the key at their ends when absent. A line whose value is already this one
   // stays as it was written.
   void Set(const QString& section, const QString& key, const QString& value);
-  // The section's entries become exactly these, in this order; the comments among them go.
+  // The section's entries become exactly these, in this order; the comments among them go. An
+  // entry whose key is spelt as before and whose value is the same keeps its line as written.
   void ReplaceSection(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
 
 private:

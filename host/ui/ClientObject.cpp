@@ -16,7 +16,7 @@ void TClientObject::set_Form(TStdCustomForm* form) {
 
 namespace {
 HRESULT NoForm() {
-  SetComErrorMessage(QStringLiteral("The object has no form to show"));
+  SetComErrorMessage(QStringLiteral("Внутренняя ошибка программы: у объекта нет формы, которую можно показать"));
   return E_UNEXPECTED;
 }
 }  // namespace

@@ -75,7 +75,7 @@ QString TReferenceEdit::Text() const { return edit_->text(); }
 void TReferenceEdit::SetText(const QString& text) { edit_->setText(text); }
 
 std::vector<TReferenceRecord> TReferenceEdit::LoadRecords() const {
-  if (refName_.isEmpty()) throw EServerError(QStringLiteral("The lookup edit %1 names no reference").arg(Name()));
+  if (refName_.isEmpty()) throw EServerError(QStringLiteral("Внутренняя ошибка программы: поле выбора %1 не указывает справочник").arg(Name()));
   XmlDocument request;
   request.LoadXML(QStringLiteral("<REFERENCE action=\"list\"/>"));
   request.DocumentElement().SetAttribute(QStringLiteral("ref_name"), refName_);
@@ -99,7 +99,7 @@ bool TReferenceEdit::Lookup() {
       SetValue(value);
       return true;
     }
-  throw EServerError(QStringLiteral("The records of %1 have no field %2").arg(refName_, resultFieldName_));
+  throw EServerError(QStringLiteral("В записях справочника %1 нет поля %2. Что сделать: сообщите администратору сервера.").arg(refName_, resultFieldName_));
 }
 
 TReferenceEdit::TChooser TReferenceEdit::SetChooser(TChooser chooser) {

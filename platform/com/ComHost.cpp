@@ -49,13 +49,13 @@ HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObjec
   ::dlerror();
   void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    SetComErrorMessage(QStringLiteral("Cannot load the module %1: %2").arg(QuotedInput(path), DlError(path)));
+    SetComErrorMessage(QStringLiteral("Не удалось загрузить модуль %1: %2. Что сделать: проверьте, что модуль установлен, или зарегистрируйте его заново.").arg(QuotedInput(path), DlError(path)));
     return CO_E_DLLNOTFOUND;
   }
   auto function = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"));
   if (function == nullptr) {
     ::dlclose(handle);
-    SetComErrorMessage(QStringLiteral("The module %1 exports no DllGetClassObject").arg(QuotedInput(path)));
+    SetComErrorMessage(QStringLiteral("Модуль %1 не экспортирует DllGetClassObject: это не модуль объектов. Что сделать: зарегистрируйте нужный модуль заново.").arg(QuotedInput(path)));
     return CO_E_ERRORINDLL;
   }
   modules.byPath.emplace(path, LoadedModule{handle, function});
@@ -64,7 +64,7 @@ HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObjec
 }
 
 QString RelativeModulePathMessage(const TRegisteredPath& relative) {
-  return QStringLiteral("The registry key %1 names the module by the relative path %2, which is not loaded; register the module again so that the key holds its absolute path")
+  return QStringLiteral("Ключ реестра %1 указывает модуль относительным путём %2; такой модуль не загружается. Что сделать: зарегистрируйте модуль заново, чтобы ключ содержал абсолютный путь.")
       .arg(QuotedInput(relative.key), QuotedInput(relative.path));
 }
 
@@ -83,7 +83,7 @@ HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid) {
   if (clsid == nullptr) return E_INVALIDARG;
   *clsid = GUID_NULL;
   if (!IsProgIDText(progID)) {
-    SetComErrorMessage(QStringLiteral("%1 is not a ProgID").arg(QuotedInput(progID)));
+    SetComErrorMessage(QStringLiteral("%1 — не программный идентификатор (ProgID)").arg(QuotedInput(progID)));
     return CO_E_CLASSSTRING;
   }
   std::optional<QString> text;
@@ -93,12 +93,12 @@ HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid) {
     return HandleComException(REGDB_E_READREGDB);
   }
   if (!text) {
-    SetComErrorMessage(QStringLiteral("The ProgID %1 is not registered").arg(QuotedInput(progID)));
+    SetComErrorMessage(QStringLiteral("Программный идентификатор %1 не зарегистрирован. Что сделать: зарегистрируйте модуль.").arg(QuotedInput(progID)));
     return CO_E_CLASSSTRING;
   }
   const std::optional<GUID> guid = TryStringToGUID(*text);
   if (!guid) {
-    SetComErrorMessage(QStringLiteral("The ProgID %1 names the invalid CLSID %2").arg(QuotedInput(progID), QuotedInput(*text)));
+    SetComErrorMessage(QStringLiteral("Программный идентификатор %1 указывает неверный идентификатор класса %2. Что сделать: зарегистрируйте модуль заново.").arg(QuotedInput(progID), QuotedInput(*text)));
     return CO_E_CLASSSTRING;
   }
   *clsid = *guid;
@@ -111,7 +111,7 @@ HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* ser
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if ((clsContext & CLSCTX_INPROC_SERVER) == 0) {
-    SetComErrorMessage(QStringLiteral("Class %1 has only in-process servers").arg(GUIDToString(clsid)));
+    SetComErrorMessage(QStringLiteral("Класс %1 доступен только как внутрипроцессный сервер").arg(GUIDToString(clsid)));
     return REGDB_E_CLASSNOTREG;
   }
   TRegistryFile registry;
@@ -123,7 +123,7 @@ HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* ser
   const std::optional<QString> modulePath =
       registry.ReadString(ClassesRootKey(QStringLiteral("CLSID\\%1\\InprocServer32").arg(GUIDToString(clsid))), QString());
   if (!modulePath || modulePath->isEmpty()) {
-    SetComErrorMessage(QStringLiteral("Class %1 is not registered").arg(GUIDToString(clsid)));
+    SetComErrorMessage(QStringLiteral("Класс %1 не зарегистрирован. Что сделать: зарегистрируйте модуль.").arg(GUIDToString(clsid)));
     return REGDB_E_CLASSNOTREG;
   }
   // dlopen would look a relative path up from the working folder (or the library path), and a

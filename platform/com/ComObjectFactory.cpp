@@ -67,7 +67,7 @@ HRESULT TComObjectFactory::LockServer(bool lock) {
 
 TComPtr<TComObject> TComObjectFactory::CreateComObject() {
   TComPtr<TComObject> created(create_(*this));
-  if (!created) throw EComError(QStringLiteral("The factory of %1 made no object").arg(className_));
+  if (!created) throw EComError(QStringLiteral("Внутренняя ошибка программы: фабрика класса %1 не создала объект").arg(className_));
   created->Initialize();
   return created;
 }
@@ -82,7 +82,7 @@ namespace {
 const TCoClassInfo& CoClassOf(TComModule& module, const CLSID& classID) {
   const TTypeLibrary& typeLib = module.TypeLib();
   if (const TCoClassInfo* coClass = typeLib.FindCoClass(classID)) return *coClass;
-  throw EComError(QStringLiteral("Type library %1 declares no coclass %2").arg(typeLib.name, GUIDToString(classID)));
+  throw EComError(QStringLiteral("В библиотеке типов %1 нет класса %2. Что сделать: переустановите программу.").arg(typeLib.name, GUIDToString(classID)));
 }
 
 }  // namespace

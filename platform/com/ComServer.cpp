@@ -10,7 +10,7 @@
 
 TComServer::TComServer(std::span<const TModuleUnit> units, TResourcesFunction resources)
     : units_(units), resources_(resources) {
-  if (resources_ == nullptr) throw EComError(QStringLiteral("A COM server needs the resource function of its module"));
+  if (resources_ == nullptr) throw EComError(QStringLiteral("Внутренняя ошибка программы: серверу объектов нужна функция ресурсов его модуля"));
 }
 
 TComServer::~TComServer() { FinaliseModule(); }
@@ -18,7 +18,7 @@ TComServer::~TComServer() { FinaliseModule(); }
 void TComServer::EnsureModuleInitialised() {
   if (initialised_) return;
   if (initialising_) {
-    throw EComError(QStringLiteral("Start-up of module %1 re-entered from unit %2")
+    throw EComError(QStringLiteral("Внутренняя ошибка программы: запуск модуля %1 повторно вызван из блока %2")
                         .arg(ModulePath(), QLatin1String(units_[initialisedUnits_].name)));
   }
   initialising_ = true;
@@ -77,7 +77,7 @@ const TTypeLibrary& TComServer::TypeLib() {
   if (!typeLib_) {
     const ResourceEntry* resource = FindTypeLibResource(resources_());
     if (resource == nullptr)
-      throw EComError(QStringLiteral("Module %1 holds no type library (resource %2)")
+      throw EComError(QStringLiteral("В модуле %1 нет библиотеки типов (ресурс %2). Что сделать: переустановите программу.")
                           .arg(ModulePath(), QLatin1String(kTypeLibResourceName)));
     typeLib_ = std::make_unique<TTypeLibrary>(
         ReadTypeLibrary(resource->Bytes(), QString::fromUtf8(resource->sourcePath)));
@@ -95,7 +95,7 @@ QString TComServer::ServerName() {
 QString TComServer::ModulePath() const {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<const void*>(resources_), &info) == 0 || info.dli_fname == nullptr)
-    throw EComError(QStringLiteral("Cannot tell which module holds this COM server"));
+    throw EComError(QStringLiteral("Внутренняя ошибка программы: не удалось определить модуль этого сервера объектов"));
   return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
 }
 
@@ -147,7 +147,7 @@ HRESULT TComServer::DllGetClassObject(const CLSID& clsid, const IID& riid, void*
     EnsureModuleInitialised();
     TComObjectFactory* factory = classManager_.GetFactoryFromClassID(clsid);
     if (factory == nullptr || factory->Instancing() == ciInternal) {
-      SetComErrorMessage(QStringLiteral("Module %1 serves no class %2").arg(ModulePath(), GUIDToString(clsid)));
+      SetComErrorMessage(QStringLiteral("Модуль %1 не обслуживает класс %2. Что сделать: зарегистрируйте модуль заново.").arg(ModulePath(), GUIDToString(clsid)));
       return CLASS_E_CLASSNOTAVAILABLE;
     }
     return factory->QueryInterface(riid, object);

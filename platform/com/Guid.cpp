@@ -31,7 +31,7 @@ std::optional<GUID> TryStringToGUID(const QString& text) {
 
 GUID StringToGUID(const QString& text) {
   if (auto guid = TryStringToGUID(text)) return *guid;
-  throw EConvertError(QStringLiteral("%1 is not a valid GUID").arg(QuotedInput(text)));
+  throw EConvertError(QStringLiteral("%1 — не GUID").arg(QuotedInput(text)));
 }
 
 std::size_t HashGUID(const GUID& guid) noexcept {

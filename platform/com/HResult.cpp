@@ -9,26 +9,26 @@ struct KnownCode {
 };
 
 constexpr KnownCode kKnownCodes[] = {
-    {S_OK, "S_OK", "The operation completed successfully"},
-    {S_FALSE, "S_FALSE", "The operation completed with a negative answer"},
-    {E_NOTIMPL, "E_NOTIMPL", "Not implemented"},
-    {E_NOINTERFACE, "E_NOINTERFACE", "No such interface supported"},
-    {E_POINTER, "E_POINTER", "Invalid pointer"},
-    {E_FAIL, "E_FAIL", "Unspecified error"},
-    {E_UNEXPECTED, "E_UNEXPECTED", "Catastrophic failure"},
-    {E_OUTOFMEMORY, "E_OUTOFMEMORY", "Not enough memory resources are available to complete this operation"},
-    {E_INVALIDARG, "E_INVALIDARG", "The parameter is incorrect"},
-    {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "Class does not support aggregation"},
-    {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "ClassFactory cannot supply requested class"},
-    {REGDB_E_READREGDB, "REGDB_E_READREGDB", "Could not read key from registry"},
-    {REGDB_E_WRITEREGDB, "REGDB_E_WRITEREGDB", "Could not write key to registry"},
-    {REGDB_E_INVALIDVALUE, "REGDB_E_INVALIDVALUE", "Invalid value for registry"},
-    {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Class not registered"},
-    {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "Invalid class string"},
-    {CO_E_DLLNOTFOUND, "CO_E_DLLNOTFOUND", "DLL for class not found"},
-    {CO_E_ERRORINDLL, "CO_E_ERRORINDLL", "Error in the DLL"},
-    {SELFREG_E_TYPELIB, "SELFREG_E_TYPELIB", "The server could not register its type library"},
-    {SELFREG_E_CLASS, "SELFREG_E_CLASS", "The server could not register its classes"},
+    {S_OK, "S_OK", "Операция выполнена успешно"},
+    {S_FALSE, "S_FALSE", "Операция выполнена с отрицательным ответом"},
+    {E_NOTIMPL, "E_NOTIMPL", "Не реализовано"},
+    {E_NOINTERFACE, "E_NOINTERFACE", "Такой интерфейс не поддерживается"},
+    {E_POINTER, "E_POINTER", "Недопустимый указатель"},
+    {E_FAIL, "E_FAIL", "Неуточнённая ошибка"},
+    {E_UNEXPECTED, "E_UNEXPECTED", "Непредвиденная ошибка"},
+    {E_OUTOFMEMORY, "E_OUTOFMEMORY", "Для выполнения операции не хватает памяти"},
+    {E_INVALIDARG, "E_INVALIDARG", "Неверный параметр"},
+    {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "Класс не поддерживает агрегирование"},
+    {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "Фабрика классов не может создать запрошенный класс"},
+    {REGDB_E_READREGDB, "REGDB_E_READREGDB", "Не удалось прочитать ключ реестра"},
+    {REGDB_E_WRITEREGDB, "REGDB_E_WRITEREGDB", "Не удалось записать ключ реестра"},
+    {REGDB_E_INVALIDVALUE, "REGDB_E_INVALIDVALUE", "Недопустимое значение реестра"},
+    {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Класс не зарегистрирован"},
+    {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "Неверная строка класса"},
+    {CO_E_DLLNOTFOUND, "CO_E_DLLNOTFOUND", "Модуль класса не найден"},
+    {CO_E_ERRORINDLL, "CO_E_ERRORINDLL", "Ошибка в модуле"},
+    {SELFREG_E_TYPELIB, "SELFREG_E_TYPELIB", "Сервер не смог зарегистрировать свою библиотеку типов"},
+    {SELFREG_E_CLASS, "SELFREG_E_CLASS", "Сервер не смог зарегистрировать свои классы"},
 };
 
 const KnownCode* Find(HRESULT hr) {
@@ -49,6 +49,6 @@ QString HResultToString(HRESULT hr) {
 }
 
 QString HResultDescription(HRESULT hr) {
-  if (const KnownCode* known = Find(hr)) return QString::fromLatin1(known->description);
-  return QStringLiteral("Unknown error %1").arg(Hex(hr));
+  if (const KnownCode* known = Find(hr)) return QString::fromUtf8(known->description);
+  return QStringLiteral("Неизвестная ошибка %1").arg(Hex(hr));
 }

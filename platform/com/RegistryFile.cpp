@@ -38,7 +38,7 @@ bool IsTypedValue(QStringView text) {
 }
 
 [[noreturn]] void FailAtLine(const QString& source, qsizetype line, const QString& what) {
-  throw ERegistryError(QStringLiteral("Registry %1, line %2: %3").arg(source).arg(line).arg(what));
+  throw ERegistryError(QStringLiteral("Реестр классов %1, строка %2: %3. Что сделать: исправьте эту строку или зарегистрируйте модуль заново (userprop-host --register); файл оставлен как есть.").arg(source).arg(line).arg(what));
 }
 
 bool DecodesCleanly(QStringConverter::Encoding encoding, QByteArrayView bytes) {
@@ -64,12 +64,12 @@ QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding, const 
     if (!atEnd && !atBreak) continue;
     const QByteArrayView content = bytes.sliced(start, (atEnd ? bytes.size() : i) - start);
     if (!DecodesCleanly(encoding, content))
-      FailAtLine(source, line, QStringLiteral("the line is not valid %1").arg(QLatin1String(encodingName)));
+      FailAtLine(source, line, QStringLiteral("строка не в кодировке %1").arg(QLatin1String(encodingName)));
     if (atEnd) break;
     ++line;
     start = i + unit;
   }
-  throw ERegistryError(QStringLiteral("Registry %1: the text is not valid %2").arg(source, QLatin1String(encodingName)));
+  throw ERegistryError(QStringLiteral("Реестр классов %1: текст не в кодировке %2. Что сделать: исправьте эту строку или зарегистрируйте модуль заново (userprop-host --register); файл оставлен как есть.").arg(source, QLatin1String(encodingName)));
 }
 
 bool IsKeyPath(const QString& path) {
@@ -82,7 +82,7 @@ bool IsKeyPath(const QString& path) {
 }
 
 void CheckKeyPath(const QString& path) {
-  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("%1 is not a registry key path").arg(QuotedInput(path)));
+  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path)));
 }
 
 QString Quoted(const QString& text) {
@@ -115,9 +115,9 @@ public:
   template <class Sink>
   void Parse(Sink& sink) {
     for (qsizetype i = 0; i < lines_.size(); ++i)
-      if (HasUnpairedSurrogate(lines_[i])) Fail(i + 1, QStringLiteral("the line holds half of a surrogate pair"));
+      if (HasUnpairedSurrogate(lines_[i])) Fail(i + 1, QStringLiteral("в строке половина суррогатной пары"));
     if (lines_.empty() || TrimmedEnd(lines_.front()) != QLatin1String(kRegistryHeader))
-      Fail(1, QStringLiteral("the file does not start with \"%1\"").arg(QLatin1String(kRegistryHeader)));
+      Fail(1, QStringLiteral("файл начинается не с «%1»").arg(QLatin1String(kRegistryHeader)));
     bool inKey = false;
     for (index_ = 1; index_ < lines_.size(); ++index_) {
       const QString content = lines_[index_].trimmed();
@@ -126,7 +126,7 @@ public:
         sink.OnKey(KeyHeader(content));
         inKey = true;
       } else {
-        if (!inKey) Fail(QStringLiteral("a value before the first key"));
+        if (!inKey) Fail(QStringLiteral("значение стоит раньше первого ключа"));
         ValueLine(content, sink);
       }
     }
@@ -137,10 +137,10 @@ private:
   [[noreturn]] void Fail(const QString& what) const { Fail(index_ + 1, what); }
 
   QString KeyHeader(const QString& content) const {
-    if (!content.endsWith(QLatin1Char(']'))) Fail(QStringLiteral("unterminated key header"));
-    if (content.startsWith(QLatin1String("[-"))) Fail(QStringLiteral("a key deletion has no place in a stored registry"));
+    if (!content.endsWith(QLatin1Char(']'))) Fail(QStringLiteral("заголовок ключа не закрыт знаком «]»"));
+    if (content.startsWith(QLatin1String("[-"))) Fail(QStringLiteral("удалению ключа не место в сохранённом реестре"));
     const QString path = content.mid(1, content.size() - 2);
-    if (!IsKeyPath(path)) Fail(QStringLiteral("%1 is not a registry key path").arg(QuotedInput(path)));
+    if (!IsKeyPath(path)) Fail(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path)));
     return path;
   }
 
@@ -155,12 +155,12 @@ private:
       }
       if (c == u'\\') {
         if (pos + 1 >= content.size() || (content[pos + 1] != u'\\' && content[pos + 1] != u'"'))
-          Fail(QStringLiteral("a backslash in a string must be written \\\\"));
+          Fail(QStringLiteral("обратная косая черта в строке записывается как \\\\"));
         ++pos;
       }
       result += content[pos];
     }
-    Fail(QStringLiteral("unterminated string"));
+    Fail(QStringLiteral("строка не закрыта кавычкой"));
   }
 
   template <class Sink>
@@ -172,29 +172,29 @@ private:
     } else if (content.startsWith(QLatin1Char('"'))) {
       name = QuotedAt(content, pos);
     } else {
-      Fail(QStringLiteral("expected a key, a value or a comment, found %1").arg(QuotedInput(content)));
+      Fail(QStringLiteral("ожидался ключ, значение или комментарий, а найдено %1").arg(QuotedInput(content)));
     }
     while (pos < content.size() && content[pos].isSpace()) ++pos;
-    if (pos >= content.size() || content[pos] != u'=') Fail(QStringLiteral("'=' expected after the value name"));
+    if (pos >= content.size() || content[pos] != u'=') Fail(QStringLiteral("после имени значения ожидается «=»"));
     ++pos;
     while (pos < content.size() && content[pos].isSpace()) ++pos;
     const QString rest = content.mid(pos);
     if (rest.startsWith(QLatin1Char('"'))) {
       qsizetype end = 0;
       const QString data = QuotedAt(rest, end);
-      if (!rest.mid(end).trimmed().isEmpty()) Fail(QStringLiteral("text after the closing quote"));
+      if (!rest.mid(end).trimmed().isEmpty()) Fail(QStringLiteral("текст после закрывающей кавычки"));
       sink.OnValue(name, data, true);
       return;
     }
-    if (rest == QLatin1String("-")) Fail(QStringLiteral("a value deletion has no place in a stored registry"));
-    if (!IsTypedValue(rest)) Fail(QStringLiteral("%1 is not a value the format knows").arg(QuotedInput(rest)));
+    if (rest == QLatin1String("-")) Fail(QStringLiteral("удалению значения не место в сохранённом реестре"));
+    if (!IsTypedValue(rest)) Fail(QStringLiteral("%1 — значение неизвестного формату вида").arg(QuotedInput(rest)));
     // Binary data may run over several lines, each but the last ending with a backslash.
     const qsizetype firstLine = index_ + 1;
     QString raw = rest;
     while (raw.endsWith(QLatin1Char('\\'))) {
       raw.chop(1);
       const QString next = ++index_ < lines_.size() ? lines_[index_].trimmed() : QString();
-      if (next.isEmpty()) Fail(firstLine, QStringLiteral("the value continues past its end"));
+      if (next.isEmpty()) Fail(firstLine, QStringLiteral("значение продолжается за концом файла"));
       raw += next;
     }
     sink.OnValue(name, raw, false);
@@ -318,7 +318,7 @@ QStringList TRegistryFile::Keys() const {
 
 void TRegistryFile::WriteString(const QString& key, const QString& name, const QString& value) {
   if (HasUnwritableCharacter(name) || HasUnwritableCharacter(value))
-    throw ERegistryError(QStringLiteral("Registry value %1 holds a line break, NUL or half of a surrogate pair, which the file cannot keep")
+    throw ERegistryError(QStringLiteral("Значение реестра %1 содержит перевод строки, символ NUL или половину суррогатной пары, а такое файл реестра сохранить не может")
                              .arg(QuotedInput(key + QLatin1Char('\\') + (name.isEmpty() ? QStringLiteral("@") : name))));
   Key& target = Ensure(key);
   for (Value& existing : target.values) {

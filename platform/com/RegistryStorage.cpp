@@ -21,7 +21,7 @@ TRegistryFile LoadRegistry(const QString& path) {
   try {
     bytes = ReadFileIfExists(path);
   } catch (const EInOutError& error) {
-    throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
+    throw ERegistryError(QStringLiteral("Реестр классов: %1").arg(error.Message()));
   }
   return bytes ? TRegistryFile::FromBytes(*bytes, path) : TRegistryFile();
 }
@@ -30,7 +30,7 @@ void SaveRegistry(const QString& path, const TRegistryFile& registry) {
   try {
     WriteFileAtomically(path, registry.ToText().toUtf8());
   } catch (const EInOutError& error) {
-    throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
+    throw ERegistryError(QStringLiteral("Реестр классов: %1").arg(error.Message()));
   }
 }
 
@@ -43,10 +43,10 @@ void UpdateRegistry(const std::function<void(TRegistryFile&)>& change) {
   std::optional<TFileLock> lock;
   try {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-      throw EInOutError(QStringLiteral("Cannot create the folder of %1").arg(path));
+      throw EInOutError(QStringLiteral("не удалось создать папку файла %1. Что сделать: проверьте права на её родительскую папку").arg(path));
     lock.emplace(path);
   } catch (const EInOutError& error) {
-    throw ERegistryError(QStringLiteral("The registry: %1").arg(error.Message()));
+    throw ERegistryError(QStringLiteral("Реестр классов: %1").arg(error.Message()));
   }
   const TRegistryFile before = LoadRegistry(path);
   TRegistryFile after = before;

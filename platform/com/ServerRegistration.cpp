@@ -26,7 +26,7 @@ void CheckProgID(const QString& progID) {
   const bool wellFormed = parts.size() >= 2 && IsAsciiIdentifier(parts.front()) &&
                           std::all_of(parts.begin() + 1, parts.end(), [](QStringView part) { return IsAsciiWord(part); });
   if (!wellFormed)
-    throw ERegistryError(QStringLiteral("%1 cannot be registered as a ProgID").arg(QuotedInput(progID)));
+    throw ERegistryError(QStringLiteral("%1 нельзя зарегистрировать как программный идентификатор").arg(QuotedInput(progID)));
 }
 
 void CheckProgIDs(const TInprocServerInfo& server) {
@@ -65,7 +65,7 @@ QString ClassesRootKey(const QString& relative) { return QLatin1String(kClassesR
 
 void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server) {
   if (!QDir::isAbsolutePath(server.modulePath))
-    throw ERegistryError(QStringLiteral("The module path %1 is not absolute and cannot be registered").arg(QuotedInput(server.modulePath)));
+    throw ERegistryError(QStringLiteral("Путь модуля %1 не абсолютный, и зарегистрировать его нельзя. Что сделать: укажите полный путь к модулю.").arg(QuotedInput(server.modulePath)));
   UnregisterInprocServer(registry, server);
 
   for (const TRegisteredClass& registered : server.classes) {

@@ -50,16 +50,16 @@ public:
 
 private:
   [[noreturn]] void Fail(int line, const QString& what) const {
-    throw EComError(QStringLiteral("Type library %1, line %2: %3").arg(source_).arg(line).arg(what));
+    throw EComError(QStringLiteral("Библиотека типов %1, строка %2: %3. Что сделать: переустановите программу.").arg(source_).arg(line).arg(what));
   }
   [[noreturn]] void Fail(const QString& what) const {
-    throw EComError(QStringLiteral("Type library %1: %2").arg(source_, what));
+    throw EComError(QStringLiteral("Библиотека типов %1: %2. Что сделать: переустановите программу.").arg(source_, what));
   }
 
   QString Decode(const QByteArray& bytes) const {
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
-    if (decoder.hasError()) Fail(QStringLiteral("the text is not valid UTF-8"));
+    if (decoder.hasError()) Fail(QStringLiteral("текст не в кодировке UTF-8"));
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     return text;
   }
@@ -75,19 +75,19 @@ private:
         continue;
       }
       const qsizetype equals = content.indexOf(QLatin1Char('='));
-      if (equals <= 0) Fail(line, QStringLiteral("expected [Section] or Key=Value, found %1").arg(QuotedInput(content)));
-      if (sections_.empty()) Fail(line, QStringLiteral("a key before the first section"));
+      if (equals <= 0) Fail(line, QStringLiteral("ожидался [Раздел] или Ключ=Значение, а найдено %1").arg(QuotedInput(content)));
+      if (sections_.empty()) Fail(line, QStringLiteral("ключ стоит раньше первого раздела"));
       const QString key = content.left(equals).trimmed();
       Section& section = sections_.back();
       if (!KnownKeys(section.kind).contains(key, Qt::CaseInsensitive))
-        Fail(line, QStringLiteral("unknown key %1 in [%2]").arg(QuotedInput(key), KindName(section.kind)));
+        Fail(line, QStringLiteral("неизвестный ключ %1 в разделе [%2]").arg(QuotedInput(key), KindName(section.kind)));
       if (!section.entries.try_emplace(key.toLower(), Entry{content.mid(equals + 1).trimmed(), line}).second)
-        Fail(line, QStringLiteral("key %1 given twice").arg(QuotedInput(key)));
+        Fail(line, QStringLiteral("ключ %1 указан дважды").arg(QuotedInput(key)));
     }
   }
 
   void StartSection(const QString& content, int line) {
-    if (!content.endsWith(QLatin1Char(']'))) Fail(line, QStringLiteral("unterminated section header"));
+    if (!content.endsWith(QLatin1Char(']'))) Fail(line, QStringLiteral("заголовок раздела не закрыт знаком «]»"));
     const QString inside = content.mid(1, content.size() - 2).trimmed();
     const qsizetype blank = inside.indexOf(QLatin1Char(' '));
     const QString kindName = blank < 0 ? inside : inside.left(blank);
@@ -95,15 +95,15 @@ private:
     SectionKind kind;
     if (kindName.compare(QLatin1String("Library"), Qt::CaseInsensitive) == 0) {
       kind = SectionKind::Library;
-      if (!argument.isEmpty()) Fail(line, QStringLiteral("[Library] takes no name"));
+      if (!argument.isEmpty()) Fail(line, QStringLiteral("у раздела [Library] не бывает имени"));
     } else if (kindName.compare(QLatin1String("Import"), Qt::CaseInsensitive) == 0) {
       kind = SectionKind::Import;
-      if (argument.isEmpty()) Fail(line, QStringLiteral("[Import] needs the file name of the library"));
+      if (argument.isEmpty()) Fail(line, QStringLiteral("разделу [Import] нужно имя файла библиотеки"));
     } else if (kindName.compare(QLatin1String("CoClass"), Qt::CaseInsensitive) == 0) {
       kind = SectionKind::CoClass;
-      if (!IsAsciiIdentifier(argument)) Fail(line, QStringLiteral("%1 is not a valid coclass name").arg(QuotedInput(argument)));
+      if (!IsAsciiIdentifier(argument)) Fail(line, QStringLiteral("%1 — недопустимое имя класса").arg(QuotedInput(argument)));
     } else {
-      Fail(line, QStringLiteral("unknown section %1").arg(QuotedInput(inside)));
+      Fail(line, QStringLiteral("неизвестный раздел %1").arg(QuotedInput(inside)));
     }
     sections_.push_back(Section{kind, argument, line, {}});
   }
@@ -133,7 +133,7 @@ private:
   const Entry& Required(const Section& section, const char* key) const {
     auto it = section.entries.find(QString::fromLatin1(key).toLower());
     if (it == section.entries.end())
-      Fail(section.line, QStringLiteral("[%1] lacks the key %2").arg(KindName(section.kind), QLatin1String(key)));
+      Fail(section.line, QStringLiteral("в разделе [%1] нет ключа %2").arg(KindName(section.kind), QLatin1String(key)));
     return it->second;
   }
 
@@ -144,7 +144,7 @@ private:
 
   GUID ParseGuid(const Entry& entry) const {
     if (auto guid = TryStringToGUID(entry.value)) return *guid;
-    Fail(entry.line, QStringLiteral("%1 is not a braced GUID").arg(QuotedInput(entry.value)));
+    Fail(entry.line, QStringLiteral("%1 — не GUID в фигурных скобках").arg(QuotedInput(entry.value)));
   }
 
   TTypeLibVersion ParseVersion(const Entry& entry) const {
@@ -156,7 +156,7 @@ private:
     const uint major = wellFormed ? majorText.toUInt() : 0x10000;
     const uint minor = wellFormed ? minorText.toUInt() : 0x10000;
     if (major > 0xFFFF || minor > 0xFFFF)
-      Fail(entry.line, QStringLiteral("%1 is not a version major.minor").arg(QuotedInput(entry.value)));
+      Fail(entry.line, QStringLiteral("%1 — не версия вида старшая.младшая").arg(QuotedInput(entry.value)));
     return TTypeLibVersion{static_cast<std::uint16_t>(major), static_cast<std::uint16_t>(minor)};
   }
 
@@ -166,7 +166,7 @@ private:
     const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
     bool ok = hex ? IsAsciiHexDigits(text.mid(2), 1, 8) : IsAsciiDigits(text, 1, 10);
     const qulonglong value = ok ? entry.value.toULongLong(&ok, 0) : 0;
-    if (!ok || value > 0xFFFFFFFFull) Fail(entry.line, QStringLiteral("%1 is not a locale id").arg(QuotedInput(entry.value)));
+    if (!ok || value > 0xFFFFFFFFull) Fail(entry.line, QStringLiteral("%1 — не идентификатор языка").arg(QuotedInput(entry.value)));
     return static_cast<std::uint32_t>(value);
   }
 
@@ -179,7 +179,7 @@ private:
       std::optional<std::uint32_t> bit;
       for (const FlagName& name : names)
         if (word.compare(QLatin1String(name.name), Qt::CaseInsensitive) == 0) bit = name.bit;
-      if (!bit) Fail(entry->line, QStringLiteral("unknown flag %1").arg(QuotedInput(word)));
+      if (!bit) Fail(entry->line, QStringLiteral("неизвестный флаг %1").arg(QuotedInput(word)));
       flags |= *bit;
     }
     return flags;
@@ -191,7 +191,7 @@ private:
     for (const Section& section : sections_) {
       switch (section.kind) {
         case SectionKind::Library:
-          if (librarySection != nullptr) Fail(section.line, QStringLiteral("a second [Library] section"));
+          if (librarySection != nullptr) Fail(section.line, QStringLiteral("второй раздел [Library]"));
           librarySection = &section;
           ReadLibrary(section, library);
           break;
@@ -199,13 +199,13 @@ private:
         case SectionKind::CoClass: ReadCoClass(section, library); break;
       }
     }
-    if (librarySection == nullptr) Fail(QStringLiteral("no [Library] section"));
+    if (librarySection == nullptr) Fail(QStringLiteral("нет раздела [Library]"));
     return library;
   }
 
   void ReadLibrary(const Section& section, TTypeLibrary& library) const {
     const Entry& name = Required(section, "Name");
-    if (!IsAsciiIdentifier(name.value)) Fail(name.line, QStringLiteral("%1 is not a valid library name").arg(QuotedInput(name.value)));
+    if (!IsAsciiIdentifier(name.value)) Fail(name.line, QStringLiteral("%1 — недопустимое имя библиотеки").arg(QuotedInput(name.value)));
     library.name = name.value;
     if (const Entry* help = Optional(section, "HelpString")) library.helpString = help->value;
     library.libid = ParseGuid(Required(section, "LIBID"));
@@ -217,7 +217,7 @@ private:
   void ReadImport(const Section& section, TTypeLibrary& library) const {
     for (const TImportedLibrary& other : library.imports)
       if (other.fileName.compare(section.argument, Qt::CaseInsensitive) == 0)
-        Fail(section.line, QStringLiteral("library %1 imported twice").arg(QuotedInput(section.argument)));
+        Fail(section.line, QStringLiteral("библиотека %1 импортирована дважды").arg(QuotedInput(section.argument)));
     library.imports.push_back(TImportedLibrary{section.argument, ParseGuid(Required(section, "LIBID")),
                                                ParseVersion(Required(section, "Version"))});
   }
@@ -230,15 +230,15 @@ private:
     coClass.defaultInterface = ParseGuid(Required(section, "DefaultInterface"));
     if (const Entry* name = Optional(section, "DefaultInterfaceName")) {
       if (!IsAsciiIdentifier(name->value))
-        Fail(name->line, QStringLiteral("%1 is not a valid interface name").arg(QuotedInput(name->value)));
+        Fail(name->line, QStringLiteral("%1 — недопустимое имя интерфейса").arg(QuotedInput(name->value)));
       coClass.defaultInterfaceName = name->value;
     }
     if (const Entry* help = Optional(section, "HelpString")) coClass.helpString = help->value;
     for (const TCoClassInfo& other : library.coClasses) {
       if (other.name.compare(coClass.name, Qt::CaseInsensitive) == 0)
-        Fail(section.line, QStringLiteral("coclass %1 declared twice").arg(QuotedInput(coClass.name)));
+        Fail(section.line, QStringLiteral("класс %1 объявлен дважды").arg(QuotedInput(coClass.name)));
       if (other.clsid == coClass.clsid)
-        Fail(section.line, QStringLiteral("coclasses %1 and %2 share the CLSID %3")
+        Fail(section.line, QStringLiteral("у классов %1 и %2 один идентификатор %3")
                                .arg(QuotedInput(other.name), QuotedInput(coClass.name), GUIDToString(coClass.clsid)));
     }
     library.coClasses.push_back(std::move(coClass));

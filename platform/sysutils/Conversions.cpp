@@ -33,7 +33,7 @@ std::optional<int> ParseInt32(const QString& text) {
 
 int StrToInt(const QString& text) {
   if (auto value = ParseInt32(text)) return *value;
-  throw EConvertError(QStringLiteral("%1 is not a valid integer value").arg(QuotedInput(text)));
+  throw EConvertError(QStringLiteral("%1 — не целое число: нужно целое число от -2147483648 до 2147483647").arg(QuotedInput(text)));
 }
 
 int StrToIntDef(const QString& text, int defaultValue) { return ParseInt32(text).value_or(defaultValue); }

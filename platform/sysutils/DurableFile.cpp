@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/SystemError.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* doing, const QString& path, const char* step, int error) {
-  throw EInOutError(QStringLiteral("Cannot %1 %2: %3 failed: %4")
-                        .arg(QLatin1String(doing), path, QLatin1String(step),
-                             QString::fromLocal8Bit(std::strerror(error))));
+enum class TDoing { Read, Write };
+
+// "Не удалось сохранить файл …: создание временного файла — нет прав доступа. Проверьте …"
+[[noreturn]] void Fail(TDoing doing, const QString& path, const QString& step, int error) {
+  throw EInOutError(QStringLiteral("Не удалось %1 файл %2: %3 — %4. Что сделать: %5.")
+                        .arg(doing == TDoing::Read ? QStringLiteral("прочитать") : QStringLiteral("сохранить"), path,
+                             step, SystemErrorReason(error), SystemErrorAdvice(error)));
 }
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
@@ -81,11 +85,11 @@ QString ResolveLinks(const QString& path) {
     if (::lstat(Native(current).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(Native(current).constData(), buffer, sizeof buffer);
-    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) Fail("write", path, "reading its link", errno ? errno : ENAMETOOLONG);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) Fail(TDoing::Write, path, QStringLiteral("чтение символической ссылки"), errno ? errno : ENAMETOOLONG);
     const QString target = QFile::decodeName(QByteArray(buffer, length));
     current = QDir::cleanPath(QFileInfo(target).isAbsolute() ? target : QFileInfo(current).absolutePath() + u'/' + target);
   }
-  Fail("write", path, "following its links", ELOOP);
+  Fail(TDoing::Write, path, QStringLiteral("переход по символическим ссылкам"), ELOOP);
 }
 
 bool InGroup(gid_t group) {
@@ -113,7 +117,7 @@ void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
     const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
     if (written < 0) {
       if (errno == EINTR) continue;
-      Fail("write", path, "write", errno);
+      Fail(TDoing::Write, path, QStringLiteral("запись"), errno);
     }
     data += written;
     left -= written;
@@ -122,12 +126,12 @@ void WriteAll(int fd, const QByteArray& bytes, const QString& path) {
 
 void SyncFolder(const QString& folder, const QString& path) {
   const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail("write", path, "opening its folder", errno);
+  if (fd < 0) Fail(TDoing::Write, path, QStringLiteral("открытие его папки"), errno);
   // EINVAL: a file system that cannot flush a folder, where there is nothing more to do.
   const int result = ::fsync(fd);
   const int error = errno;
   ::close(fd);
-  if (result != 0 && error != EINVAL) Fail("write", path, "fsync of its folder", error);
+  if (result != 0 && error != EINVAL) Fail(TDoing::Write, path, QStringLiteral("запись папки на диск"), error);
 }
 
 // Created with the final mode already, so that the content is never readable by others, not even
@@ -136,39 +140,50 @@ int CreateTemporary(const QFileInfo& target, mode_t mode, QByteArray& temporary,
   for (int attempt = 0; attempt < 8; ++attempt) {
     temporary = Native(TemporaryPathFor(target));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) Fail("write", path, "creating a temporary file", errno);
+    if (fd < 0) Fail(TDoing::Write, path, QStringLiteral("создание временного файла в его папке"), errno);
     if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX) != 0) {
       const int error = errno;
       ::close(fd);
       ::unlink(temporary.constData());
-      Fail("write", path, "preparing a temporary file", error);
+      Fail(TDoing::Write, path, QStringLiteral("подготовка временного файла"), error);
     }
     // Between the open and the lock another save may have taken it for abandoned and removed it.
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(temporary.constData(), &named) == 0 && SameFile(opened, named)) return fd;
     ::close(fd);
   }
-  Fail("write", path, "creating a temporary file", EEXIST);
+  Fail(TDoing::Write, path, QStringLiteral("создание временного файла в его папке"), EEXIST);
 }
 
 }  // namespace
 
-bool MakePrivateFolder(const QString& path) {
+bool MakePrivateFolder(const QString& path, QString* why) {
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  const auto refuse = [&](const QString& reason, int error) {
+    if (why) *why = QStringLiteral("папку %1 не удалось создать: %2. Что сделать: %3").arg(absolute, reason, SystemErrorAdvice(error));
+    return false;
+  };
   struct stat info {};
-  if (::stat(Native(absolute).constData(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (::stat(Native(absolute).constData(), &info) == 0)
+    return S_ISDIR(info.st_mode) || refuse(QStringLiteral("на этом месте уже есть файл, а не папка"), EEXIST);
   const QString parent = QFileInfo(absolute).absolutePath();
-  if (parent != absolute && !MakePrivateFolder(parent)) return false;
-  if (::mkdir(Native(absolute).constData(), kPrivateFolderMode) != 0) return errno == EEXIST && QFileInfo(absolute).isDir();
+  if (parent != absolute && !MakePrivateFolder(parent, why)) return false;
+  if (::mkdir(Native(absolute).constData(), kPrivateFolderMode) != 0) {
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(absolute).isDir()) return true;
+    return refuse(SystemErrorReason(error), error);
+  }
   // mkdir's mode passes through the umask; the mode is meant exactly.
-  return ::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0;
+  if (::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0) return true;
+  const int error = errno;
+  return refuse(QStringLiteral("не удалось закрыть её от других пользователей (%1)").arg(SystemErrorReason(error)), error);
 }
 
 std::optional<QByteArray> ReadFileIfExists(const QString& path) {
   const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    Fail("read", path, "open", errno);
+    Fail(TDoing::Read, path, QStringLiteral("открытие"), errno);
   }
   QByteArray bytes;
   char buffer[65536];
@@ -179,7 +194,7 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      Fail("read", path, "read", error);
+      Fail(TDoing::Read, path, QStringLiteral("чтение"), error);
     }
     bytes.append(buffer, got);
   }
@@ -189,15 +204,15 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path) {
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   const QFileInfo target(ResolveLinks(path));
-  if (!MakePrivateFolder(target.absolutePath()))
-    throw EInOutError(QStringLiteral("Cannot write %1: its folder cannot be created").arg(path));
+  if (QString why; !MakePrivateFolder(target.absolutePath(), &why))
+    throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: %2.").arg(path, why));
   const QByteArray finalName = Native(target.absoluteFilePath());
   mode_t mode = kPrivateFileMode;
   struct stat existing {};
   if (::stat(finalName.constData(), &existing) == 0) {
     if (!ModeAllowsWriting(existing))
-      throw EInOutError(QStringLiteral("Cannot write %1: the file is write-protected (mode %2); allow writing to it "
-                                       "(chmod u+w) to save")
+      throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: файл защищён от записи (права %2). Что "
+                                       "сделать: разрешите владельцу запись в этот файл и сохраните снова.")
                             .arg(target.absoluteFilePath())
                             .arg(existing.st_mode & 07777, 4, 8, QLatin1Char('0')));
     mode = existing.st_mode & 07777;
@@ -207,8 +222,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   const int fd = CreateTemporary(target, mode, temporary, path);
   try {
     WriteAll(fd, bytes, path);
-    if (::fsync(fd) != 0) Fail("write", path, "fsync", errno);
-    if (::rename(temporary.constData(), finalName.constData()) != 0) Fail("write", path, "rename", errno);
+    if (::fsync(fd) != 0) Fail(TDoing::Write, path, QStringLiteral("запись на диск"), errno);
+    if (::rename(temporary.constData(), finalName.constData()) != 0) Fail(TDoing::Write, path, QStringLiteral("замена файла новым"), errno);
   } catch (...) {
     ::unlink(temporary.constData());
     ::close(fd);

@@ -22,8 +22,8 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path);
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The folder with 0700 when it is missing (its missing parents too); an existing one keeps its mode.
-// False when it cannot be created.
-bool MakePrivateFolder(const QString& path);
+// False when it cannot be created; `why` then says which folder failed, why, and what to do.
+bool MakePrivateFolder(const QString& path, QString* why = nullptr);
 
 // The modes of what is created here.
 inline constexpr unsigned kPrivateFileMode = 0600, kPrivateFolderMode = 0700;

@@ -11,12 +11,15 @@
 #include <unistd.h>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/SystemError.h"
 
 namespace {
 
-[[noreturn]] void Fail(const QString& path, const QString& cause) {
-  throw EInOutError(QStringLiteral("Cannot lock %1: %2").arg(path, cause));
+[[noreturn]] void Fail(const QString& path, const QString& cause, const QString& advice) {
+  throw EInOutError(QStringLiteral("Не удалось занять файл блокировки %1: %2. Что сделать: %3.").arg(path, cause, advice));
 }
+
+[[noreturn]] void Fail(const QString& path, int error) { Fail(path, SystemErrorReason(error), SystemErrorAdvice(error)); }
 
 }  // namespace
 
@@ -32,12 +35,12 @@ TFileLock::TFileLock(const QString& path, int waitMs) {
       const int error = errno;
       ::close(fd_);
       fd_ = -1;
-      Fail(lockPath, QString::fromLocal8Bit(std::strerror(error)));
+      Fail(lockPath, error);
     }
   } else if (errno == EEXIST) {
     fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
   }
-  if (fd_ < 0) Fail(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd_ < 0) Fail(lockPath, errno);
   QElapsedTimer waited;
   waited.start();
   // Polling rather than a blocking flock: a program that hangs while holding the lock must not hang
@@ -49,9 +52,9 @@ TFileLock::TFileLock(const QString& path, int waitMs) {
     if (error != EWOULDBLOCK || waited.elapsed() >= waitMs) {
       ::close(fd_);
       fd_ = -1;
-      Fail(lockPath, error == EWOULDBLOCK
-                         ? QStringLiteral("another program has held it for %1 ms").arg(waited.elapsed())
-                         : QString::fromLocal8Bit(std::strerror(error)));
+      if (error != EWOULDBLOCK) Fail(lockPath, error);
+      Fail(lockPath, QStringLiteral("другая программа держит его уже %1 мс").arg(waited.elapsed()),
+           QStringLiteral("дождитесь, пока другая программа закончит работу с файлом, или закройте её, и повторите"));
     }
     QThread::msleep(20);
   }

@@ -5,5 +5,5 @@ QString QuotedInput(const QString& text) {
   qsizetype cut = kQuotedInputLimit;
   // Never split a surrogate pair: half a character would print as a replacement mark.
   if (text[cut - 1].isHighSurrogate()) --cut;
-  return QStringLiteral("'%1…' (%2 characters in all)").arg(text.left(cut)).arg(text.size());
+  return QStringLiteral("'%1…' (всего символов: %2)").arg(text.left(cut)).arg(text.size());
 }

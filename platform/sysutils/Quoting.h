@@ -4,7 +4,7 @@
 #include <QString>
 
 // The text in single quotes; past kQuotedInputLimit characters only its beginning, an ellipsis and
-// how long the whole text is.
+// how long the whole text is ("всего символов: N").
 QString QuotedInput(const QString& text);
 
 inline constexpr qsizetype kQuotedInputLimit = 200;

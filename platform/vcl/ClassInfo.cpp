@@ -48,37 +48,37 @@ bool TFormReadContext::Bool(const TFormValue& value) const {
     if (value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (value.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   }
-  Fail(QStringLiteral("Invalid property value: a Boolean (True or False) expected"));
+  Fail(QStringLiteral("Недопустимое значение свойства: нужно True или False"));
 }
 
 int TFormReadContext::Int(const TFormValue& value) const {
-  if (value.kind != TFormValue::Kind::Integer) Fail(QStringLiteral("Invalid property value: an integer expected"));
+  if (value.kind != TFormValue::Kind::Integer) Fail(QStringLiteral("Недопустимое значение свойства: нужно целое число"));
   if (value.integer < INT32_MIN || value.integer > UINT32_MAX)
-    Fail(QStringLiteral("Integer value out of range"));
+    Fail(QStringLiteral("Целое число вне допустимого диапазона"));
   return static_cast<int>(static_cast<std::uint32_t>(value.integer));
 }
 
 const QString& TFormReadContext::String(const TFormValue& value) const {
-  if (value.kind != TFormValue::Kind::String) Fail(QStringLiteral("Invalid property value: a string expected"));
+  if (value.kind != TFormValue::Kind::String) Fail(QStringLiteral("Недопустимое значение свойства: нужна строка"));
   return value.text;
 }
 
 const QString& TFormReadContext::Identifier(const TFormValue& value) const {
-  if (value.kind != TFormValue::Kind::Identifier) Fail(QStringLiteral("Invalid property value: an identifier expected"));
+  if (value.kind != TFormValue::Kind::Identifier) Fail(QStringLiteral("Недопустимое значение свойства: нужен идентификатор"));
   return value.text;
 }
 
 TColor TFormReadContext::Color(const TFormValue& value) const {
   if (value.kind == TFormValue::Kind::Identifier) {
     if (auto color = ColorFromIdent(value.text)) return *color;
-    Fail(QStringLiteral("Invalid colour %1").arg(value.text));
+    Fail(QStringLiteral("Недопустимый цвет %1").arg(value.text));
   }
   return static_cast<TColor>(Int(value));
 }
 
 const QStringList& TFormReadContext::Items(const TFormValue& value, TFormValue::Kind kind) const {
   if (value.kind != kind)
-    Fail(kind == TFormValue::Kind::Set ? QStringLiteral("Invalid property value: a set expected")
-                                       : QStringLiteral("Invalid property value: a list of strings expected"));
+    Fail(kind == TFormValue::Kind::Set ? QStringLiteral("Недопустимое значение свойства: нужно множество")
+                                       : QStringLiteral("Недопустимое значение свойства: нужен список строк"));
   return value.items;
 }

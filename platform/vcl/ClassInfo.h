@@ -136,7 +136,7 @@ public:
       const QString& id = ctx.Identifier(v);
       for (auto& [n, e] : table)
         if (n.compare(id, Qt::CaseInsensitive) == 0) return (Self(c)->*setter)(e);
-      ctx.Fail(QStringLiteral("Invalid property value %1").arg(id));
+      ctx.Fail(QStringLiteral("Недопустимое значение свойства %1").arg(id));
     });
   }
   // A set is a bit mask of the named members.
@@ -151,7 +151,7 @@ public:
         bool found = false;
         for (auto& [n, e] : table)
           if (n.compare(item, Qt::CaseInsensitive) == 0) mask = static_cast<S>(mask | e), found = true;
-        if (!found) ctx.Fail(QStringLiteral("Invalid set member %1").arg(item));
+        if (!found) ctx.Fail(QStringLiteral("Недопустимый элемент множества %1").arg(item));
       }
       (Self(c)->*setter)(mask);
     });
@@ -164,7 +164,7 @@ public:
       TFormReadContext* context = &ctx;
       ctx.Fixup(target, [c, setter, target, context](TComponent* found) {
         R* typed = dynamic_cast<R*>(found);
-        if (!typed) context->Fail(QStringLiteral("%1 is not of the expected class").arg(target));
+        if (!typed) context->Fail(QStringLiteral("%1 — не того класса, что нужен").arg(target));
         (Self(c)->*setter)(typed);
       });
     });
@@ -175,9 +175,9 @@ public:
     return Custom(name, [member, name](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
       const QString& method = ctx.Identifier(v);
       std::any handler = ctx.FindHandler(method);
-      if (!handler.has_value()) ctx.Fail(QStringLiteral("Method %1 not found").arg(method));
+      if (!handler.has_value()) ctx.Fail(QStringLiteral("Метод %1 не найден").arg(method));
       auto* typed = std::any_cast<std::function<Sig>>(&handler);
-      if (!typed) ctx.Fail(QStringLiteral("Method %1 does not match event %2").arg(method, name));
+      if (!typed) ctx.Fail(QStringLiteral("Метод %1 не подходит к событию %2").arg(method, name));
       Self(c)->*member = *typed;
     });
   }

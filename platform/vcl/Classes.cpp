@@ -56,7 +56,7 @@ void TComponent::SetName(const QString& name) {
   if (!name.isEmpty() && owner_) {
     TComponent* existing = owner_->FindComponent(name);
     if (existing && existing != this)
-      throw EFormError(QStringLiteral("A component named %1 already exists").arg(name));
+      throw EFormError(QStringLiteral("Компонент с именем %1 уже есть").arg(name));
   }
   name_ = name;
 }
@@ -91,7 +91,7 @@ const TClassInfo& TComponent::ClassInfo() const { return StaticClassInfo(); }
 
 TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
                                    const std::function<void(TComponent*)>& prepare) {
-  if (!info.CanCreate()) throw EFormError(QStringLiteral("Class %1 cannot be created").arg(info.Name()));
+  if (!info.CanCreate()) throw EFormError(QStringLiteral("Класс %1 нельзя создать").arg(info.Name()));
   TComponent* component = info.Create(owner);
   try {
     if (prepare) prepare(component);

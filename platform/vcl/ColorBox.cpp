@@ -17,6 +17,9 @@
 
 namespace {
 
+// The entry that opens the colour dialog for a colour the list does not hold.
+const QString kCustomEntryName = QStringLiteral("Другой…");
+
 TColorBox::TColorDialogHook& DialogHook() {
   static TColorBox::TColorDialogHook hook;
   return hook;
@@ -73,7 +76,7 @@ public:
 // it, or else by its RGB value; a value with no look by its digits.
 QString SpokenColor(TColor color, TColorBoxStyle style) {
   for (const TColorName& name : ColorNames())
-    if (name.color == color) return QString::fromLatin1(style & cbPrettyNames ? name.pretty : name.ident);
+    if (name.color == color) return QString::fromUtf8(style & cbPrettyNames ? name.pretty : name.ident);
   const QColor look = ColorToQColor(color);
   if (look.isValid()) return look.name();
   return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
@@ -165,11 +168,11 @@ void TColorBox::Populate() {
     entry->setData(QVariant(color), Qt::UserRole);
     entries.append(entry);
   };
-  if (HasCustomEntry()) add(selected_, QStringLiteral("Custom..."));
+  if (HasCustomEntry()) add(selected_, kCustomEntryName);
   auto addGroup = [&](bool special) {
     for (const TColorName& name : ::ColorNames())
       if ((name.group == TColorGroup::Special) == special && IsListed(name, style_))
-        add(name.color, QString::fromLatin1(style_ & cbPrettyNames ? name.pretty : name.ident));
+        add(name.color, QString::fromUtf8(style_ & cbPrettyNames ? name.pretty : name.ident));
   };
   addGroup(true);  // none and default come first, right after the custom entry
   addGroup(false);
@@ -195,7 +198,7 @@ void TColorBox::ShowSelected() {
     return;
   }
   combo->setItemData(0, QVariant(selected_));
-  // The entry says "Custom..."; the colour it holds is what the user needs to hear.
+  // The entry says «Другой…»; the colour it holds is what the user needs to hear.
   combo->setItemData(0, SpokenColor(selected_, style_), kAccessibleValueRole);
   combo->setItemIcon(0, Swatch(selected_));
   combo->setCurrentIndex(0);

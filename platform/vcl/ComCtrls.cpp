@@ -76,7 +76,7 @@ int TTreeNode::Level() const {
 int TTreeNode::Count() const { return item_->childCount(); }
 
 TTreeNode* TTreeNode::Item(int index) const {
-  if (index < 0 || index >= Count()) throw EListError(QStringLiteral("Tree node index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= Count()) throw EListError(QStringLiteral("Внутренняя ошибка программы: номер узла дерева вне его границ (%1)").arg(index));
   return TTreeNodes::NodeOf(item_->child(index));
 }
 
@@ -135,7 +135,7 @@ void TTreeNodes::Clear() {
 
 TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
   if (absoluteIndex < 0 || absoluteIndex >= Count())
-    throw EListError(QStringLiteral("Tree node index out of bounds (%1)").arg(absoluteIndex));
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер узла дерева вне его границ (%1)").arg(absoluteIndex));
   QTreeWidget* tree = tree_.TreeWidget();
   int remaining = absoluteIndex;
   for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -199,7 +199,7 @@ QTreeWidget* TTreeView::TreeWidget() const { return static_cast<QTreeWidget*>(Wi
 TTreeNode* TTreeView::Selected() const { return TTreeNodes::NodeOf(TreeWidget()->currentItem()); }
 
 void TTreeView::SetSelected(TTreeNode* node) {
-  if (node && node->TreeView() != this) throw EListError(QStringLiteral("The node belongs to another tree"));
+  if (node && node->TreeView() != this) throw EListError(QStringLiteral("Внутренняя ошибка программы: узел принадлежит другому дереву"));
   TreeWidget()->setCurrentItem(node ? node->item_ : nullptr);
 }
 

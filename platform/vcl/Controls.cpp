@@ -374,7 +374,7 @@ bool TWinControl::CanFocus() const {
 }
 
 void TWinControl::SetFocus() {
-  if (!CanFocus()) throw EFormError(QStringLiteral("Cannot focus a disabled or invisible window"));
+  if (!CanFocus()) throw EFormError(QStringLiteral("Внутренняя ошибка программы: нельзя передать фокус недоступному или невидимому окну"));
   Widget()->setFocus(Qt::OtherFocusReason);
 }
 

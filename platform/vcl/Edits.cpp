@@ -88,7 +88,7 @@ BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
     .Custom(QStringLiteral("PasswordChar"),
             [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
               const QString& text = ctx.String(v);
-              if (text.size() > 1) ctx.Fail(QStringLiteral("Invalid property value: one character expected"));
+              if (text.size() > 1) ctx.Fail(QStringLiteral("Недопустимое значение свойства: нужен один символ"));
               static_cast<TCustomEdit*>(c)->SetPasswordChar(text.isEmpty() ? QChar() : text[0]);
             })
     .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)

@@ -16,13 +16,13 @@ public:
     SkipBlanks();
     TFormObject root = ParseObject(1);
     SkipBlanks();
-    if (pos_ < text_.size()) Fail(QStringLiteral("Text after the final 'end'"));
+    if (pos_ < text_.size()) Fail(QStringLiteral("Текст после последнего «end»"));
     return root;
   }
 
 private:
   [[noreturn]] void Fail(const QString& message) const {
-    throw EFormError(QStringLiteral("%1, line %2: %3").arg(resource_).arg(line_).arg(message));
+    throw EFormError(QStringLiteral("Описание формы %1, строка %2: %3").arg(resource_).arg(line_).arg(message));
   }
 
   QChar Peek() const { return pos_ < text_.size() ? text_[pos_] : QChar(); }
@@ -49,7 +49,7 @@ private:
 
   QString Identifier() {
     SkipBlanks();
-    if (!IsIdentStart(Peek())) Fail(QStringLiteral("Identifier expected"));
+    if (!IsIdentStart(Peek())) Fail(QStringLiteral("Ожидается идентификатор"));
     const qsizetype start = pos_;
     while (!AtEnd() && IsIdentPart(Peek())) ++pos_;
     return text_.mid(start, pos_ - start);
@@ -57,7 +57,7 @@ private:
 
   void Expect(QChar c) {
     SkipBlanks();
-    if (Peek() != c) Fail(QStringLiteral("'%1' expected").arg(c));
+    if (Peek() != c) Fail(QStringLiteral("Ожидается «%1»").arg(c));
     ++pos_;
   }
 
@@ -66,18 +66,18 @@ private:
   }
 
   TFormObject ParseObject(int depth) {
-    if (depth > kMaxNesting) Fail(QStringLiteral("Objects nested deeper than %1 levels").arg(kMaxNesting));
+    if (depth > kMaxNesting) Fail(QStringLiteral("Объекты вложены глубже %1 уровней").arg(kMaxNesting));
     TFormObject object;
     object.line = line_;
     const QString keyword = Identifier();
     if (IsKeyword(keyword, "inherited")) object.inherited = true;
-    else if (!IsKeyword(keyword, "object")) Fail(QStringLiteral("'object' or 'inherited' expected"));
+    else if (!IsKeyword(keyword, "object")) Fail(QStringLiteral("Ожидается «object» или «inherited»"));
     object.name = Identifier();
     Expect(u':');
     object.className = Identifier();
     for (;;) {
       SkipBlanks();
-      if (AtEnd()) Fail(QStringLiteral("'end' expected"));
+      if (AtEnd()) Fail(QStringLiteral("Ожидается «end»"));
       const qsizetype mark = pos_;
       const int markLine = line_;
       const QString word = Identifier();
@@ -130,7 +130,7 @@ private:
           ++pos_;
           break;
         }
-        if (AtEnd()) Fail(QStringLiteral("')' expected"));
+        if (AtEnd()) Fail(QStringLiteral("Ожидается «)»"));
         value.items.append(ParseStringExpression());
       }
     } else if (c == u'-' || c == u'$' || c.isDigit()) {
@@ -139,7 +139,7 @@ private:
       value.kind = TFormValue::Kind::Identifier;
       value.text = Identifier();
     } else {
-      Fail(QStringLiteral("Property value expected"));
+      Fail(QStringLiteral("Ожидается значение свойства"));
     }
     return value;
   }
@@ -170,7 +170,7 @@ private:
         value.integer = number.toLongLong(&ok);
       }
     }
-    if (!ok) Fail(QStringLiteral("Invalid number"));
+    if (!ok) Fail(QStringLiteral("Недопустимое число"));
   }
 
   // 'quoted' and #code pieces written together are one string; `+` joins pieces across blanks
@@ -182,7 +182,7 @@ private:
       if (Peek() == u'\'') {
         ++pos_;
         for (;;) {
-          if (AtEnd() || Peek() == u'\n') Fail(QStringLiteral("Unterminated string"));
+          if (AtEnd() || Peek() == u'\n') Fail(QStringLiteral("Строка не закрыта кавычкой"));
           const QChar ch = text_[pos_++];
           if (ch == u'\'') {
             if (Peek() == u'\'') {
@@ -200,10 +200,10 @@ private:
         while (!AtEnd() && Peek().isDigit()) ++pos_;
         bool ok = false;
         const char32_t code = text_.mid(start, pos_ - start).toUInt(&ok);
-        if (!ok || code > 0x10FFFF) Fail(QStringLiteral("Invalid character code"));
+        if (!ok || code > 0x10FFFF) Fail(QStringLiteral("Недопустимый код символа"));
         result += QString::fromUcs4(&code, 1);
       } else {
-        Fail(QStringLiteral("String expected"));
+        Fail(QStringLiteral("Ожидается строка"));
       }
       if (Peek() == u'\'' || Peek() == u'#') continue;
       const qsizetype mark = pos_;

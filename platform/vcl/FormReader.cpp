@@ -51,16 +51,16 @@ public:
       resource_ = fixup.resource;
       line_ = fixup.line;
       TComponent* target = fixup.name.compare(root_->Name(), Qt::CaseInsensitive) == 0 ? root_ : root_->FindComponent(fixup.name);
-      if (!target) Fail(QStringLiteral("Component %1 not found").arg(fixup.name));
+      if (!target) Fail(QStringLiteral("Компонент %1 не найден").arg(fixup.name));
       fixup.apply(target);
     }
     for (const auto& [name, bind] : root_->ClassInfo().Fields()) {
       TComponent* component = root_->FindComponent(name);
       if (!component)
-        throw EFormError(QStringLiteral("%1: field %2 has no component of that name in the description")
+        throw EFormError(QStringLiteral("Описание формы %1: для поля %2 нет компонента с таким именем")
                              .arg(root_->ClassInfo().Name(), name));
       if (!bind(root_, component))
-        throw EFormError(QStringLiteral("%1: field %2 is not of class %3")
+        throw EFormError(QStringLiteral("Описание формы %1: поле %2 — не класса %3")
                              .arg(root_->ClassInfo().Name(), name, component->ClassName()));
     }
     for (TComponent* component : read_) component->Loaded();
@@ -72,7 +72,7 @@ public:
   double Scale() const override { return scale_; }
 
   [[noreturn]] void Fail(const QString& message) const override {
-    throw EFormError(QStringLiteral("%1, line %2: %3").arg(resource_).arg(line_).arg(message));
+    throw EFormError(QStringLiteral("Описание формы %1, строка %2: %3").arg(resource_).arg(line_).arg(message));
   }
 
   void Fixup(const QString& name, std::function<void(TComponent*)> apply) override {
@@ -90,7 +90,7 @@ private:
     for (const TFormProperty& property : object.properties) {
       line_ = property.line;
       const TPropertySetter* setter = target->ClassInfo().FindProperty(property.name);
-      if (!setter) Fail(QStringLiteral("Property %1.%2 does not exist").arg(target->ClassName(), property.name));
+      if (!setter) Fail(QStringLiteral("Свойства %1.%2 нет").arg(target->ClassName(), property.name));
       (*setter)(target, property.value, *this);
     }
     for (const TFormObject& child : object.children) {
@@ -98,13 +98,13 @@ private:
       TComponent* component = nullptr;
       if (child.inherited) {
         component = root_->FindComponent(child.name);
-        if (!component) Fail(QStringLiteral("Inherited component %1 not found").arg(child.name));
+        if (!component) Fail(QStringLiteral("Унаследованный компонент %1 не найден").arg(child.name));
         if (component->ClassName().compare(child.className, Qt::CaseInsensitive) != 0)
-          Fail(QStringLiteral("Inherited component %1 is a %2, not a %3").arg(child.name, component->ClassName(), child.className));
+          Fail(QStringLiteral("Унаследованный компонент %1 — класса %2, а не %3").arg(child.name, component->ClassName(), child.className));
       } else {
         const TClassInfo* info = FindClass(child.className);
-        if (!info) Fail(QStringLiteral("Class %1 not found").arg(child.className));
-        if (!info->CanCreate()) Fail(QStringLiteral("Class %1 cannot be created").arg(child.className));
+        if (!info) Fail(QStringLiteral("Класс %1 не найден").arg(child.className));
+        if (!info->CanCreate()) Fail(QStringLiteral("Класс %1 нельзя создать").arg(child.className));
         component = info->Create(root_);
         try {
           component->SetName(child.name);
@@ -171,9 +171,9 @@ void ReadComponentResources(TComponent* root) {
     if (!chain.back()->root.inherited) break;
   }
   if (chain.empty())
-    throw EFormError(QStringLiteral("Resource %1 not found").arg(root->ClassInfo().Name().toUpper()));
+    throw EFormError(QStringLiteral("Ресурс %1 не найден").arg(root->ClassInfo().Name().toUpper()));
   if (chain.back()->root.inherited)
-    throw EFormError(QStringLiteral("%1: no ancestor description to inherit from").arg(chain.back()->resourceName));
+    throw EFormError(QStringLiteral("Описание формы %1: нет описания предка, от которого оно наследует").arg(chain.back()->resourceName));
   Reading reading(root);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) reading.Apply(**it);
   reading.Finish();

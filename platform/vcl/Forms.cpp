@@ -177,7 +177,7 @@ void TCustomForm::DoShow() {
 }
 
 TModalResult TCustomForm::ShowModal() {
-  if (visible_ || loop_) throw EFormError(QStringLiteral("Cannot make a visible window modal"));
+  if (visible_ || loop_) throw EFormError(QStringLiteral("Внутренняя ошибка программы: видимое окно нельзя сделать модальным"));
   Widget()->setWindowModality(Qt::ApplicationModal);
   modalResult_ = mrNone;
   QEventLoop loop;

@@ -1,5 +1,5 @@
 #pragma once
-// The platform's colours: identifiers, readable names, and how each shows on screen.
+// The platform's colours: identifiers, readable (Russian) names, and how each shows on screen.
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -24,7 +24,7 @@ enum class TColorGroup { Standard, Extended, System, Special };
 struct TColorName {
   TColor color;
   const char* ident;   // clBtnFace
-  const char* pretty;  // Button Face
+  const char* pretty;  // «Поверхность кнопки»: the name a user reads and hears, in UTF-8
   TColorGroup group;
 };
 

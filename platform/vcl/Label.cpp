@@ -125,7 +125,7 @@ BEGIN_CLASS_INFO(TLabel, TGraphicControl)
     .Custom(QStringLiteral("Font.Height"),
             [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
               const int height = ctx.Int(v);
-              if (height >= 0) ctx.Fail(QStringLiteral("Font.Height: only a character height (a negative value) is supported"));
+              if (height >= 0) ctx.Fail(QStringLiteral("Font.Height: поддерживается только высота символа (отрицательное значение)"));
               QFont font;
               font.setPixelSize(ClassInfoBuilder<TLabel, TGraphicControl>::ScalePixels(-height, ctx.Scale()));
               static_cast<TLabel*>(c)->LabelWidget()->setFont(font);

@@ -48,8 +48,8 @@ void CheckXmlChars(const QString& text, const QString& what) {
   if (at < 0) return;
   const char16_t c = text[at].unicode();
   const QString code = QStringLiteral("U+%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
-  const QString kind = QChar::isSurrogate(c) ? QStringLiteral("half of a surrogate pair ") : QString();
-  throw EDOMError(QStringLiteral("%1 holds %2%3 at position %4, which XML cannot carry")
+  const QString kind = QChar::isSurrogate(c) ? QStringLiteral("половину суррогатной пары ") : QString();
+  throw EDOMError(QStringLiteral("%1 содержит %2%3 (позиция %4), а такой символ в XML передать нельзя")
                       .arg(what, kind, code)
                       .arg(at + 1));
 }

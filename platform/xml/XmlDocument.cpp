@@ -56,14 +56,32 @@ Position PositionInText(const QString& text, qsizetype index) {
 }
 
 [[noreturn]] void Malformed(const QString& reason, const Position& at) {
-  throw EDOMError(QStringLiteral("The text is not well-formed XML: %1 at line %2, column %3")
+  throw EDOMError(QStringLiteral("Текст не является правильным XML: %1 (строка %2, позиция %3)")
                       .arg(reason)
                       .arg(at.line)
                       .arg(at.column));
 }
 
+// pugixml's own descriptions are English.
+QString ParseFailure(pugi::xml_parse_status status) {
+  switch (status) {
+    case pugi::status_bad_pi: return QStringLiteral("ошибка в инструкции обработки");
+    case pugi::status_bad_comment: return QStringLiteral("ошибка в комментарии");
+    case pugi::status_bad_cdata: return QStringLiteral("ошибка в разделе CDATA");
+    case pugi::status_bad_doctype: return QStringLiteral("ошибка в объявлении типа документа");
+    case pugi::status_bad_pcdata: return QStringLiteral("ошибка в тексте");
+    case pugi::status_bad_start_element: return QStringLiteral("ошибка в открывающем теге");
+    case pugi::status_bad_attribute: return QStringLiteral("ошибка в атрибуте");
+    case pugi::status_bad_end_element: return QStringLiteral("ошибка в закрывающем теге");
+    case pugi::status_end_element_mismatch: return QStringLiteral("закрывающий тег не совпадает с открывающим");
+    case pugi::status_no_document_element: return QStringLiteral("нет корневого элемента");
+    case pugi::status_out_of_memory: return QStringLiteral("не хватило памяти");
+    default: return QStringLiteral("ошибка разбора с кодом %1").arg(int(status));
+  }
+}
+
 [[noreturn]] void Malformed(const QString& reason) {
-  throw EDOMError(QStringLiteral("The text is not well-formed XML: %1").arg(reason));
+  throw EDOMError(QStringLiteral("Текст не является правильным XML: %1").arg(reason));
 }
 
 // A character reference may bring in what the raw text could not: a control character, U+FFFE,
@@ -82,7 +100,7 @@ void CheckValue(const char* value, const char* where) {
   if (const char* bad = FindNonXmlUtf8(value)) {
     const auto* p = reinterpret_cast<const unsigned char*>(bad);
     const unsigned code = *p < 0x80 ? *p : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    Malformed(QStringLiteral("%1 holds a reference to U+%2, which XML cannot carry")
+    Malformed(QStringLiteral("%1 ссылается на символ U+%2, а такой символ в XML передать нельзя")
                   .arg(QString::fromUtf8(where))
                   .arg(HexCode(code)));
   }
@@ -92,19 +110,19 @@ void CheckValue(const char* value, const char* where) {
 // taken here must be one the document can be given again.
 void CheckName(const char* name, const char* what) {
   const QString text = QString::fromUtf8(name);
-  if (!IsXmlName(text)) Malformed(QStringLiteral("%1 %2 is not a valid XML name").arg(QString::fromUtf8(what), QuotedInput(text)));
+  if (!IsXmlName(text)) Malformed(QStringLiteral("%1 %2 — недопустимое имя XML").arg(QString::fromUtf8(what), QuotedInput(text)));
 }
 
 void CheckAttributes(pugi::xml_node element) {
-  CheckName(element.name(), "the element name");
+  CheckName(element.name(), "имя элемента");
   std::unordered_set<std::string_view> seen;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    CheckName(a.name(), "the attribute name");
+    CheckName(a.name(), "имя атрибута");
     if (!seen.insert(a.name()).second) {
-      Malformed(QStringLiteral("attribute %1 occurs twice in element %2")
+      Malformed(QStringLiteral("атрибут %1 повторяется в элементе %2")
                     .arg(QuotedInput(QString::fromUtf8(a.name())), QuotedInput(QString::fromUtf8(element.name()))));
     }
-    CheckValue(a.value(), "an attribute value");
+    CheckValue(a.value(), "значение атрибута");
   }
 }
 
@@ -114,19 +132,19 @@ void CheckWellFormed(const pugi::xml_document& doc) {
   for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
     if (top.type() == pugi::node_element) ++roots;
     if (top.type() == pugi::node_pcdata || top.type() == pugi::node_cdata) {
-      Malformed(QStringLiteral("text outside the root element"));
+      Malformed(QStringLiteral("текст вне корневого элемента"));
     }
   }
-  if (roots == 0) Malformed(QStringLiteral("no root element"));
-  if (roots > 1) Malformed(QStringLiteral("more than one root element"));
+  if (roots == 0) Malformed(QStringLiteral("нет корневого элемента"));
+  if (roots > 1) Malformed(QStringLiteral("корневых элементов больше одного"));
   xml_detail::ForEachDescendant(doc, [](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
       CheckAttributes(node);
     } else if (node.type() == pugi::node_pi) {
-      CheckName(node.name(), "the processing instruction target");
-      CheckValue(node.value(), "a text");
+      CheckName(node.name(), "имя инструкции обработки");
+      CheckValue(node.value(), "текст");
     } else {
-      CheckValue(node.value(), "a text");
+      CheckValue(node.value(), "текст");
     }
   });
 }
@@ -164,15 +182,15 @@ void RefuseImpossibleReferences(const QByteArray& utf8) {
   raw.load_buffer(utf8.constData(), utf8.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8);
   const auto check = [](const char* value, const char* where) {
     if (const std::optional<QString> reference = ImpossibleReference(value)) {
-      Malformed(QStringLiteral("%1 holds the reference %2 to no character XML can carry")
+      Malformed(QStringLiteral("%1 содержит ссылку %2 на символ, который в XML передать нельзя")
                     .arg(QString::fromUtf8(where), QuotedInput(*reference)));
     }
   };
   xml_detail::ForEachDescendant(raw, [&](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) check(a.value(), "an attribute value");
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) check(a.value(), "значение атрибута");
     } else if (node.type() == pugi::node_pcdata) {
-      check(node.value(), "a text");
+      check(node.value(), "текст");
     }
   });
 }
@@ -189,12 +207,12 @@ std::string TextToUtf8(const QString& text, const QString& what) {
 QString FromUtf8(std::string_view text) {
   // The tree only holds what was checked on the way in, so this guards against a fault of ours.
   std::optional<QString> decoded = DecodeUtf8Exactly(QByteArrayView(text.data(), qsizetype(text.size())));
-  if (!decoded) throw EDOMError(QStringLiteral("The document holds text that is not UTF-8"));
+  if (!decoded) throw EDOMError(QStringLiteral("Документ содержит текст не в кодировке UTF-8"));
   return *std::move(decoded);
 }
 
 std::string NameToUtf8(const QString& name, const QString& what) {
-  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 %2 is not a valid XML name").arg(what, QuotedInput(name)));
+  if (!IsXmlName(name)) throw EDOMError(QStringLiteral("%1 %2 — недопустимое имя XML").arg(what, QuotedInput(name)));
   return name.toStdString();
 }
 
@@ -203,7 +221,7 @@ std::string NameToUtf8(const QString& name, const QString& what) {
 XmlDocument::XmlDocument() : state_(std::make_shared<xml_detail::DocumentState>()) { state_->Clear(); }
 
 xml_detail::DocumentState& XmlDocument::State() const {
-  if (!state_) throw EDOMError(QStringLiteral("The document has been moved away"));
+  if (!state_) throw EDOMError(QStringLiteral("Внутренняя ошибка программы: документ XML уже передан другому владельцу"));
   return *state_;
 }
 
@@ -214,7 +232,7 @@ void XmlDocument::LoadXML(const QString& text) {
   ++state.generation;
   state.Clear();
   if (const qsizetype bad = FindNonXmlChar(text); bad >= 0) {
-    Malformed(QStringLiteral("U+%1 is not a character XML can carry").arg(HexCode(text[bad].unicode())),
+    Malformed(QStringLiteral("символ U+%1 в XML передать нельзя").arg(HexCode(text[bad].unicode())),
               PositionInText(text, bad));
   }
   const QByteArray utf8 = text.toUtf8();
@@ -222,7 +240,7 @@ void XmlDocument::LoadXML(const QString& text) {
     const pugi::xml_parse_result result =
         state.doc.load_buffer(utf8.constData(), utf8.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {
-      Malformed(QString::fromUtf8(result.description()).toLower(), PositionInUtf8(utf8, result.offset));
+      Malformed(ParseFailure(result.status), PositionInUtf8(utf8, result.offset));
     }
     CheckWellFormed(state.doc);
     RefuseImpossibleReferences(utf8);
@@ -248,7 +266,7 @@ XmlElement XmlDocument::DocumentElement() const {
       return XmlElement(XmlNode(state_, top.internal_object()));
     }
   }
-  throw EDOMError(QStringLiteral("The document has no root element"));
+  throw EDOMError(QStringLiteral("В документе XML нет корневого элемента"));
 }
 
 XmlElement XmlDocument::CreateElement(const QString& tagName) { return Holder().AppendElement(tagName); }

@@ -24,7 +24,7 @@ XmlNode::XmlNode(std::shared_ptr<xml_detail::DocumentState> state, pugi::xml_nod
 
 pugi::xml_node_struct* XmlNode::Live() const {
   if (!state_ || state_->generation != generation_) {
-    throw EDOMError(QStringLiteral("The node belongs to document content that has since been replaced"));
+    throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML принадлежит содержимому документа, которое уже заменено"));
   }
   return node_;
 }
@@ -36,7 +36,7 @@ XmlNodeKind XmlNode::Kind() const {
     case pugi::node_cdata: return XmlNodeKind::CData;
     case pugi::node_comment: return XmlNodeKind::Comment;
     case pugi::node_pi: return XmlNodeKind::ProcessingInstruction;
-    default: throw EDOMError(QStringLiteral("The node is of a kind that the document does not keep"));
+    default: throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML такого вида документ не хранит"));
   }
 }
 
@@ -55,7 +55,7 @@ QString XmlNode::Value() const { return IsElement() ? QString() : FromUtf8(Wrap(
 
 XmlElement XmlNode::AsElement() const {
   if (!IsElement()) {
-    throw EDOMError(QStringLiteral("The node %1 is not an element").arg(QuotedInput(NodeName())));
+    throw EDOMError(QStringLiteral("Узел XML %1 — не элемент").arg(QuotedInput(NodeName())));
   }
   return XmlElement(*this);
 }
@@ -79,13 +79,13 @@ std::vector<std::pair<QString, QString>> XmlElement::Attributes() const {
 
 void XmlElement::SetAttribute(const QString& name, const QString& value) {
   pugi::xml_node node = Wrap(Live());
-  const std::string key = xml_detail::NameToUtf8(name, QStringLiteral("An attribute name"));
+  const std::string key = xml_detail::NameToUtf8(name, QStringLiteral("Имя атрибута"));
   const std::string text =
-      xml_detail::TextToUtf8(value, QStringLiteral("The value of attribute %1").arg(name));
+      xml_detail::TextToUtf8(value, QStringLiteral("Значение атрибута %1").arg(name));
   pugi::xml_attribute attribute = node.attribute(key.c_str());
   if (!attribute) attribute = node.append_attribute(key.c_str());
   if (!attribute || !attribute.set_value(text.c_str())) {
-    throw EDOMError(QStringLiteral("Cannot set attribute %1 of element %2").arg(name, TagName()));
+    throw EDOMError(QStringLiteral("Не удалось задать атрибут %1 элемента XML %2").arg(name, TagName()));
   }
 }
 
@@ -93,41 +93,41 @@ XmlNode XmlElement::AppendChild(const XmlNode& child) {
   pugi::xml_node parent = Wrap(Live());
   pugi::xml_node moving = Wrap(child.Live());
   if (child.state_ != state_) {
-    throw EDOMError(QStringLiteral("The node belongs to another document"));
+    throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML принадлежит другому документу"));
   }
   if (IsInside(parent, moving)) {
-    throw EDOMError(QStringLiteral("An element cannot be appended to itself or to one of its descendants"));
+    throw EDOMError(QStringLiteral("Внутренняя ошибка программы: элемент XML нельзя вложить в него самого или в его потомка"));
   }
   if (!parent.append_move(moving)) {
-    throw EDOMError(QStringLiteral("Cannot append a child to element %1").arg(TagName()));
+    throw EDOMError(QStringLiteral("Не удалось добавить узел в элемент XML %1").arg(TagName()));
   }
   return child;
 }
 
 XmlElement XmlElement::AppendElement(const QString& tagName) {
-  const std::string tag = xml_detail::NameToUtf8(tagName, QStringLiteral("An element name"));
+  const std::string tag = xml_detail::NameToUtf8(tagName, QStringLiteral("Имя элемента"));
   pugi::xml_node created = Wrap(Live()).append_child(tag.c_str());
-  if (!created) throw EDOMError(QStringLiteral("Cannot append element %1").arg(tagName));
+  if (!created) throw EDOMError(QStringLiteral("Не удалось добавить элемент XML %1").arg(tagName));
   return XmlElement(XmlNode(state_, created.internal_object()));
 }
 
 XmlNode XmlElement::AppendText(const QString& text) {
-  const std::string value = xml_detail::TextToUtf8(text, QStringLiteral("A text node"));
+  const std::string value = xml_detail::TextToUtf8(text, QStringLiteral("Текст"));
   pugi::xml_node created = Wrap(Live()).append_child(pugi::node_pcdata);
   if (!created || !created.set_value(value.c_str())) {
-    throw EDOMError(QStringLiteral("Cannot append text to element %1").arg(TagName()));
+    throw EDOMError(QStringLiteral("Не удалось добавить текст в элемент XML %1").arg(TagName()));
   }
   return XmlNode(state_, created.internal_object());
 }
 
 XmlNode XmlElement::AppendCDATA(const QString& text) {
   if (text.contains(QStringLiteral("]]>"))) {
-    throw EDOMError(QStringLiteral("A CDATA section cannot hold \"]]>\""));
+    throw EDOMError(QStringLiteral("Раздел CDATA не может содержать «]]>»"));
   }
-  const std::string value = xml_detail::TextToUtf8(text, QStringLiteral("A CDATA section"));
+  const std::string value = xml_detail::TextToUtf8(text, QStringLiteral("Раздел CDATA"));
   pugi::xml_node created = Wrap(Live()).append_child(pugi::node_cdata);
   if (!created || !created.set_value(value.c_str())) {
-    throw EDOMError(QStringLiteral("Cannot append a CDATA section to element %1").arg(TagName()));
+    throw EDOMError(QStringLiteral("Не удалось добавить раздел CDATA в элемент XML %1").arg(TagName()));
   }
   return XmlNode(state_, created.internal_object());
 }

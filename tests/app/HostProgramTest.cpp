@@ -1,4 +1,5 @@
 // userprop-host as a user starts it: the command line, the data folder, what it says on failure.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include "app/BuildInfo.h"
 #include "app/HostOptions.h"
 #include "tests/support/Files.h"
+#include "tests/support/Text.h"
 
 namespace {
 struct HostRun {
@@ -164,8 +166,8 @@ TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
   const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
-  EXPECT_TRUE(run.err.contains(u"client.ini, line 2")) << run.err.left(1000).toStdString();
-  EXPECT_TRUE(run.err.contains(u"20000001 characters in all")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"client.ini, строка 2")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"всего символов: 20000001")) << run.err.left(1000).toStdString();
 }
 
 TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {
@@ -210,3 +212,60 @@ TEST(HostProgram, SaysWhatWentWrongInRussianWithTheComponentsOwnDetail) {
   // The store's own words about the file stay as they were.
   EXPECT_TRUE(Host(cases[2].arguments, home).err.contains(u"client.ini"));
 }
+
+// What stops the opening, said as a user reads it: in Russian, naming the file (and its line and
+// key), why, and what to do. The opening stops as before: exit code 1, no picture, the file as it was.
+TEST(HostProgram, AFailedOpeningIsSaidInRussianNamingTheFileAndChangesNothing) {
+  QTemporaryDir home;
+  struct Case {
+    const char* what;
+    QByteArray clientIni;       // written into the data folder
+    const char* dataDir;        // below the temporary folder
+    const char* blocker;        // a plain file at this place below it, or null
+    bool readOnlyFolder;
+    QStringList said;           // besides the failing path
+  };
+  const Case cases[] = {
+      {"a client.ini that is not UTF-8", "[ClientParams]\nDocumentLog=true\n; \xff\xfe\n", "data", nullptr, false,
+       {Q("client.ini, строка 3"), Q("UTF-8"), Q("Что сделать")}},
+      {"a number that is not one", "[ClientParams]\nGridInplaceSearchTimeOut=сорок\n", "data", nullptr, false,
+       {Q("client.ini, строка 2, ключ GridInplaceSearchTimeOut"), Q("'сорок'"), Q("целое число"), Q("Что сделать")}},
+      {"a read-only data folder", "[ClientParams]\nDocumentLog=true\n", "data", nullptr, true,
+       {Q("только для чтения"), Q("server.db"), Q("Что сделать")}},
+      {"a data folder that cannot be created", {}, "file/data", "file", false,
+       {Q("не удалось создать"), Q("уже есть файл, а не папка"), Q("Что сделать")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QString::fromUtf8(c.dataDir));
+    if (c.blocker) WriteBytes(root.filePath(QString::fromUtf8(c.blocker)), "not a folder");
+    const QString ini = folder + QStringLiteral("/client.ini");
+    if (!c.clientIni.isNull()) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      WriteBytes(ini, c.clientIni);
+    }
+    if (c.readOnlyFolder) ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString png = root.filePath(QStringLiteral("x.png"));
+    const HostRun run = Host({QStringLiteral("--data-dir"), folder, QStringLiteral("--screenshot"), png}, home);
+    if (c.readOnlyFolder) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(png));
+    if (!c.clientIni.isNull()) EXPECT_EQ(ReadBytes(ini), c.clientIni);
+    // The host's own line; Qt may warn on lines of its own before it.
+    QString message;
+    for (const QString& line : run.err.split(u'\n'))
+      if (line.startsWith(u"userprop-host:")) message = line;
+    EXPECT_TRUE(message.startsWith(Q("userprop-host: Работа прервана из-за ошибки."))) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.blocker ? root.filePath(QString::fromUtf8(c.blocker)) : folder)) << message.toStdString();
+    for (const QString& part : c.said) EXPECT_TRUE(message.contains(part)) << part.toStdString() << " in " << message.toStdString();
+    EXPECT_EQ(LatinWordsOf(message, {QStringLiteral("userprop-host"), folder, root.filePath(QStringLiteral("file")), QStringLiteral("client.ini"),
+                                     QStringLiteral("server.db"), QStringLiteral("GridInplaceSearchTimeOut")})
+                  .join(u' ')
+                  .toStdString(),
+              "")
+        << message.toStdString();
+  }
+}
+

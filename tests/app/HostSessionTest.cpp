@@ -20,9 +20,12 @@
 #include "platform/sysutils/DurableFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include "tests/support/PageHarness.h"
 #include "tests/support/Environment.h"
+#include "tests/support/MessageBoxReports.h"
+#include "tests/support/Text.h"
 
 namespace {
 
@@ -47,6 +50,12 @@ void UntickDocumentLog(TStdCustomForm& form) {
   auto* box = Find<TCheckBox>(&form, "chk_DocumentLog");
   ASSERT_TRUE(box);
   client_pages::ClickIndicator(*box);
+}
+
+// What the exchange page's INI memo shows, and its editor.
+QPlainTextEdit* IniMemo(TStdCustomForm& form) {
+  auto* memo = Find<TMemo>(&form, "memINIFiles");
+  return memo ? memo->PlainTextEditWidget() : nullptr;
 }
 
 void Press(TStdCustomForm& form, Qt::Key key) { QTest::keyClick(form.Widget(), key); }
@@ -207,7 +216,94 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
     EXPECT_EQ(ClientIniBytes(), c.expected);
     ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
     EXPECT_TRUE(errors_[0].contains(path)) << errors_[0].toStdString();
-    EXPECT_TRUE(errors_[0].contains(u"write-protected")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(u"защищён от записи")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(u"Что сделать: разрешите владельцу запись в этот файл")) << errors_[0].toStdString();
+    EXPECT_EQ(LatinWordsOf(errors_[0], {path}).join(u' ').toStdString(), "") << errors_[0].toStdString();
+  }
+}
+
+// Entries that another program or an editor wrote, each as the file spells it: a memo line cannot
+// show every one of them as it is, so only an untouched memo can give them back unchanged.
+TEST_F(HostDialog, AnOkThatLeftTheIniListAloneKeepsItsSectionByteForByte) {
+  const struct {
+    const char* what;
+    const char* lines;
+  } cases[] = {
+      {"a CR in a value", "CR=\"a\\rb.ini\"\n"},
+      {"an LF in a value", "LF=\"first\\nsecond\"\n"},
+      {"U+2028 and U+2029, as written and escaped",
+       "LS=a\u2028b.ini\nPS=a\u2029b.ini\nEscaped=\"a\\u2028b\\u2029c\"\n"},
+      {"quotes", "Quotes=\"\\\"x.ini\\\"\"\nInner=say \"x\".ini\n"},
+      {"escapes where none are needed", "Needless=\"C:\\\\ini\\\\a.ini\"\nTab=\"a\\tb\"\n"},
+      {"blanks at either end", "Lead=\"  x.ini\"\nTrail=\"x.ini  \"\n\"  Key  \"=v\n  Spaced  =  v  \n"},
+      {"= in a value", "Formula=a=b=c.ini\n"},
+      {"empty values", "Empty=\nQuotedEmpty=\"\"\n"},
+      {"a comment and a blank line among the entries", "A=1\n; между записями\n\nB=2\n"},
+      {"Cyrillic names of either case", "Платежи=C:\\ini\\pay.ini\nАРХИВ=D:\\arc.ini\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray section = QByteArray("[Pelk2ClientParams.ExchangeINIFiles]\n") + c.lines;
+    WriteFileAtomically(ClientIni(), kClientIni + section);
+    // Another value changes, so that the file is written.
+    ShowDialog(0, {[](TStdCustomForm& f) {
+                 UntickDocumentLog(f);
+                 Press(f, Qt::Key_F9);
+               }});
+    EXPECT_EQ(QString::fromUtf8(ClientIniBytes()),
+              QString::fromUtf8("[ClientParams]\nDocumentLog=false\n; by hand\nDocumentTaskLog=0\n" + section));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    errors_.clear();
+  }
+}
+
+// An INI section holds each name once: two memo lines with one name would lose one of them.
+TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIsWritten) {
+  const struct {
+    const char* what;
+    const char* typed;
+    const char* named;  // what the message says of the lines
+    const char* searched = nullptr;  // what the user left in the search field, hiding the page
+  } cases[] = {
+      {"same case", "a=1\nb=2\na=3", "строки 1 'a' и 3 'a'"},
+      {"other case", "a=1\nA=2", "строки 1 'a' и 2 'A'"},
+      {"Cyrillic, other case, three times", "Ёлка=1\n\nёЛКА=2\nx\nЁЛКА", "строки 1 'Ёлка', 3 'ёЛКА' и 5 'ЁЛКА'"},
+      {"a line without \"=\" and one with", "Имя\nимя=C:\\x.ini", "строки 1 'Имя' и 2 'имя'"},
+      {"while a search hides the page", "a=1\nA=2", "строки 1 'a' и 2 'A'", "колонтитул"},
+  };
+  const QByteArray before = kClientIni + "[Pelk2ClientParams.ExchangeINIFiles]\nold=/old.ini\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileAtomically(ClientIni(), before);
+    const QString typed = Q(c.typed);
+    std::vector<QString> reported;
+    ShowDialog(0, {[&](TStdCustomForm& f) {
+                     UntickDocumentLog(f);  // the user is on another page when pressing OK
+                     QPlainTextEdit* memo = IniMemo(f);
+                     ASSERT_TRUE(memo);
+                     memo->setPlainText(typed);
+                     auto* search = Find<TEdit>(&f, "edt_Search");
+                     ASSERT_TRUE(search);
+                     if (c.searched) search->SetText(Q(c.searched));
+                     MessageBoxReports reports;
+                     Press(f, Qt::Key_F9);
+                     reported = reports.reported;
+                     EXPECT_TRUE(f.Showing()) << "the refused save closed the dialog";
+                     EXPECT_EQ(memo->toPlainText(), typed) << "the memo lost what was typed";
+                     EXPECT_TRUE(memo->isVisible()) << "the memo's page is not shown";
+                     // The window's own focus, which it has again once the message is gone.
+                     EXPECT_EQ(f.Widget()->focusWidget(), memo) << "the focus is not in the memo";
+                     auto* tree = Find<TTreeView>(&f, "TreeView");
+                     ASSERT_TRUE(tree && tree->Selected());
+                     EXPECT_EQ(tree->Selected()->Text(), Q("Exchange"));
+                     EXPECT_FALSE(tree->Selected()->Hidden()) << "the tree does not show the page's node";
+                   },
+                   [](TStdCustomForm& f) { Press(f, Qt::Key_Escape); }});
+    EXPECT_EQ(ClientIniBytes(), before) << "a refused save wrote client.ini";
+    ASSERT_EQ(reported.size(), 1u);
+    const QString& message = reported[0];
+    EXPECT_TRUE(message.contains(Q(c.named))) << message.toStdString();
+    EXPECT_TRUE(message.contains(Q("Каждое имя может встречаться в списке только один раз"))) << message.toStdString();
   }
 }
 

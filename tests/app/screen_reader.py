@@ -101,6 +101,10 @@ def labelled_by(node):
     return names
 
 
+def entries_of(box):
+    return [entry.get_name() for child in children(box) for entry in children(child)]
+
+
 def read(dialog):
     controls = [(node.get_role_name(), node.get_name(), node) for node in descendants(dialog)]
     for role, name, node in controls:
@@ -121,6 +125,15 @@ def read(dialog):
     check(colour_boxes == sorted(["Колонки нередактируемой сетки", "Доступные для изменения", "Недоступные для изменения",
                                   "Цвет фона", "Цвет текста", "Цвет панели неактуального фильтра (списки документов)",
                                   "Линии сетки"]), f"the colour boxes on screen say {colour_boxes}")
+    # Every entry of a colour box is read out by its Russian name; a Latin letter in one is an
+    # English name left over. The other combo boxes (the format pages' «Выгружать КОФК») list two.
+    colour_lists = [(node.get_name(), entries_of(node)) for r, n, node in controls if r == "combo box"]
+    colour_lists = [(name, entries) for name, entries in colour_lists if len(entries) > 2]
+    check(len(colour_lists) == 12, f"{len(colour_lists)} colour boxes found, 12 expected")
+    for name, entries in colour_lists:
+        check(len(entries) == 51 and entries[0] == "Другой…", f"«{name}» lists {entries[:3]}… ({len(entries)} entries)")
+        latin = [entry for entry in entries if any("a" <= c.lower() <= "z" for c in entry)]
+        check(not latin, f"«{name}» reads out entries that are not Russian: {latin}")
     background = named("combo box", "Цвет фона")
     check(background and "Цвет фона" in labelled_by(background[0]), "«Цвет фона» is not labelled by its label")
     check(named("panel", "Нижний колонтитул сетки"), "the group «Нижний колонтитул сетки» is not exported")

@@ -161,8 +161,11 @@ TEST(PageSearch, EnterFocusesTheFirstMatchingControlOfTheFirstMatchingPage) {
 
 TEST(PageSearch, KeysOfTheField) {
   ExtendedDialog d;
-  // Before the tree in the tab order.
-  d.Field().SetFocus();
+  // The opening still gives the tree the focus, as it did before there was a field; the field is the
+  // tab stop before it.
+  EXPECT_TRUE(d.dialog->PageTree()->Focused());
+  d.Press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_TRUE(d.Field().Focused());
   d.Press(Qt::Key_Tab);
   EXPECT_TRUE(d.dialog->PageTree()->Focused());
   // Ctrl+F from anywhere, its text selected for typing over.

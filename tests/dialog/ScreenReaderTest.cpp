@@ -46,13 +46,13 @@ PageTable FormatPage() {
 std::map<QString, PageTable> Expected() {
   std::map<QString, PageTable> pages;
   pages[QStringLiteral("Интерфейс")] = {
-      {QStringLiteral("clb_GridReadOnlyColumnsColor"), {"Колонки нередактируемой сетки", "Window"}},
-      {QStringLiteral("clb_EnabledForEditColumnsColor"), {"Доступные для изменения", "Window"}},
-      {QStringLiteral("clb_DisabledForEditColumnsColor"), {"Недоступные для изменения", "Button Face"}},
+      {QStringLiteral("clb_GridReadOnlyColumnsColor"), {"Колонки нередактируемой сетки", "Окно"}},
+      {QStringLiteral("clb_EnabledForEditColumnsColor"), {"Доступные для изменения", "Окно"}},
+      {QStringLiteral("clb_DisabledForEditColumnsColor"), {"Недоступные для изменения", "Поверхность кнопки"}},
       {QStringLiteral("clb_FooterColor"), {"Цвет фона", "#123456"}},
-      {QStringLiteral("clb_FooterFontColor"), {"Цвет текста", "Window Text"}},
-      {QStringLiteral("clb_FilterColor"), {"Цвет панели неактуального фильтра (списки документов)", "Info Background"}},
-      {QStringLiteral("clbGridLinesColor"), {"Линии сетки", "Default"}},
+      {QStringLiteral("clb_FooterFontColor"), {"Цвет текста", "Текст окна"}},
+      {QStringLiteral("clb_FilterColor"), {"Цвет панели неактуального фильтра (списки документов)", "Фон подсказки"}},
+      {QStringLiteral("clbGridLinesColor"), {"Линии сетки", "По умолчанию"}},
       {QStringLiteral("ne_GridInplaceSearchTimeOut"), {"Интервал между нажатиями клавиш при поиске в колонке (сек)", "2"}},
   };
   pages[QStringLiteral("Документы - обработка")] = {{QStringLiteral("edtDocAsyncMode"), {"Время ожидания (секунд):", "10"}}};
@@ -82,17 +82,17 @@ std::map<QString, PageTable> Expected() {
   };
   pages[QStringLiteral("Просмотр бюджета")] = {};
   pages[QStringLiteral("Привлечение/Размещение средств")] = {
-      {QStringLiteral("clbBaseBackpayCurrentColor"), {"Цвет договоров с просроченной задолженностью по основному долгу:", "Red"}},
-      {QStringLiteral("clbPercentBackpayCurrentColor"), {"Цвет договоров с просроченной задолженностью по процентам:", "Fuchsia"}},
+      {QStringLiteral("clbBaseBackpayCurrentColor"), {"Цвет договоров с просроченной задолженностью по основному долгу:", "Красный"}},
+      {QStringLiteral("clbPercentBackpayCurrentColor"), {"Цвет договоров с просроченной задолженностью по процентам:", "Фуксия"}},
       {QStringLiteral("edtLoanDocBackPayWarning"), {"Предупреждать о просроченной задолженности за (дней):", "5"}},
       {QStringLiteral("clbBaseBackpayWarningColor"),
-       {"Цвет договоров с просроченной задолженностью по основному долгу (предупреждение):", "Yellow"}},
+       {"Цвет договоров с просроченной задолженностью по основному долгу (предупреждение):", "Жёлтый"}},
       {QStringLiteral("clbPercentBackpayWarningColor"),
-       {"Цвет договоров с просроченной задолженностью по процентам (предупреждение):", "Aqua"}},
+       {"Цвет договоров с просроченной задолженностью по процентам (предупреждение):", "Голубой"}},
       {QStringLiteral("edtGuaranteeObligationFinishDateWarning"),
        {"Предупреждать о наступлении срока погашения обязательства по договору гарантии за (дней):", "15"}},
       {QStringLiteral("clbGuaranteeObligationFinishDateWarningColor"),
-       {"Цвет договоров с наступившим сроком погашения обязательства (предупреждение):", "Sky Blue"}},
+       {"Цвет договоров с наступившим сроком погашения обязательства (предупреждение):", "Небесно-голубой"}},
   };
   pages[QStringLiteral("Обмен с СЭДО")] = {
       {QStringLiteral("edtLogin"), {"Логин:"}},

@@ -31,7 +31,7 @@ TEST(ServerFileDialog, OkFailsAfterABoundedWaitAndTheDialogStaysOpenForAnotherTr
       [&](const std::exception& e) { reported.push_back(QString::fromUtf8(e.what())); });
   QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
   ASSERT_EQ(reported.size(), 1u);
-  EXPECT_TRUE(reported[0].contains(QStringLiteral("is busy"))) << reported[0].toStdString();
+  EXPECT_TRUE(reported[0].contains(QString::fromUtf8("занята"))) << reported[0].toStdString();
   EXPECT_TRUE(dialog->Showing());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -62,7 +62,7 @@ TEST(ServerFileDialog, AValueThatIsNotUtf8StopsTheOpeningNamingKeyAndUser) {
     ADD_FAILURE() << "opened";
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("'Exchange.Folder'"))) << e.what();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("user 42"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("пользователя 42"))) << e.what();
   }
   EXPECT_FALSE(dialog->Showing());
   EXPECT_EQ(NextCallLog().Count(QStringLiteral("SetUserProps")), 0);

@@ -188,7 +188,7 @@ TEST(FKTransferFormatPages, AStoredChoiceThatIsNoWholeNumberRaisesAndLeavesThePa
         p.page->SetUserProps(loaded);
         ADD_FAILURE() << v.code << " \"" << stored << "\" did not raise";
       } catch (const EConvertError& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(Q(stored))) << v.code;
+        EXPECT_EQ(error.Message(), QString::fromUtf8("'%1' — не целое число: нужно целое число от -2147483648 до 2147483647").arg(Q(stored))) << v.code;
       }
       EXPECT_EQ(p.Kofk().ItemIndex(), -1) << v.code << " \"" << stored << "\"";
       for (const char* edit : kRuleEdits) EXPECT_EQ(p.Edit(edit).Text(), DefaultRule(edit)) << v.code << " \"" << stored << "\"";

@@ -115,11 +115,13 @@ std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
     if (!found) {
       missing.push_back(index);
     } else if (found->empty()) {
-      throw EServerError(QStringLiteral("The server database %1 holds %2, but not as a table. The file was not changed.")
+      throw EServerError(QStringLiteral("В базе данных сервера %1 есть %2, но это не таблица. Файл не изменён. Что сделать: "
+                                            "переименуйте этот объект базы данных или укажите другую папку данных.")
                              .arg(path, name));
     } else if (*found != IntendedColumns()[index]) {
-      throw EServerError(QStringLiteral("The server database %1 holds a table %2 that the server cannot use: "
-                                        "its columns are %3 where the server needs %4. The file was not changed.")
+      throw EServerError(QStringLiteral("В базе данных сервера %1 таблица %2 не подходит серверу: её столбцы %3, "
+                                        "а нужны %4. Файл не изменён. Что сделать: приведите таблицу к нужному виду "
+                                        "или укажите другую папку данных.")
                              .arg(path, name, QuotedInput(Describe(*found)), Describe(IntendedColumns()[index])));
     }
   }
@@ -130,11 +132,12 @@ std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
 // would be written back changed by an untouched OK.
 QString EmbeddedServer::Impl::PropertyValue(const SqliteStatement& row, const QString& name) const {
   const QString whose =
-      QStringLiteral("The value of user property %1 of user %2").arg(QuotedInput(name)).arg(userId);
+      QStringLiteral("Значение параметра %1 пользователя %2").arg(QuotedInput(name)).arg(userId);
   const std::optional<QString> value = row.Utf8Text(1);
   if (!value) {
-    throw EServerError(whose + QStringLiteral(" is not UTF-8 text, so it cannot be shown unchanged; the server "
-                                              "database %1 needs repair").arg(path));
+    throw EServerError(whose + QStringLiteral(" записано не в кодировке UTF-8 и не может быть показано без "
+                                              "искажений. Что сделать: исправьте это значение в базе данных сервера %1.")
+                                   .arg(path));
   }
   return *value;
 }
@@ -190,11 +193,12 @@ std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {
   if (select.Step()) {
     mode = select.Int64(0);
     if (!select.IsInteger(0) || mode < 0 || mode > std::numeric_limits<TRefAccessMode>::max()) {
-      throw EServerError(QStringLiteral("The access mode of user %1 to reference %2 is stored as %3, which is not "
-                                        "a whole number from 0 to 255; no access is granted until it is repaired")
+      throw EServerError(QStringLiteral("Режим доступа пользователя %1 к справочнику %2 записан как %3, а это не целое "
+                                        "число от 0 до 255; доступ не дан. Что сделать: администратору — исправить "
+                                        "режим доступа в базе данных сервера.")
                              .arg(userId)
                              .arg(QuotedInput(refName),
-                                  QuotedInput(select.Utf8Text(0).value_or(QStringLiteral("bytes that are not UTF-8")))));
+                                  QuotedInput(select.Utf8Text(0).value_or(QStringLiteral("байты не в кодировке UTF-8")))));
     }
   }
   return mode;
@@ -245,7 +249,7 @@ std::int64_t EmbeddedServer::AddUserCert(std::int64_t userId, const UserCertReco
                          "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING ID");
   insert.Bind(1, userId).Bind(2, record.serialNumber).Bind(3, record.subject).Bind(4, record.issuer);
   insert.Bind(5, record.validTo);
-  if (!insert.Step()) impl_->db.Fail(QStringLiteral("adding a certificate"));
+  if (!insert.Step()) impl_->db.Fail(QStringLiteral("добавление сертификата"));
   const std::int64_t id = insert.Int64(0);
   insert.Run();
   return id;
@@ -254,7 +258,7 @@ std::int64_t EmbeddedServer::AddUserCert(std::int64_t userId, const UserCertReco
 std::int64_t EmbeddedServer::AddMessageSite(const MessageSiteRecord& record) {
   SqliteStatement insert(impl_->db, "INSERT INTO MSGSITE (NAME, URL) VALUES (?1, ?2) RETURNING ID");
   insert.Bind(1, record.name).Bind(2, record.url);
-  if (!insert.Step()) impl_->db.Fail(QStringLiteral("adding a site"));
+  if (!insert.Step()) impl_->db.Fail(QStringLiteral("добавление сайта"));
   const std::int64_t id = insert.Int64(0);
   insert.Run();
   return id;

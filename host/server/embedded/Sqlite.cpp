@@ -13,11 +13,29 @@
 
 #include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/SystemError.h"
 #include "platform/sysutils/Utf8.h"
 
 namespace {
 
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString SystemError(int error) { return SystemErrorReason(error); }
+
+// SQLite's own words are English; what its result code means is said here.
+QString SqliteReason(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_PERM: return QStringLiteral("нет прав доступа");
+    case SQLITE_READONLY: return QStringLiteral("файл или его папка доступны только для чтения");
+    case SQLITE_IOERR: return QStringLiteral("ошибка ввода-вывода на диске");
+    case SQLITE_CORRUPT: return QStringLiteral("файл базы данных повреждён");
+    case SQLITE_FULL: return QStringLiteral("на диске не осталось места");
+    case SQLITE_CANTOPEN: return QStringLiteral("файл не удаётся открыть");
+    case SQLITE_LOCKED: return QStringLiteral("таблица занята другим запросом");
+    case SQLITE_NOMEM: return QStringLiteral("не хватает памяти");
+    case SQLITE_CONSTRAINT: return QStringLiteral("запись нарушает ограничение базы данных");
+    case SQLITE_TOOBIG: return QStringLiteral("значение слишком велико");
+    default: return QStringLiteral("ошибка SQLite с кодом %1").arg(code);
+  }
+}
 
 // Why the file or folder cannot be written, or nullopt when it can. The write bits count even for
 // the superuser, whom the system would let through: whoever took them all away meant it.
@@ -26,7 +44,7 @@ std::optional<QString> WhyNotWritable(const QString& path) {
   if (::access(name.constData(), W_OK) != 0) return SystemError(errno);
   struct stat status {};
   if (::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) == 0) {
-    return QStringLiteral("its permissions (%1) allow nobody to write")
+    return QStringLiteral("права доступа (%1) не разрешают запись никому")
         .arg(QString::number(status.st_mode & 07777, 8).rightJustified(4, u'0'));
   }
   return std::nullopt;
@@ -38,14 +56,15 @@ void CreatePrivateFileIfMissing(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return;  // also when another process created it a moment ago
-    throw EServerError(QStringLiteral("Cannot create the server database %1: %2").arg(path, SystemError(errno)));
+    throw EServerError(QStringLiteral("Не удалось создать базу данных сервера %1: %2. Что сделать: %3.").arg(path, SystemError(errno), SystemErrorAdvice(errno)));
   }
   const int changed = ::fchmod(fd, 0600);
   const int error = errno;
   ::close(fd);
   if (changed != 0) {
     throw EServerError(
-        QStringLiteral("Cannot make the server database %1 private: %2").arg(path, SystemError(error)));
+        QStringLiteral("Не удалось закрыть базу данных сервера %1 от других пользователей: %2. Что сделать: %3.")
+            .arg(path, SystemError(error), SystemErrorAdvice(error)));
   }
 }
 
@@ -54,14 +73,17 @@ void CheckWritable(const QString& path) {
   const QString folder = file.absolutePath();
   if (QFileInfo(folder).isDir()) {
     if (const std::optional<QString> why = WhyNotWritable(folder)) {
-      throw EServerError(QStringLiteral("The data folder %1 is read-only: %2. The server keeps its database "
-                                        "%3 there and must be able to write it.")
+      throw EServerError(QStringLiteral("Папка данных %1 доступна только для чтения: %2. Сервер хранит в ней свою базу "
+                                        "данных %3 и должен иметь право записи. Что сделать: разрешите себе запись в "
+                                        "эту папку или укажите другую папку данных.")
                              .arg(folder, *why, file.fileName()));
     }
   }
   if (file.exists()) {
     if (const std::optional<QString> why = WhyNotWritable(path)) {
-      throw EServerError(QStringLiteral("The server database %1 is read-only: %2").arg(path, *why));
+      throw EServerError(QStringLiteral("База данных сервера %1 доступна только для чтения: %2. Что сделать: "
+                                        "разрешите себе запись в этот файл.")
+                             .arg(path, *why));
     }
   }
 }
@@ -78,7 +100,7 @@ QString SqliteColumn::Description() const {
   QString text = name + u' ' + type;
   if (notNull) text += QStringLiteral(" NOT NULL");
   if (collation.compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0) text += QStringLiteral(" COLLATE ") + collation;
-  if (primaryKeyPosition > 0) text += QStringLiteral(" (primary key %1)").arg(primaryKeyPosition);
+  if (primaryKeyPosition > 0) text += QStringLiteral(" (первичный ключ %1)").arg(primaryKeyPosition);
   return text;
 }
 
@@ -90,11 +112,12 @@ SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs)
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     // A handle comes back even when opening fails and must be closed all the same.
-    const QString reason =
-        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString reason = SqliteReason(db_ ? sqlite3_extended_errcode(db_) : rc);
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw EServerError(QStringLiteral("Cannot open the server database %1: %2").arg(path, reason));
+    throw EServerError(QStringLiteral("Не удалось открыть базу данных сервера %1: %2. Что сделать: проверьте файл и "
+                                      "права на него и на его папку.")
+                           .arg(path, reason));
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_handler(db_, &SqliteDatabase::OnBusy, this);
@@ -106,7 +129,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::InMemory() {
   std::unique_ptr<SqliteDatabase> db(new SqliteDatabase());
   db->path_ = QStringLiteral(":memory:");
   if (sqlite3_open_v2(":memory:", &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    db->Fail(QStringLiteral("opening a database in memory"));
+    db->Fail(QStringLiteral("открытие базы данных в памяти"));
   sqlite3_extended_result_codes(db->db_, 1);
   return db;
 }
@@ -127,7 +150,7 @@ std::optional<std::vector<SqliteColumn>> SqliteDatabase::TableColumns(const QStr
     const char* collation = nullptr;
     if (sqlite3_table_column_metadata(db_, "main", tableName.constData(), column.name.toUtf8().constData(),
                                       nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      Fail(QStringLiteral("reading the columns of %1").arg(table));
+      Fail(QStringLiteral("чтение столбцов таблицы %1").arg(table));
     }
     column.collation = QString::fromUtf8(collation);
     columns.push_back(column);
@@ -173,27 +196,33 @@ void SqliteDatabase::UseWriteAheadLog() {
     }
     if (rc == SQLITE_ROW) {
       if (mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) return;
-      throw EServerError(QStringLiteral("The server database %1 cannot use write-ahead logging").arg(path_));
+      throw EServerError(QStringLiteral("База данных сервера %1 не может работать с журналом упреждающей записи (WAL). "
+                                        "Что сделать: храните папку данных на локальном диске.")
+                             .arg(path_));
     }
     if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) {
-      Fail(QStringLiteral("switching to write-ahead logging"));
+      Fail(QStringLiteral("переход на журнал упреждающей записи"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
 void SqliteDatabase::Fail(const QString& what) const {
-  const QString reason = QString::fromUtf8(sqlite3_errmsg(db_));
-  switch (sqlite3_extended_errcode(db_) & 0xFF) {
+  const int code = sqlite3_extended_errcode(db_);
+  switch (code & 0xFF) {
     case SQLITE_BUSY:
-      throw EServerError(QStringLiteral("The server database %1 is busy: another program has been writing "
-                                        "to it for more than %2 seconds. Nothing was changed; try again later.")
+      throw EServerError(QStringLiteral("База данных сервера %1 занята: другая программа пишет в неё дольше %2 с. "
+                                        "Ничего не изменено. Что сделать: повторите позже.")
                              .arg(path_)
                              .arg(busyTimeoutMs_ / 1000.0));
     case SQLITE_NOTADB:
-      throw EServerError(
-          QStringLiteral("The file %1 is not a database that the server can use (%2)").arg(path_, reason));
-    default: throw EServerError(QStringLiteral("Server database %1: %2 (%3)").arg(path_, reason, what));
+      throw EServerError(QStringLiteral("Файл %1 — не база данных, с которой может работать сервер. Что сделать: "
+                                        "переименуйте или уберите этот файл, и сервер создаст новую базу данных.")
+                             .arg(path_));
+    default:
+      throw EServerError(QStringLiteral("База данных сервера %1: %2 (%3). Что сделать: повторите; если ошибка не "
+                                        "исчезнет, проверьте файл и место на диске.")
+                             .arg(path_, SqliteReason(code), what));
   }
 }
 
@@ -257,7 +286,8 @@ std::optional<QString> SqliteStatement::Utf8Text(int column) const {
 
 QString SqliteStatement::Text(int column) const {
   if (std::optional<QString> text = Utf8Text(column)) return *std::move(text);
-  throw EServerError(QStringLiteral("Server database %1: column %2 of a row holds text that is not UTF-8 (%3)")
+  throw EServerError(QStringLiteral("База данных сервера %1: в столбце %2 записан текст не в кодировке UTF-8 (%3). "
+                                    "Что сделать: исправьте это значение в базе данных.")
                          .arg(db_.Path(), QString::fromUtf8(sqlite3_column_name(statement_, column)),
                               QString::fromUtf8(sqlite3_sql(statement_))));
 }

@@ -57,7 +57,7 @@ TEST_F(ServerStoredValues, AValueThatCannotBeShownUnchangedStopsTheLoadNamingKey
       ADD_FAILURE() << "loaded";
     } catch (const EServerError& e) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("'Exchange.Folder'"))) << e.what();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("user 7"))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("пользователя 7"))) << e.what();
     }
     EXPECT_EQ(StoredBytes(server.DatabasePath(), 7, QStringLiteral("Exchange.Folder")), bytes);
   }
@@ -76,7 +76,7 @@ TEST_F(ServerStoredValues, AStoredAccessModeThatIsNoWholeNumberGrantsNothing) {
       ADD_FAILURE() << "granted mode " << mode;
     } catch (const EServerError& e) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("'USERPROP'"))) << e.what();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("not a whole number"))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("не целое число"))) << e.what();
     }
   }
   // Whole numbers are modes, also where they mean neither editing nor viewing, and also when
@@ -107,7 +107,7 @@ TEST_F(ServerStoredValues, ARefusedRequestQuotesALongValueOnlyInPart) {
       ADD_FAILURE() << "accepted";
     } catch (const EServerError& e) {
       EXPECT_LT(e.Message().size(), 1000) << e.Message().left(300).toStdString();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("(100000 characters in all)"))) << e.Message().left(300).toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: 100000)"))) << e.Message().left(300).toStdString();
     }
   }
 }

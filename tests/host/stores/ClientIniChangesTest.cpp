@@ -95,7 +95,7 @@ TEST_F(ClientIniChanges, AFileThatWouldNotLoadIsReportedAndLeftAsItIs) {
     SaveClientStoreChanges(Folder(), read, *session);
     ADD_FAILURE() << "saved over a broken file";
   } catch (const EStoreError& error) {
-    EXPECT_TRUE(error.Message().contains(Q("line 2"))) << error.what();
+    EXPECT_TRUE(error.Message().contains(Q("строка 2"))) << error.what();
   }
   EXPECT_EQ(Read(), broken);
 }
@@ -134,6 +134,32 @@ TEST_F(ClientIniChanges, TheListTakesThisSessionsAdditionsRemovalsAndChangesOnly
     SaveClientStoreChanges(Folder(), read, *session);
     EXPECT_EQ(EntriesOf(LoadClientStores(Folder())->pelk2ClientParams.GetExchangeINIFiles()), c.expected) << c.name;
   }
+}
+
+TEST_F(ClientIniChanges, ListEntriesThatStayKeepTheirSpellingWhenOthersChange) {
+  const QByteArray before =
+      "[Pelk2ClientParams.ExchangeINIFiles]\n"
+      "Quoted = \"C:\\\\ini\\\\a.ini\"\n"
+      "Spaced  =  /b.ini  \n"
+      "Changed=/old.ini\n"
+      "Respelt=/r.ini\n"
+      "Removed=/gone.ini\n";
+  Write(before);
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+  session->pelk2ClientParams.SetExchangeINIFiles(ListOf({{Q("Quoted"), Q("C:\\ini\\a.ini")},
+                                                         {Q("Spaced"), Q("/b.ini")},
+                                                         {Q("Changed"), Q("/new.ini")},
+                                                         {Q("RESPELT"), Q("/r.ini")},
+                                                         {Q("Added"), Q("/added.ini")}}));
+  ASSERT_TRUE(SaveClientStoreChanges(Folder(), read, *session));
+  EXPECT_EQ(Read(),
+            "[Pelk2ClientParams.ExchangeINIFiles]\n"
+            "Quoted = \"C:\\\\ini\\\\a.ini\"\n"
+            "Spaced  =  /b.ini  \n"
+            "Changed=/new.ini\n"
+            "RESPELT=/r.ini\n"
+            "Added=/added.ini\n");
 }
 
 TEST_F(ClientIniChanges, TwoSessionsTakeTurnsAndNeitherLosesTheOthersChange) {

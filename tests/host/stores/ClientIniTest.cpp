@@ -312,7 +312,7 @@ TEST_F(ClientIni, AnErrorQuotesOnlyTheBeginningOfALongInput) {
     } catch (const EStoreError& error) {
       EXPECT_LT(error.Message().size(), 600) << error.Message().left(600).toStdString();
       EXPECT_TRUE(error.Message().contains(Path())) << error.Message().left(600).toStdString();
-      EXPECT_TRUE(error.Message().contains(u"characters in all")) << error.Message().left(600).toStdString();
+      EXPECT_TRUE(error.Message().contains(u"всего символов:")) << error.Message().left(600).toStdString();
     }
   }
 }
@@ -426,7 +426,8 @@ TEST_F(ClientIni, ACorruptFileRaisesNamingTheLineAndIsNeverOverwritten) {
       ADD_FAILURE() << "loaded: " << c.text;
     } catch (const EStoreError& error) {
       EXPECT_TRUE(error.Message().contains(Path())) << error.what();
-      EXPECT_TRUE(error.Message().contains(QStringLiteral("line %1:").arg(c.line))) << error.what();
+      const QString where = QString::fromUtf8("строка %1").arg(c.line);
+      EXPECT_TRUE(error.Message().contains(where + u':') || error.Message().contains(where + u',')) << error.what();
     }
     const TClientStores defaults;
     EXPECT_THROW(SaveClientStores(Folder(), defaults), EStoreError) << c.text;

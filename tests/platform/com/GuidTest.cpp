@@ -60,7 +60,7 @@ TEST(GuidText, ALongRefusedTextIsQuotedOnlyInPart) {
     ADD_FAILURE() << "accepted";
   } catch (const EConvertError& e) {
     EXPECT_LT(e.Message().size(), 400);
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("(100002 characters in all)"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: 100002)"))) << e.what();
   }
 }
 

@@ -302,7 +302,7 @@ TEST_F(InprocServer, LongRegistryValuesAreQuotedOnlyInPart) {
   const QString pathMessage = TakeComErrorMessage();
   for (const QString& message : {clsidMessage, pathMessage}) {
     EXPECT_LT(message.size(), 600) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("characters in all)"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8("(всего символов: "))) << message.toStdString();
   }
 }
 

@@ -158,10 +158,10 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       Parsed(item.text);
       ADD_FAILURE() << "accepted";
     } catch (const ERegistryError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("test.reg, line %1:").arg(item.line))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("test.reg, строка %1:").arg(item.line))) << e.what();
       if (item.quotedLength > 0) {
-        EXPECT_LT(e.Message().size(), 400) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1 characters in all)").arg(item.quotedLength))) << e.what();
+        EXPECT_LT(e.Message().size(), 600) << e.what();
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: %1)").arg(item.quotedLength))) << e.what();
       }
     }
   }

@@ -181,7 +181,7 @@ TEST_F(RegistryStorage, TextThatCannotBeWrittenBackIsRefusedWithItsLineAndLeftAl
       UpdateRegistry([](TRegistryFile& registry) { registry.WriteString(kKey, QString(), QStringLiteral("new")); });
       ADD_FAILURE() << "accepted";
     } catch (const ERegistryError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("%1, line %2:").arg(path_).arg(item.line))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("%1, строка %2:").arg(path_).arg(item.line))) << e.what();
     }
     EXPECT_EQ(ReadBytes(path_), item.bytes);
   }

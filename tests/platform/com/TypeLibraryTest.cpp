@@ -92,34 +92,34 @@ TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
   const std::string coClass = "[CoClass C]\nCLSID={11111111-2222-3333-4444-000000000001}\n";
   const std::string filler(100000, 'x');
   const Malformed cases[] = {
-      {"no library section", coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n", "no [Library]"},
-      {"empty text", "", "no [Library]"},
-      {"key before any section", "Name=Lib\n" + library, "line 1"},
-      {"line that is neither", library + "just words\n", "line 6"},
-      {"unknown section", library + "[Interface IFoo]\n", "line 6"},
-      {"unterminated header", library + "[CoClass C\n", "line 6"},
-      {"unknown key", library + "Author=me\n", "line 6"},
-      {"repeated key", library + "Name=Other\n", "line 6"},
-      {"second library", library + library, "line 6"},
+      {"no library section", coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n", "нет раздела [Library]"},
+      {"empty text", "", "нет раздела [Library]"},
+      {"key before any section", "Name=Lib\n" + library, "строка 1"},
+      {"line that is neither", library + "just words\n", "строка 6"},
+      {"unknown section", library + "[Interface IFoo]\n", "строка 6"},
+      {"unterminated header", library + "[CoClass C\n", "строка 6"},
+      {"unknown key", library + "Author=me\n", "строка 6"},
+      {"repeated key", library + "Name=Other\n", "строка 6"},
+      {"second library", library + library, "строка 6"},
       {"missing LIBID", "[Library]\nName=Lib\nVersion=1.0\nLCID=0\n", "LIBID"},
-      {"malformed GUID", "[Library]\nName=Lib\nLIBID=11111111-2222-3333-4444-555555555555\nVersion=1.0\nLCID=0\n", "line 3"},
-      {"version without minor", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1\nLCID=0\n", "line 4"},
-      {"version out of range", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=65536.0\nLCID=0\n", "line 4"},
-      {"locale not a number", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0x\n", "line 5"},
-      {"library name not an identifier", "[Library]\nName=My.Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0\n", "line 2"},
-      {"coclass without default interface", library + coClass, "line 6"},
-      {"coclass name not an identifier", library + "[CoClass A\\B]\n", "line 6"},
-      {"unknown flag", library + coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\nFlags=CanCreate, Fast\n", "line 9"},
+      {"malformed GUID", "[Library]\nName=Lib\nLIBID=11111111-2222-3333-4444-555555555555\nVersion=1.0\nLCID=0\n", "строка 3"},
+      {"version without minor", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1\nLCID=0\n", "строка 4"},
+      {"version out of range", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=65536.0\nLCID=0\n", "строка 4"},
+      {"locale not a number", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0x\n", "строка 5"},
+      {"library name not an identifier", "[Library]\nName=My.Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0\n", "строка 2"},
+      {"coclass without default interface", library + coClass, "строка 6"},
+      {"coclass name not an identifier", library + "[CoClass A\\B]\n", "строка 6"},
+      {"unknown flag", library + coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\nFlags=CanCreate, Fast\n", "строка 9"},
       {"two coclasses with one CLSID",
        library + coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n" +
            "[CoClass D]\nCLSID={11111111-2222-3333-4444-000000000001}\nDefaultInterface={11111111-2222-3333-4444-00000000000A}\n",
-       "line 9"},
-      {"import without file name", library + "[Import]\n", "line 6"},
+       "строка 9"},
+      {"import without file name", library + "[Import]\n", "строка 6"},
       {"not UTF-8", library + "HelpString=\xFF\xFE\n", "UTF-8"},
-      {"long line that is neither", library + filler + "\n", "line 6", 100000},
-      {"long unknown key", library + filler + "=1\n", "line 6", 100000},
-      {"long malformed GUID", "[Library]\nName=Lib\nLIBID={" + filler + "}\nVersion=1.0\nLCID=0\n", "line 3", 100002},
-      {"long unknown section", library + "[" + filler + "]\n", "line 6", 100000},
+      {"long line that is neither", library + filler + "\n", "строка 6", 100000},
+      {"long unknown key", library + filler + "=1\n", "строка 6", 100000},
+      {"long malformed GUID", "[Library]\nName=Lib\nLIBID={" + filler + "}\nVersion=1.0\nLCID=0\n", "строка 3", 100002},
+      {"long unknown section", library + "[" + filler + "]\n", "строка 6", 100000},
   };
   for (const Malformed& item : cases) {
     SCOPED_TRACE(item.label);
@@ -128,10 +128,10 @@ TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
       ADD_FAILURE() << "accepted";
     } catch (const EComError& e) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("test.tlb.txt"))) << e.what();
-      EXPECT_TRUE(e.Message().contains(QLatin1String(item.where))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(item.where))) << e.what();
       if (item.quotedLength > 0) {
         EXPECT_LT(e.Message().size(), 400) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("(%1 characters in all)").arg(item.quotedLength))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: %1)").arg(item.quotedLength))) << e.what();
       }
     }
   }

@@ -48,7 +48,7 @@ TEST(QuotedInput, QuotesShortTextWholeAndCutsLongTextSayingItsLength) {
   const QString quoted = QuotedInput(huge);
   EXPECT_LT(quoted.size(), 300);
   EXPECT_TRUE(quoted.startsWith(u'\'' + QString(kQuotedInputLimit, u'y') + QStringLiteral("…'")));
-  EXPECT_TRUE(quoted.contains(QStringLiteral("1000000 characters"))) << quoted.toStdString();
+  EXPECT_TRUE(quoted.contains(QString::fromUtf8("всего символов: 1000000"))) << quoted.toStdString();
   // A pair of surrogates straddling the cut is left out whole.
   QString emoji = QString(kQuotedInputLimit - 1, u'a') + QString::fromUtf8("😀") + QStringLiteral("tail");
   EXPECT_FALSE(QuotedInput(emoji).contains(QChar(QChar::ReplacementCharacter)));

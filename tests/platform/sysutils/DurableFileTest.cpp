@@ -88,7 +88,7 @@ TEST(DurableFile, AFileWhoseModeDeniesWritingIsNeverReplaced) {
       ADD_FAILURE() << "replaced a file of mode " << std::oct << mode;
     } catch (const EInOutError& error) {
       EXPECT_TRUE(error.Message().contains(path)) << error.what();
-      EXPECT_TRUE(error.Message().contains(QStringLiteral("write-protected"))) << error.what();
+      EXPECT_TRUE(error.Message().contains(QString::fromUtf8("защищён от записи"))) << error.what();
     }
     ::chmod(QFile::encodeName(path).constData(), 0600);
     EXPECT_EQ(Bytes(path), "old") << std::oct << mode;

@@ -1,5 +1,5 @@
 // What a screen reader hears of the controls whose Qt interfaces would mislead it: a colour box's
-// colour as its value, also in the custom entry, whose text only says "Custom..."; radio buttons
+// colour as its value, also in the custom entry, whose text only says «Другой…»; radio buttons
 // as radio buttons, though the platform groups them itself.
 #include <QAccessible>
 #include <gtest/gtest.h>
@@ -17,11 +17,11 @@ TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
     TColor selected;
     const char* value;
   } const cases[] = {
-      {"listed colour", kPage, clBtnFace, "Button Face"},
+      {"listed colour", kPage, clBtnFace, "Поверхность кнопки"},
       {"listed colour, identifiers", kPage & ~cbPrettyNames, clBtnFace, "clBtnFace"},
-      {"default colour, not listed", kPage, clDefault, "Default"},
+      {"default colour, not listed", kPage, clDefault, "По умолчанию"},
       {"RGB colour, not listed", kPage, 0x00563412, "#123456"},
-      {"system colour left out by the style", cbStandardColors | cbCustomColor | cbPrettyNames, clBtnFace, "Button Face"},
+      {"system colour left out by the style", cbStandardColors | cbCustomColor | cbPrettyNames, clBtnFace, "Поверхность кнопки"},
       {"value with no look", kPage, 0x7F000001, "$7F000001"},
   };
   for (const Case& c : cases) {
@@ -34,7 +34,7 @@ TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
     EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8(c.value)) << c.what;
     // Changing the colour changes what is heard.
     box->SetSelected(clRed);
-    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromLatin1(c.style & cbPrettyNames ? "Red" : "clRed")) << c.what;
+    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8(c.style & cbPrettyNames ? "Красный" : "clRed")) << c.what;
   }
 }
 

@@ -2,6 +2,8 @@
 // listed colours or, through the custom entry, any colour from the colour dialog.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QSet>
+#include <algorithm>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "platform/vcl/ColorBox.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/Text.h"
 
 namespace {
 
@@ -59,13 +62,13 @@ TEST(ColorBox, SelectedReadsBackEveryColourUnchanged) {
     QString shown;
   };
   const Case cases[] = {
-      {"default colour, not listed", kPageStyle, clDefault, QStringLiteral("Custom...")},
-      {"RGB colour, not listed", kPageStyle, 0x00123456, QStringLiteral("Custom...")},
-      {"standard colour", kPageStyle, clRed, QStringLiteral("Red")},
-      {"system colour", kPageStyle, clBtnFace, QStringLiteral("Button Face")},
-      {"system colour left out by the style", cbStandardColors | cbCustomColor, clBtnFace, QStringLiteral("Custom...")},
+      {"default colour, not listed", kPageStyle, clDefault, Q("Другой…")},
+      {"RGB colour, not listed", kPageStyle, 0x00123456, Q("Другой…")},
+      {"standard colour", kPageStyle, clRed, Q("Красный")},
+      {"system colour", kPageStyle, clBtnFace, Q("Поверхность кнопки")},
+      {"system colour left out by the style", cbStandardColors | cbCustomColor, clBtnFace, Q("Другой…")},
       {"no custom entry", cbStandardColors | cbExtendedColors, 0x00123456, QString()},
-      {"default colour, listed", cbStandardColors | cbIncludeDefault | cbPrettyNames, clDefault, QStringLiteral("Default")},
+      {"default colour, listed", cbStandardColors | cbIncludeDefault | cbPrettyNames, clDefault, Q("По умолчанию")},
       {"identifiers without pretty names", cbSystemColors, clBtnFace, QStringLiteral("clBtnFace")},
   };
   for (const Case& c : cases) {
@@ -84,7 +87,7 @@ TEST(ColorBox, ListsTheStyleGroupsInOrderWithSwatches) {
   ColorWindow window(cbCustomColor | cbIncludeNone | cbIncludeDefault | cbStandardColors | cbExtendedColors);
   TColorBox* box = window.box;
   ASSERT_EQ(box->Count(), 1 + 2 + 16 + 4);
-  EXPECT_EQ(box->ColorNames(0), QStringLiteral("Custom..."));
+  EXPECT_EQ(box->ColorNames(0), Q("Другой…"));
   EXPECT_EQ(box->Colors(1), clNone);
   EXPECT_EQ(box->Colors(2), clDefault);
   EXPECT_EQ(box->ColorNames(3), QStringLiteral("clBlack"));
@@ -93,6 +96,34 @@ TEST(ColorBox, ListsTheStyleGroupsInOrderWithSwatches) {
   // The default colour has no look of its own: its swatch shows DefaultColorColor.
   box->SetDefaultColorColor(clBlue);
   EXPECT_EQ(SwatchCentre(window.ComboBoxWidget(), 2), qRgb(0, 0, 0xFF));
+}
+
+// Every entry a user reads or hears is a Russian name; the value behind it is the platform's, as
+// client.ini and the server have always stored it.
+TEST(ColorBox, EveryEntryHasARussianNameAndKeepsItsValue) {
+  ColorWindow window(kPageStyle | cbIncludeNone | cbIncludeDefault);
+  TColorBox* box = window.box;
+  ASSERT_EQ(box->Count(), 1 + 2 + 16 + 4 + 30);
+  QSet<QString> names;
+  for (int i = 0; i < box->Count(); ++i) {
+    const QString name = box->ColorNames(i);
+    EXPECT_FALSE(std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); }))
+        << i << ": " << name.toStdString();
+    EXPECT_FALSE(name.isEmpty()) << i;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), box->Count()) << "two entries share a name";
+  const std::pair<const char*, TColor> kept[] = {
+      {"Чёрный", 0x00000000},           {"Тёмно-красный", 0x00000080}, {"Зелёный денежный", 0x00C0DCC0},
+      {"Окно", 0xFF000005},             {"Поверхность кнопки", 0xFF00000F}, {"Текст окна", 0xFF000008},
+      {"По умолчанию", 0x20000000},     {"Нет", 0x1FFFFFFF},
+  };
+  for (const auto& [name, color] : kept) {
+    const int index = window.ComboBoxWidget()->findText(Q(name));
+    ASSERT_GE(index, 0) << name;
+    EXPECT_EQ(box->Colors(index), color) << name;
+  }
+  EXPECT_EQ(box->ColorNames(0), Q("Другой…"));
 }
 
 TEST(ColorBox, ColourNotListedShowsInTheCustomEntrysSwatch) {
@@ -110,7 +141,7 @@ TEST(ColorBox, UserChoosingAListedEntrySelectsItsColour) {
   window.box->SetSelected(clBlack);
   QTest::keyClick(window.ComboBoxWidget(), Qt::Key_Down);
   EXPECT_EQ(window.box->Selected(), clMaroon);
-  EXPECT_EQ(window.Shown(), QStringLiteral("Maroon"));
+  EXPECT_EQ(window.Shown(), Q("Тёмно-красный"));
   EXPECT_EQ(window.changes, 1);
 }
 
@@ -123,9 +154,9 @@ TEST(ColorBox, UserChoosingTheCustomEntryAsksForAColour) {
     int changes;
   };
   const Case cases[] = {
-      {"a colour the list lacks", QColor(0x12, 0x34, 0x56), 0x00563412, QStringLiteral("Custom..."), 1},
-      {"a colour the list holds", QColor(0xFF, 0, 0), clRed, QStringLiteral("Red"), 1},
-      {"cancelled", std::nullopt, clBlack, QStringLiteral("Black"), 0},
+      {"a colour the list lacks", QColor(0x12, 0x34, 0x56), 0x00563412, Q("Другой…"), 1},
+      {"a colour the list holds", QColor(0xFF, 0, 0), clRed, Q("Красный"), 1},
+      {"cancelled", std::nullopt, clBlack, Q("Чёрный"), 0},
   };
   for (const Case& c : cases) {
     ColorWindow window;

@@ -87,18 +87,18 @@ TEST(FormReader, BindsFieldsHandlersAndScalesPixels) {
 
 TEST(FormReader, ErrorsNameTheResourceAndLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"object frm: TProbeForm\n  Captoin = 'x'\nend\n", "line 2: Property TProbeForm.Captoin does not exist"},
-      {"object frm: TProbeForm\n  object pnlInner: TNoSuchClass\n  end\nend\n", "line 2: Class TNoSuchClass not found"},
-      {"object frm: TProbeForm\n  OnCreate = NoSuchHandler\n  object pnlInner: TFrame\n  end\nend\n", "line 2: Method NoSuchHandler not found"},
-      {"object frm: TProbeForm\nend\n", "field pnlInner has no component"},
-      {"object frm: TProbeForm\n  Visible = 3\nend\n", "line 2: Invalid property value"},
-      {"object frm: TProbeForm\n  Caption = 'open\nend\n", "line 2: Unterminated string"},
-      {"object frm: TProbeForm\n  object pnlInner: TFrame\n", "'end' expected"},
+      {"object frm: TProbeForm\n  Captoin = 'x'\nend\n", "строка 2: Свойства TProbeForm.Captoin нет"},
+      {"object frm: TProbeForm\n  object pnlInner: TNoSuchClass\n  end\nend\n", "строка 2: Класс TNoSuchClass не найден"},
+      {"object frm: TProbeForm\n  OnCreate = NoSuchHandler\n  object pnlInner: TFrame\n  end\nend\n", "строка 2: Метод NoSuchHandler не найден"},
+      {"object frm: TProbeForm\nend\n", "для поля pnlInner нет компонента"},
+      {"object frm: TProbeForm\n  Visible = 3\nend\n", "строка 2: Недопустимое значение свойства"},
+      {"object frm: TProbeForm\n  Caption = 'open\nend\n", "строка 2: Строка не закрыта кавычкой"},
+      {"object frm: TProbeForm\n  object pnlInner: TFrame\n", "Ожидается «end»"},
   };
   for (auto [text, expected] : cases) {
     const QString message = ErrorOf(text);
     EXPECT_TRUE(message.contains(QString::fromUtf8(expected))) << text << " -> " << message.toStdString();
-    if (!QString::fromUtf8(expected).startsWith(u"field")) EXPECT_TRUE(message.startsWith(u"TPROBE")) << message.toStdString();
+    if (!QString::fromUtf8(expected).startsWith(u"для поля")) EXPECT_TRUE(message.startsWith(u"Описание формы TPROBE")) << message.toStdString();
   }
 }
 
@@ -107,8 +107,8 @@ TEST(FormReader, ErrorsNameTheResourceAndLine) {
 TEST(FormReader, NestingPastTwoHundredFiftySixLevelsIsRefusedWithItsLine) {
   const std::pair<int, const char*> cases[] = {
       {256, nullptr},
-      {257, "TPROBE, line 257: Objects nested deeper than 256 levels"},
-      {200000, "TPROBE, line 257: Objects nested deeper than 256 levels"},
+      {257, "Описание формы TPROBE, строка 257: Объекты вложены глубже 256 уровней"},
+      {200000, "Описание формы TPROBE, строка 257: Объекты вложены глубже 256 уровней"},
   };
   for (auto [depth, expected] : cases) {
     EXPECT_EQ(ErrorOf(NestedDescription(depth)).toStdString(), expected ? expected : "") << depth;

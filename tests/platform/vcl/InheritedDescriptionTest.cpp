@@ -92,7 +92,7 @@ TEST(InheritedDescription, ChangingAControlTheAncestorLacksNamesResourceAndLine)
     ADD_FAILURE() << "read";
   } catch (const EFormError& e) {
     EXPECT_TRUE(e.Message().contains(u"TINHERITBROKEN")) << e.what();
-    EXPECT_TRUE(e.Message().contains(u"line 2")) << e.what();
+    EXPECT_TRUE(e.Message().contains(u"строка 2")) << e.what();
     EXPECT_TRUE(e.Message().contains(u"chkNowhere")) << e.what();
   }
 }

@@ -26,6 +26,6 @@ TEST(LabelFont, APointSizeIsRefusedWithTheLine) {
                           QStringLiteral("TLABELFONT"));
     ADD_FAILURE() << "read";
   } catch (const EFormError& e) {
-    EXPECT_TRUE(e.Message().contains(u"line 3")) << e.what();
+    EXPECT_TRUE(e.Message().contains(u"строка 3")) << e.what();
   }
 }

@@ -165,7 +165,7 @@ TEST(LayoutGallery, ReadsEveryPropertyOfEachClass) {
   TColorBox* clb = form->clb;
   EXPECT_EQ(clb->Style(), cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames);
   EXPECT_EQ(clb->Selected(), clBtnFace);
-  EXPECT_EQ(clb->ColorNames(clb->ItemIndex()), QStringLiteral("Button Face"));
+  EXPECT_EQ(clb->ColorNames(clb->ItemIndex()), QString::fromUtf8("Поверхность кнопки"));
   EXPECT_EQ(clb->DefaultColorColor(), clWhite);
   EXPECT_EQ(clb->NoneColorColor(), clRed);
   EXPECT_TRUE(clb->TabStop());

@@ -213,14 +213,14 @@ TEST(XmlLoading, ErrorSaysWhere) {
     doc.LoadXML(QStringLiteral("<a>\n  <b></c>\n</a>"));
     FAIL() << "no exception";
   } catch (const EDOMError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("строка 2, позиция"))) << e.what();
   }
   try {
     doc.LoadXML(QStringLiteral("<a>\nЖЖ") + QChar(0x02) + QStringLiteral("</a>"));
     FAIL() << "no exception";
   } catch (const EDOMError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("U+0002"))) << e.what();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 2, column 3"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("строка 2, позиция 3"))) << e.what();
   }
 }
 
@@ -237,7 +237,7 @@ TEST(XmlLoading, AnErrorQuotesALongNameOnlyInPart) {
       ADD_FAILURE() << "no exception";
     } catch (const EDOMError& e) {
       EXPECT_LT(e.Message().size(), 1000) << e.Message().left(300).toStdString();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("characters in all"))) << e.Message().left(300).toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("всего символов:"))) << e.Message().left(300).toStdString();
     }
   }
 }

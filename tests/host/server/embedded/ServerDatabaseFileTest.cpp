@@ -90,10 +90,10 @@ TEST(ServerDatabaseFile, AReadOnlyFolderOrFileIsReportedAsSuch) {
     ASSERT_EQ(::chmod(protectedPath.constData(), c.folderReadOnly ? 0555 : 0444), 0);
     const QString message = FailureOf([&] { EmbeddedServer server(folder.path(), 7); });
     ::chmod(protectedPath.constData(), c.folderReadOnly ? 0755 : 0600);
-    EXPECT_TRUE(message.contains(QStringLiteral("read-only"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8("только для чтения"))) << message.toStdString();
     EXPECT_TRUE(message.contains(c.folderReadOnly ? folder.path() : path)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("allow nobody to write")) ||
-                message.contains(QStringLiteral("Permission denied")))
+    EXPECT_TRUE(message.contains(QString::fromUtf8("не разрешают запись никому")) ||
+                message.contains(QString::fromUtf8("нет прав доступа")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("attempt to write"))) << message.toStdString();
     EXPECT_EQ(QFile::exists(path), c.existingDatabase);
@@ -120,7 +120,7 @@ TEST(ServerDatabaseFile, AFileOfAnotherShapeIsRefusedBeforeAnythingIsAddedToIt) 
        "PARAM_VALUE TEXT NOT NULL, PRIMARY KEY (SYSUSER_ID, NAME))",
        "SYSPARAM"},
       {"a view in place of a table", "CREATE VIEW MSGSITE AS SELECT 1 AS ID, 'a' AS NAME, 'b' AS URL", "MSGSITE"},
-      {"not a database", "", "not a database"},
+      {"not a database", "", "не база данных"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +134,7 @@ TEST(ServerDatabaseFile, AFileOfAnotherShapeIsRefusedBeforeAnythingIsAddedToIt) 
     const QByteArray bytes = ReadBytes(path);
 
     const QString message = FailureOf([&] { EmbeddedServer server(folder.path(), 7); });
-    EXPECT_TRUE(message.contains(QLatin1String(c.inMessage))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.inMessage))) << message.toStdString();
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
@@ -214,7 +214,7 @@ TEST(ServerSharing, ASaveBlockedPastTheLimitFailsClearlyAndWritesNothing) {
   EmbeddedServer server(folder.path(), 7);
   HeldWriteLock writer(server.DatabasePath());
   const QString message = FailureOf([&] { Save(server, {{QStringLiteral("Blocked"), QStringLiteral("1")}}); });
-  EXPECT_TRUE(message.contains(QStringLiteral("is busy"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromUtf8("занята"))) << message.toStdString();
   EXPECT_TRUE(message.contains(server.DatabasePath())) << message.toStdString();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   writer.Release();

@@ -34,6 +34,7 @@ void WriteScreenshot(IClientObject& object, const QString& file, const QString& 
   if (!selectCaption.isEmpty()) SelectNode(window, selectCaption);
   QApplication::processEvents();
   const QPixmap picture = window->grab();
-  OleCheck(object.Close());
+  // No Close: a closing is the user's, and the dialog remembers its window and page at every
+  // closing. A picture leaves that memory as it found it; the form goes with the object.
   if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Не удалось записать снимок %1. Что сделать: проверьте, что его папка существует и доступна для записи.").arg(file));
 }

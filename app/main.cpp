@@ -11,6 +11,7 @@
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
+#include "app/ProgramIcon.h"
 #include "app/QtTranslations.h"
 #include "app/Screenshot.h"
 #include "host/server/SharedServer.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  QApplication::setWindowIcon(ProgramIcon());
   const QtRussianTranslations translations;
   if (!translations.Loaded())
     std::fprintf(stderr, "userprop-host: русские переводы Qt не найдены в %s, окна Qt будут на английском\n",

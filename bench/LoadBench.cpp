@@ -2,8 +2,8 @@
 // each in a loop connecting, opening as the dialog does (the access mode, then the load of its 33
 // properties), saving the 33 properties changed, and closing, against a throw-away cluster with 200
 // and with 5,000 users in SYSUSER. It prints OKs per second, the median and the 99th percentile of
-// the wall time of an opening (connecting included) and of an OK, and the round trips (statements
-// sent) each takes; and an OK of the same 33 properties on the embedded server, to compare with.
+// the wall time of an opening (connecting included) and of an OK, and the round trips (waits for
+// the server's answer, logging in not counted) each takes; and an OK of the same 33 properties on the embedded server, to compare with.
 //
 //   bench_userprop_load [SECONDS_PER_RUN]     (3 by default)
 #include <QCoreApplication>
@@ -74,7 +74,7 @@ struct RunFigures {
   int oks = 0;
   double seconds = 0;
   std::vector<double> openings, okTimes;
-  std::uint64_t connectTrips = 0, openingTrips = 0, okTrips = 0;
+  long long connectTrips = 0, openingTrips = 0, okTrips = 0;
   std::string failure;
 };
 
@@ -92,23 +92,22 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
       start.arrive_and_wait();
       try {
         for (int round = 0; !stop || round == 0; ++round) {
-          const std::uint64_t before = PostgresConnection::StatementsSentByThisThread();
           const Clock::time_point begun = Clock::now();
           PostgresServer server(conninfo(session));
-          const std::uint64_t connected = PostgresConnection::StatementsSentByThisThread();
+          const long long connected = server.RoundTrips();
           server.ExecXML(access);
           server.ExecXML(load);
           const Clock::time_point opened = Clock::now();
-          const std::uint64_t afterOpening = PostgresConnection::StatementsSentByThisThread();
+          const long long afterOpening = server.RoundTrips();
           const QString save = SaveRequest(server.SessionUserId(), round);
           const Clock::time_point okBegun = Clock::now();
           server.ExecXML(save);
           const Clock::time_point saved = Clock::now();
           own.openings.push_back(Ms(opened - begun));
           own.okTimes.push_back(Ms(saved - okBegun));
-          own.connectTrips = connected - before;
+          own.connectTrips = connected;
           own.openingTrips = afterOpening - connected;
-          own.okTrips = PostgresConnection::StatementsSentByThisThread() - afterOpening;
+          own.okTrips = server.RoundTrips() - afterOpening;
           ++own.oks;
         }
       } catch (const std::exception& e) {
@@ -179,7 +178,7 @@ int main(int argc, char** argv) {
   const double embeddedOk = EmbeddedOkMs(seconds);
   std::printf("embedded server: OK of %d properties, median %.3f ms\n\n", kProperties, embeddedOk);
   std::printf("%-6s %-9s %4s %9s %14s %14s %12s %12s %17s\n", "users", "path", "N", "OKs/s", "opening p50 ms",
-              "opening p99 ms", "OK p50 ms", "OK p99 ms", "trips conn/open/OK");
+              "opening p99 ms", "OK p50 ms", "OK p99 ms", "trips who/open/OK");
   for (int users : {200, 5000}) {
     const QString database = CreateSite(users);
     struct Path {

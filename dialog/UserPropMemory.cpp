@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "dialog/PageAreaHeight.h"
+#include "dialog/FirstOpening.h"
 #include "dialog/UserPropWindow.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
@@ -116,7 +116,7 @@ void RestoreUserPropWindow(const TUserPropWindow& dialog) {
     dialog.form.SetClientHeight(size.height());
     window->move(frame.topLeft());
   } else {
-    RaiseToPageAreaHeight(dialog);
+    SizeFirstOpening(dialog);
   }
   bool known = false;
   const int tree = memory->value(kTree).toInt(&known);
@@ -126,6 +126,7 @@ void RestoreUserPropWindow(const TUserPropWindow& dialog) {
     const int widest = dialog.form.ClientWidth() - splitter->Width() - splitter->MinSize();
     dialog.treeColumn.SetWidth(std::max(splitter->MinSize(), std::min(tree, widest)));
   }
+  KeepOnScreen(dialog);
 }
 
 bool RestoreUserPropPage(const TUserPropWindow& dialog) {

@@ -11,8 +11,8 @@ struct TUserPropWindow;
 QString UserPropMemoryFile();
 
 // Before the window shows: puts its place, its size and the tree's width back as the session's user
-// left them, or, when nothing fits, gives a first opening its height. From then on the dialog is
-// remembered whenever its window closes.
+// left them, or, when nothing fits, gives a first opening its size; either way inside the screen.
+// From then on the dialog is remembered whenever its window closes.
 void RestoreUserPropWindow(const TUserPropWindow& window);
 // Selects the page the user left the dialog on, found by its path of captions from the root, so
 // that a changed page list selects nothing rather than the wrong page. False when none was selected.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialog/FirstOpening.h"
 #include "dialog/PageDefaults.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
@@ -28,6 +29,11 @@ Tfrm_UserProp::~Tfrm_UserProp() = default;
 void Tfrm_UserProp::FormCreate(TObject* Sender) {
   TStdCustomForm::FormCreate(Sender);
   FAccessMode = SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP"));
+  // Before the window is sized, so that the page area keeps its height beside the line.
+  if (ViewOnly()) {
+    pnl_ViewOnly->Show();
+    Widget()->setAccessibleDescription(lbl_ViewOnly->Caption());
+  }
   fr_List = std::make_unique<TPageList>();
   search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
                                           [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
@@ -68,10 +74,12 @@ void Tfrm_UserProp::FitWidthToPageArea() {
   SetConstraints(form);
 }
 
-// Pages are added before the window has a frame; the rule counts it once it is known.
+// Pages are added before the window has a frame; the rule counts it once it is known, and so does
+// the screen's limit.
 void Tfrm_UserProp::FrameChanged() {
   TStdCustomForm::FrameChanged();
   FitWidthToPageArea();
+  KeepOnScreen(WindowParts());
 }
 
 void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {
@@ -202,6 +210,8 @@ BEGIN_CLASS_INFO(Tfrm_UserProp, TStdCustomForm)
     CLASS_FIELD(TreeView)
     CLASS_FIELD(Splitter1)
     CLASS_FIELD(pnl_Prop)
+    CLASS_FIELD(pnl_ViewOnly)
+    CLASS_FIELD(lbl_ViewOnly)
     CLASS_FIELD(act_Defaults)
     CLASS_HANDLER(TreeViewChange)
     CLASS_HANDLER(act_OKExecute)

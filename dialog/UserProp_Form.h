@@ -92,6 +92,9 @@ protected:
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
+  // Above the buttons in a view-only mode: why every control is grey.
+  TPanel* pnl_ViewOnly = nullptr;
+  TLabel* lbl_ViewOnly = nullptr;
 
 private:
   // Selects the node of `page`, the whole tree shown again if a search hid it, and focuses

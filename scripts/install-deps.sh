@@ -9,20 +9,22 @@
 set -euo pipefail
 
 # Building and running the program: the compiler, Qt, the XML library, SQLite, libpq (the client
-# only: a workstation never needs the PostgreSQL server), Qt's Russian catalogue and the font.
+# only: a workstation never needs the PostgreSQL server), Qt's Russian catalogue, the font and Qt's
+# SVG icon engine (the window icon).
 RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libpugixml-dev libsqlite3-dev libpq-dev
-  qt6-translations-l10n fonts-dejavu-core
+  qt6-translations-l10n fonts-dejavu-core libqt6svg6
 )
 # Making the package: dpkg-shlibdeps finds the dependencies, file and strip look at the binaries.
 PACKAGE_PACKAGES=(dpkg-dev file binutils)
-# The tests, the benchmarks, the fuzzers and CI: a throw-away PostgreSQL server, an X server, the
+# The tests, the benchmarks, the fuzzers and CI: a throw-away PostgreSQL server and a PgBouncer in
+# front of it, an X server, the
 # accessibility bus, and the tools that judge the package.
 TEST_PACKAGES=(
   qt6-base-private-dev
-  postgresql
+  postgresql pgbouncer
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   time

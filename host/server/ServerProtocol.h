@@ -22,7 +22,9 @@
 //     session did not change the value, so it replaces only the value LOADED_VALUE names (the one
 //     the session's load gave), and without a LOADED_VALUE (no row at the opening) it is inserted
 //     only where there is still no row. SYSUSER_ID must be the session's user: an element for
-//     anyone else fails the whole request, and nothing of it is written.
+//     anyone else fails the whole request, and nothing of it is written; so does a save of a user
+//     who may only view his properties, and one beyond the limits of what one user keeps
+//     (UserPropertyLimits.h).
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not

@@ -5,6 +5,7 @@
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerProtocol.h"
+#include "host/server/UserPropertyLimits.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlChars.h"
@@ -115,6 +116,7 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     }
     properties.push_back(SavedProperty(item, name));
   }
+  CheckUserPropertyLimits(properties);
   storage.SaveProperties(properties);
   answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));
 }

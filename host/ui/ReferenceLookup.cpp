@@ -148,6 +148,16 @@ TReferenceLookup::TReferenceLookup(QWidget* parent, const QString& refName, cons
   table_->setSortingEnabled(true);
   table_->horizontalHeader()->setStretchLastSection(true);
 
+  // An empty grid looks like one still loading; the words say there is nothing to pick.
+  noRows_ = new QLabel(QStringLiteral("Нет записей"), table_->viewport());
+  noRows_->setAlignment(Qt::AlignCenter);
+  table_->viewport()->installEventFilter(this);
+  connect(rows_, &QAbstractItemModel::rowsInserted, this, &TReferenceLookup::ShowWhetherRowsAreListed);
+  connect(rows_, &QAbstractItemModel::rowsRemoved, this, &TReferenceLookup::ShowWhetherRowsAreListed);
+  connect(rows_, &QAbstractItemModel::modelReset, this, &TReferenceLookup::ShowWhetherRowsAreListed);
+  connect(rows_, &QAbstractItemModel::layoutChanged, this, &TReferenceLookup::ShowWhetherRowsAreListed);
+  ShowWhetherRowsAreListed();
+
   auto* buttons = new QDialogButtonBox(this);
   ok_ = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
   cancel_ = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
@@ -185,10 +195,16 @@ std::optional<int> TReferenceLookup::ChosenRecord() const {
 
 void TReferenceLookup::ApplyFilter(const QString& text) {
   static_cast<TAnyColumnFilter*>(rows_)->SetText(text.trimmed());
+  ShowWhetherRowsAreListed();
   // The choice follows the filter: a row that is still listed stays chosen, else the first one left.
   if (ChosenRecord()) return;
   if (rows_->rowCount() > 0) table_->selectRow(0);
   ok_->setEnabled(ChosenRecord().has_value());
+}
+
+void TReferenceLookup::ShowWhetherRowsAreListed() {
+  noRows_->setGeometry(table_->viewport()->rect());
+  noRows_->setVisible(rows_->rowCount() == 0);
 }
 
 void TReferenceLookup::SelectRow(int row) {
@@ -216,6 +232,7 @@ void TReferenceLookup::FitToColumns() {
 }
 
 bool TReferenceLookup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) noRows_->setGeometry(table_->viewport()->rect());
   // Moving through the rows does not take the focus from the filter, so that the user can go on typing.
   if (watched == filter_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -31,6 +32,8 @@ public:
   QTableView* Table() const { return table_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
+  // «Нет записей» across the grid while it lists no row (no records, or none the filter keeps).
+  QLabel* NoRowsLabel() const { return noRows_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +42,7 @@ private:
   void ApplyFilter(const QString& text);
   void SelectRow(int row);
   void FitToColumns();
+  void ShowWhetherRowsAreListed();
 
   QStandardItemModel* model_;
   QSortFilterProxyModel* rows_;
@@ -46,4 +50,5 @@ private:
   QTableView* table_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  QLabel* noRows_;
 };

@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "platform/sysutils/Exception.h"
@@ -159,6 +161,31 @@ public:
     return size;
   }
 };
+// The size the tree's delegate gives the item's row, measured as the tree draws it.
+QSize RowSize(const QTreeWidget* tree, QTreeWidgetItem* item) {
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.widget = tree;
+  option.font = tree->font();
+  option.fontMetrics = tree->fontMetrics();
+  option.textElideMode = tree->textElideMode();
+  return tree->itemDelegate()->sizeHint(option, tree->indexFromItem(item));
+}
+
+// Where the item's text ends, from the left edge of the tree's content: its indentation (one step
+// per level, and one for the expand marks of the top level) and its row.
+int NodeRight(const QTreeWidget* tree, QTreeWidgetItem* item) {
+  int depth = tree->rootIsDecorated() ? 1 : 0;
+  for (const QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent()) ++depth;
+  return depth * tree->indentation() + RowSize(tree, item).width();
+}
+
+template <class Visit>
+void EveryItem(QTreeWidgetItem* item, const Visit& visit) {
+  visit(item);
+  for (int i = 0; i < item->childCount(); ++i) EveryItem(item->child(i), visit);
+}
+
 }  // namespace
 
 TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
@@ -218,6 +245,20 @@ int TTreeView::Indent() const { return TreeWidget()->indentation(); }
 
 void TTreeView::SetIndent(int pixels) { TreeWidget()->setIndentation(pixels); }
 
+int TTreeView::WidthForAllNodes() const {
+  QTreeWidget* tree = TreeWidget();
+  int widest = 0, rows = 0, rowHeight = 0;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    EveryItem(tree->topLevelItem(i), [&](QTreeWidgetItem* item) {
+      widest = std::max(widest, NodeRight(tree, item));
+      rowHeight = std::max(rowHeight, RowSize(tree, item).height());
+      ++rows;
+    });
+  const int frame = 2 * tree->frameWidth();
+  const bool barNeeded = rows * rowHeight > Height() - frame;
+  return widest + frame + (barNeeded ? tree->verticalScrollBar()->sizeHint().width() : 0);
+}
+
 void TTreeView::ApplyColor() {
   TWinControl::ApplyColor();
   ApplySelectionPalette();
@@ -236,7 +277,7 @@ void TTreeView::ApplySelectionPalette() {
 }
 
 bool TTreeView::WidgetEvent(QWidget* widget, QEvent* event) {
-  if (widget == TreeWidget()->viewport() && ViewportMouseEvent(event)) return true;
+  if (widget == TreeWidget()->viewport() && (ViewportMouseEvent(event) || ViewportToolTip(event))) return true;
   return TWinControl::WidgetEvent(widget, event);
 }
 
@@ -249,6 +290,23 @@ bool TTreeView::ViewportMouseEvent(QEvent* event) {
   if (rightClickSelect_ && type == QEvent::MouseButtonPress)
     if (TTreeNode* node = TTreeNodes::NodeOf(TreeWidget()->itemAt(mouse->position().toPoint()))) SetSelected(node);
   // The toolkit would select on any right click; here only RightClickSelect does.
+  return true;
+}
+
+bool TTreeView::ViewportToolTip(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return false;
+  QTreeWidget* tree = TreeWidget();
+  auto* help = static_cast<QHelpEvent*>(event);
+  QTreeWidgetItem* item = tree->itemAt(help->pos());
+  if (!item) {
+    QToolTip::hideText();
+    return true;
+  }
+  // The item's text in viewport coordinates: scrolled sideways, its start may be cut off too.
+  const int left = -tree->horizontalScrollBar()->value();
+  const bool cut = left < 0 || left + NodeRight(tree, item) > tree->viewport()->width();
+  if (cut) QToolTip::showText(help->globalPos(), item->text(0), tree->viewport(), tree->visualItemRect(item));
+  else QToolTip::hideText();
   return true;
 }
 

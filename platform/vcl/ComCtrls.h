@@ -111,6 +111,10 @@ public:
   // The indentation of each level, in pixels.
   int Indent() const;
   void SetIndent(int pixels);
+  // The width at which every node shows whole, its indentation and expand mark and the tree's
+  // border included, collapsed branches too (and the vertical scroll bar when the rows, all
+  // expanded, are taller than the tree), so that no node needs the tree scrolled sideways.
+  int WidthForAllNodes() const;
 
   // Whenever the selected node changes, by the user or by the program; Node is the new one.
   TTVChangedEvent OnChange;
@@ -123,6 +127,8 @@ protected:
 
 private:
   bool ViewportMouseEvent(QEvent* event);
+  // A node that the tree's width cuts off shows its whole caption as its tooltip.
+  bool ViewportToolTip(QEvent* event);
   void ApplySelectionPalette();
 
   TTreeNodes items_{*this};

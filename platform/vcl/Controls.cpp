@@ -136,7 +136,9 @@ void TControl::SetConstraints(const TSizeConstraints& constraints) {
 }
 
 void TControl::ApplyMinimumSize() {
-  if (widget_ && ConstraintsLimitOwnBounds()) widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
+  if (!widget_) return;
+  if (ConstraintsLimitOwnBounds()) widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
+  else widget_->setMinimumSize(0, 0);
 }
 
 void TControl::UpdateAnchorRules() {

@@ -98,6 +98,11 @@ public:
   virtual void Click();
   void Loaded() override;
 
+  // Whether Constraints bound the control's own size; a control that scrolls what does not fit
+  // answers false and keeps its constraints for the window that holds it, so that an enclosing
+  // scroll box does not scroll it as well.
+  virtual bool ConstraintsLimitOwnBounds() const { return true; }
+
   // Recomputes the position kept for the anchors from the current bounds and parent size.
   void UpdateAnchorRules();
   void ApplyAnchors(int parentWidth, int parentHeight);
@@ -124,9 +129,6 @@ protected:
   virtual void BoundsChanged(bool sizeChanged) {}
   // Where the widget's minimum size comes from (a form's counts its frame).
   virtual void ApplyMinimumSize();
-  // Whether Constraints bound the control's own size; a control that scrolls what does not fit
-  // answers false and keeps its constraints for the window that holds it.
-  virtual bool ConstraintsLimitOwnBounds() const { return true; }
   virtual void ApplyColor();
   void ApplyHint();
   void RequestParentAlign();

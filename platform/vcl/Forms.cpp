@@ -252,6 +252,20 @@ IMPLEMENT_EMPTY_CLASS_INFO(TForm, TCustomForm)
 
 TFrame::TFrame(TComponent* owner) : TWinControl(owner) {}
 
+bool TFrame::ConstraintsLimitOwnBounds() const {
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TControl* child = Controls(i);
+    if (child->Visible() && child->Align() == alClient && !child->ConstraintsLimitOwnBounds()) return false;
+  }
+  return true;
+}
+
+void TFrame::Loaded() {
+  // The constraints were read before the children: only now is it known whether they bound it.
+  ApplyMinimumSize();
+  TWinControl::Loaded();
+}
+
 BEGIN_CLASS_INFO(TFrame, TWinControl)
     .Bool(QStringLiteral("AutoScroll"), &TFrame::SetAutoScroll)
 END_CLASS_INFO()

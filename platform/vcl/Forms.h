@@ -90,6 +90,10 @@ public:
   bool IsContainer() const override { return true; }
   bool AutoScroll() const { return autoScroll_; }
   void SetAutoScroll(bool autoScroll) { autoScroll_ = autoScroll; }
+  // A frame that a scroll box fills scrolls what does not fit in that box, so it takes whatever
+  // height and width it is given; its Constraints stay what the window holding it keeps room for.
+  bool ConstraintsLimitOwnBounds() const override;
+  void Loaded() override;
 
 private:
   bool autoScroll_ = true;

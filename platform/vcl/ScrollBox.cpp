@@ -1,5 +1,6 @@
 #include "platform/vcl/ScrollBox.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +16,12 @@ public:
 };
 
 ScrollAreaWidget* AreaOf(QWidget* widget) { return static_cast<ScrollAreaWidget*>(widget); }
+
+TScrollBox* EnclosingScrollBox(const TControl* control) {
+  for (TControl* c = control ? control->Parent() : nullptr; c; c = c->Parent())
+    if (auto* box = dynamic_cast<TScrollBox*>(c)) return box;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -61,6 +68,8 @@ TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, new ScrollAreaWid
   // Scrolling a page never takes the focus from the control the user is in.
   Widget()->setFocusPolicy(Qt::NoFocus);
   WatchWidget(content_);
+  // Tab, Enter and a click all move the focus; wherever it goes, the user sees where he types.
+  Connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) { FocusChanged(now); });
   SetBorderStyle(bsSingle);
   SetBounds(0, 0, 185, 41);
 }
@@ -131,6 +140,8 @@ QSize TScrollBox::ContentExtent() const {
         sideMinHeight = std::max(sideMinHeight, limits.MinHeight);
         break;
       case alClient:
+        // One that scrolls by itself fits into the viewport rather than being scrolled as well.
+        if (!c->ConstraintsLimitOwnBounds()) break;
         clientMinWidth = std::max(clientMinWidth, limits.MinWidth);
         clientMinHeight = std::max(clientMinHeight, limits.MinHeight);
         break;
@@ -175,6 +186,30 @@ void TScrollBox::UpdateScrollArea() {
   };
   fit(area->horizontalScrollBar(), content_->width(), view.width());
   fit(area->verticalScrollBar(), content_->height(), view.height());
+}
+
+void TScrollBox::FocusChanged(QWidget* now) {
+  if (!now || !content_ || !content_->isAncestorOf(now)) return;
+  // The innermost box acts for all of them, so that each outer one sees the inner one scrolled.
+  const TControl* focused = FindControl(now);
+  if (focused != this && EnclosingScrollBox(focused) != this) return;
+  // The whole control, not only its text cursor: an edit shows its frame, a lookup edit its button.
+  QWidget* shown = focused && focused != this ? focused->Widget() : now;
+  for (TScrollBox* box = this; box; box = EnclosingScrollBox(box)) box->ScrollInView(shown);
+}
+
+void TScrollBox::ScrollInView(QWidget* widget) {
+  UpdateScrollArea();
+  auto* area = AreaOf(Widget());
+  const QRect rect(widget->mapTo(content_.data(), QPoint(0, 0)), widget->size());
+  const QRect visible(-content_->pos(), area->viewport()->size());
+  // Just far enough to show it whole, its start first where it is larger than the view.
+  auto follow = [](QScrollBar* bar, int start, int end, int viewStart, int viewEnd) {
+    if (end - start > viewEnd - viewStart || start < viewStart) bar->setValue(start);
+    else if (end > viewEnd) bar->setValue(bar->value() + end - viewEnd);
+  };
+  follow(area->horizontalScrollBar(), rect.left(), rect.right(), visible.left(), visible.right());
+  follow(area->verticalScrollBar(), rect.top(), rect.bottom(), visible.top(), visible.bottom());
 }
 
 void TScrollBox::ScheduleUpdate() {

@@ -80,6 +80,10 @@ private:
   friend class TControlScrollBar;
   // Sizes the scrolled area and shows the scroll bars that the range needs.
   void UpdateScrollArea();
+  // The control that took the focus is scrolled into sight: in the innermost box that holds it,
+  // then in each box around that one.
+  void FocusChanged(QWidget* now);
+  void ScrollInView(QWidget* widget);
   void ScheduleUpdate();
   QSize Range() const;
 

@@ -1,6 +1,7 @@
 // userprop-host as a user starts it: the command line, the data folder, what it says on failure.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +72,31 @@ TEST(HostProgram, ScreenshotOnAFreshDefaultFolderRegistersAndRenders) {
   const QString text = QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg")));
   EXPECT_TRUE(text.contains(u"UserProp.UserParams"));
   EXPECT_TRUE(text.contains(u"libuserprop.so"));
+}
+
+TEST(HostProgram, APictureLeavesTheConfigurationFolderAsItWas) {
+  // Empty (a first opening) and as an earlier opening left it on another page.
+  const QByteArray remembered =
+      "[user1]\nfrm_Pelk2UserProp\\frame=@Rect(10 10 900 650)\nfrm_Pelk2UserProp\\page=Exchange\n"
+      "frm_Pelk2UserProp\\size=@Size(896 620)\nfrm_Pelk2UserProp\\tree=250\n";
+  for (const QByteArray& before : {QByteArray(), remembered}) {
+    QTemporaryDir home;
+    const QString memory = home.filePath(QStringLiteral("config/userprop/dialog.ini"));
+    if (!before.isEmpty()) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(memory).path()));
+      WriteBytes(memory, before);
+    }
+    const QString picture = home.filePath(QStringLiteral("dialog.png"));
+    const HostRun run = Host({QStringLiteral("--screenshot"), picture, QStringLiteral("--select"), QStringLiteral("ZR")}, home);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QImage(picture).isNull());
+    if (before.isEmpty()) {
+      EXPECT_TRUE(QDir(home.filePath(QStringLiteral("config"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    } else {
+      EXPECT_EQ(ReadBytes(memory), before);
+      EXPECT_EQ(QDir(QFileInfo(memory).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("dialog.ini")});
+    }
+  }
 }
 
 TEST(HostProgram, ACorruptClientIniIsReportedAndLeftAlone) {

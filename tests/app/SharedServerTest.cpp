@@ -103,7 +103,7 @@ TEST(SharedServerProgram, InstallingTheSchemaTwiceSucceedsAndAUserOpensTheDialog
   Site site;
   const HostRun again = Host({QStringLiteral("--server"), site.owner, QStringLiteral("--install-schema")}, site.home);
   EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-  EXPECT_TRUE(again.out.contains(QStringLiteral("database %1").arg(site.database))) << again.out.toStdString();
+  EXPECT_TRUE(again.out.contains(QStringLiteral("база данных %1").arg(site.database))) << again.out.toStdString();
 
   QTemporaryDir data;
   const QString picture = data.filePath(QStringLiteral("dialog.png"));
@@ -133,7 +133,7 @@ TEST(SharedServerProgram, AWrongCommandLineOrAServerItCannotReachSaysSoWithoutTh
     SCOPED_TRACE(arguments.last().toStdString());
     const HostRun run = Host(arguments, home, {QStringLiteral("PGPASSWORD=Env-Sekret")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("host %1, port 5999").arg(nowhere.path()))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("узел %1, порт 5999").arg(nowhere.path()))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(u"Sekret") || run.out.contains(u"Sekret")) << run.err.toStdString();
   }
 }
@@ -154,9 +154,9 @@ TEST(SharedServerProgram, OnlyASharedServerNeedsItsLibrary) {
 
 TEST(SharedServerOptions, TheServerIsNamedBeforeConnectingAndWithoutThePassword) {
   EXPECT_EQ(SharedServerName(QStringLiteral("host=db.example port=6000 dbname=site user=anna password=Sekret-42")),
-            QStringLiteral("host db.example, port 6000, database site"));
+            QStringLiteral("узел db.example, порт 6000, база данных site"));
   EXPECT_EQ(SharedServerName(QStringLiteral("postgresql://anna:Sekret-42@db.example:6001/другая")),
-            QStringLiteral("host db.example, port 6001, database другая"));
+            QStringLiteral("узел db.example, порт 6001, база данных другая"));
 }
 
 TEST(SharedServerSession, SysDMsUserIsTheLoginsAndNoServerDbIsMade) {

@@ -4,6 +4,7 @@
 
 #include "DialogFixture.h"
 #include "host/ui/ClientTreeView.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -139,4 +140,28 @@ TEST(AccessMode, AFailedSaveLeavesTheDialogOpenAndKeepsWhatWasStored) {
   EXPECT_TRUE(dialog->Showing());
   EXPECT_EQ(NextCallLog().Count(QStringLiteral("SaveProps")), 1);
   EXPECT_EQ(env.session.SysDM().RefreshCount(), 0);
+}
+
+TEST(AccessMode, AViewOnlyDialogSaysWhyAboveTheButtons) {
+  const QString why = QStringLiteral("Только просмотр: изменять эти параметры вам не разрешено");
+  for (int mode : {0, 1, 2, 3}) {
+    const bool viewOnly = mode == 1 || mode == 2;
+    DialogEnvironment env;
+    env.channel.accessMode = mode;
+    auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+    dialog->Show();
+    auto* line = dynamic_cast<TLabel*>(dialog->FindComponent(QStringLiteral("lbl_ViewOnly")));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Showing(), viewOnly) << mode;
+    EXPECT_EQ(dialog->Widget()->accessibleDescription(), viewOnly ? why : QString()) << mode;
+    if (!viewOnly) continue;
+    EXPECT_EQ(line->Caption(), why);
+    // Between the page area and the buttons, the whole line in sight.
+    const QWidget* ok = static_cast<TControl*>(dialog->FindComponent(QStringLiteral("btn_OK")))->Widget();
+    const QWidget* area = dialog->PageArea()->Widget();
+    const QRect lineRect(line->Widget()->mapTo(dialog->Widget(), QPoint(0, 0)), line->Widget()->size());
+    EXPECT_LE(lineRect.bottom(), ok->mapTo(dialog->Widget(), QPoint(0, 0)).y()) << mode;
+    EXPECT_GE(lineRect.top(), area->mapTo(dialog->Widget(), QPoint(0, area->height())).y()) << mode;
+    EXPECT_GE(line->Widget()->width(), line->Widget()->fontMetrics().horizontalAdvance(why)) << mode;
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "ScreenSize.h"
 #include "host/ui/ClientTreeView.h"
 #include "platform/vcl/ScrollBox.h"
 
@@ -109,6 +110,8 @@ TEST(PageRegistry, MinimumWidthFollowsTheWidestPage) {
 
 TEST(PageRegistry, TheShownDialogIsNeverNarrowerThanItsWidestPage) {
   // The window frame is known only once the window is shown; until then it counts 0.
+  ScreenSizeScope screen(1280, 1024);
+  if (!screen.AtLeast()) GTEST_SKIP() << "the screen is too small for the widest page";
   for (int pageWidth : {472, 700, 274}) {
     DialogEnvironment env;
     PageScript page = Page("Wide");

@@ -177,11 +177,18 @@ TEST(Remembering, AWindowThatNoLongerFitsAScreenOpensAsTheFirstTimeWithTheTreeKe
     dialog->Close();
   }
   ScreenSizeScope small(1280, 1024);
+  QSize firstOpening;
+  {
+    TSysDM other(43);
+    SysDMScope scope(other);
+    auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+    dialog->Show();
+    firstOpening = dialog->Widget()->size();
+  }
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
-  const int designWidth = dialog->ClientWidth();
   dialog->Show();
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(dialog->ClientWidth(), designWidth);
+  EXPECT_EQ(dialog->Widget()->size(), firstOpening);
   EXPECT_EQ(dialog->PageArea()->Height(), dialog->PageArea()->Constraints().MinHeight);
   EXPECT_TRUE(available.contains(dialog->Widget()->frameGeometry()));
   // The splitter's own limit: the page area keeps at least the splitter's minimum.
@@ -214,4 +221,25 @@ TEST(Remembering, AClosingThatChangesNothingLeavesTheFileAlone) {
   QFile again(UserPropMemoryFile());
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_EQ(again.readAll(), bytes);
+}
+
+TEST(Remembering, OnAScreenSmallerThanTheFormsMinimumTheRememberedWindowStaysInside) {
+  // Smaller than the extended dialog's minimum of 800 × 540, frame and all.
+  ScreenSizeScope screen(720, 500);
+  if (!screen.Applied()) GTEST_SKIP() << "this window system's screen cannot be resized";
+  DialogEnvironment env;
+  QRect first;
+  for (int opening : {1, 2}) {
+    auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+    dialog->Show();
+    QCoreApplication::processEvents();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = dialog->Widget()->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << opening;
+    const QWidget* cancel = static_cast<TControl*>(dialog->FindComponent(QStringLiteral("btn_Cancel")))->Widget();
+    EXPECT_TRUE(available.contains(QRect(cancel->mapToGlobal(QPoint(0, 0)), cancel->size()))) << opening;
+    if (opening == 1) first = frame;
+    else EXPECT_EQ(frame, first);  // as remembered, not raised to the form's minimum again
+    dialog->Close();
+  }
 }

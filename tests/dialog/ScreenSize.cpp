@@ -8,6 +8,13 @@
 
 namespace {
 
+// The screen in its own pixels, as its configuration gives them (QT_SCALE_FACTOR divides what
+// the program sees).
+QSize NativeSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen->availableGeometry().size() * screen->devicePixelRatio();
+}
+
 // The offscreen platform takes a new screen configuration through its native interface.
 bool Resize(int width, int height) {
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
@@ -27,17 +34,17 @@ bool Resize(int width, int height) {
   configuration[QStringLiteral("screens")] = screens;
   set(configuration, native);
   QCoreApplication::processEvents();
-  return QGuiApplication::primaryScreen()->availableGeometry().size() == QSize(width, height);
+  return NativeSize() == QSize(width, height);
 }
 
 }  // namespace
 
 ScreenSizeScope::ScreenSizeScope(int width, int height) {
-  const QSize before = QGuiApplication::primaryScreen()->geometry().size();
+  const QSize before = NativeSize();
   width_ = before.width();
   height_ = before.height();
   applied_ = Resize(width, height);
-  const QSize now = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const QSize now = NativeSize();
   atLeast_ = now.width() >= width && now.height() >= height;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Gives the offscreen platform's screen another size for as long as it lives, so that a test can
-// open the dialog on a roomy screen and on a small one within one program.
+// open the dialog on a roomy screen and on a small one within one program. Sizes are the screen's
+// own pixels, as in the platform's configuration; under QT_SCALE_FACTOR the program sees fewer.
 
 class ScreenSizeScope {
 public:

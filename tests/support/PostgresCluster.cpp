@@ -92,6 +92,14 @@ PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
                                  QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
                                  QStringLiteral("--auth=trust"), QStringLiteral("--no-sync"),
                                  QStringLiteral("--no-instructions")});
+  // Members of these groups log in as a site's administrator may have it: with a password, or not
+  // at all; everyone else is trusted.
+  QFile hba(data + QStringLiteral("/pg_hba.conf"));
+  if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) Fail(QStringLiteral("cannot write pg_hba.conf"));
+  hba.write(QStringLiteral("local all +%1 scram-sha-256\nlocal all +%2 reject\nlocal all all trust\n")
+                .arg(QLatin1String(kPasswordLogins), QLatin1String(kRefusedLogins))
+                .toUtf8());
+  hba.close();
   QFile config(data + QStringLiteral("/postgresql.conf"));
   if (!config.open(QIODevice::Append | QIODevice::Text)) Fail(QStringLiteral("cannot configure %1").arg(data));
   config.write(QStringLiteral("listen_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n"
@@ -169,9 +177,24 @@ QString PostgresCluster::CreateDatabase() {
   const QString name = QStringLiteral("site%1").arg(++databases_);
   PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
   // Names made here, never taken from outside; identifiers cannot be parameters.
-  admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE").arg(name).toUtf8().constData());
-  admin.Exec(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
+  admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(name).toUtf8().constData());
+  admin.ExecAlone(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
+  admin.Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
+             "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
+  admin.Exec(QStringLiteral("GRANT userprop_user TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
   return name;
+}
+
+void PostgresCluster::EnsureLoginInGroup(const QString& role, const char* group) {
+  PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
+  admin.Exec(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN "
+                            "CREATE ROLE %1 NOLOGIN; END IF; END $$")
+                 .arg(QLatin1String(group))
+                 .toUtf8()
+                 .constData());
+  EnsureUserLogin(role);
+  admin.Exec(QStringLiteral("ALTER ROLE %1 PASSWORD 'secret-%1'").arg(role).toUtf8().constData());
+  admin.Exec(QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(group), role).toUtf8().constData());
 }
 
 void PostgresCluster::EnsureUserLogin(const QString& role) {

@@ -17,18 +17,23 @@ public:
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
-  // Local connections are trusted, so any role logs in without a password.
+  // Local connections are trusted, so any role logs in without a password, except the members of
+  // the groups below.
   QString Conninfo(const QString& database, const QString& role = QStringLiteral("postgres")) const;
   QString SocketFolder() const { return folder_; }
   int Port() const { return kPort; }
 
-  // A fresh UTF-8 database owned by a fresh login role that may create roles, as the README's
-  // administrator sets up; each call its own names. Returns the database's name, which is also its
+  // A fresh UTF-8 database owned by a fresh login role, which may grant userprop_user and create
+  // nothing else, as the README's administrator sets up; each call its own names. Returns the database's name, which is also its
   // owner's.
   QString CreateDatabase();
 
   // A login role that holds userprop_user, made once per cluster.
   void EnsureUserLogin(const QString& role);
+  // The same, in one of these groups: its login needs the password "secret-<role>", or is refused.
+  static constexpr const char* kPasswordLogins = "password_logins";
+  static constexpr const char* kRefusedLogins = "refused_logins";
+  void EnsureLoginInGroup(const QString& role, const char* group);
 
   // Stops the server (ending every connection, as an administrator's restart does) and starts it
   // again; returns once it accepts connections.

@@ -1,6 +1,7 @@
 #include "host/server/embedded/EmbeddedServer.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStringList>
 #include <limits>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
+#include "host/server/UserPropertyLimits.h"
 #include "host/server/embedded/Sqlite.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
@@ -76,6 +78,7 @@ struct EmbeddedServer::Impl : IServerStorage {
   QString PropertyValue(const SqliteStatement& row, const QString& name) const;
   std::vector<UserProperty> LoadProperties(const QStringList& names) override;
   void SaveProperties(const std::vector<UserProperty>& properties) override;
+  void CheckPropertyCount(const std::vector<UserProperty>& entries);
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
 };
@@ -161,6 +164,11 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
 
 void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
+  // Read in the save's own transaction, so that a mode set while the dialog was open holds.
+  if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); IsViewOnlyAccess(mode)) {
+    throw EServerError(ViewOnlySaveMessage(userId, mode));
+  }
+  CheckPropertyCount(entries);
   {
     SqliteStatement upsert(db,
                            "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
@@ -182,6 +190,31 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
     }
   }
   transaction.Commit();
+}
+
+// Only a save that could reach the limit looks at its keys one by one; it counts those it would add.
+void EmbeddedServer::Impl::CheckPropertyCount(const std::vector<UserProperty>& entries) {
+  SqliteStatement count(db, "SELECT count(*) FROM SYSPARAM WHERE SYSUSER_ID = ?1");
+  count.Bind(1, userId);
+  count.Step();
+  std::int64_t stored = count.Int64(0);
+  if (stored + static_cast<std::int64_t>(entries.size()) <= kMaxUserPropertiesPerUser) return;
+  SqliteStatement held(db, "SELECT 1 FROM SYSPARAM WHERE SYSUSER_ID = ?1 AND NAME = ?2");
+  QSet<QString> added;  // as SQLite folds them, ASCII letters only
+  for (const UserProperty& entry : entries) {
+    // An unchanged key the session loaded is only ever updated.
+    if (!entry.changed && entry.loadedValue) continue;
+    held.Reset();
+    held.Bind(1, userId).Bind(2, entry.name);
+    if (held.Step()) continue;
+    QString folded = entry.name;
+    for (QChar& c : folded) {
+      if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    if (added.contains(folded)) continue;
+    added.insert(folded);
+    if (++stored > kMaxUserPropertiesPerUser) throw EServerError(TooManyUserPropertiesMessage(entry.name, userId));
+  }
 }
 
 std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include "host/server/postgres/PostgresMessages.h"
+
 #include <cstring>
 #include <memory>
 
@@ -17,9 +19,13 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-thread_local std::uint64_t tStatementsSent = 0;
-
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+
+// A pooler in transaction mode hands each transaction to any of its server connections, so nothing
+// may be set for the session: the bound is set for the statement's own transaction, unless the login
+// or the database sets one of its own.
+constexpr const char* kBoundStatement =
+    "SELECT set_config('statement_timeout', $1, true) WHERE current_setting('statement_timeout') = '0'";
 
 }  // namespace
 
@@ -59,30 +65,10 @@ void PostgresConnection::Open() {
 
   PQfinish(conn_);
   conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
-  if (!conn_) throw EPostgresError(QStringLiteral("Out of memory connecting to the PostgreSQL server"), {});
+  if (!conn_) throw EPostgresError(QStringLiteral("Не хватает памяти для подключения к серверу PostgreSQL"), {});
   // libpq writes the server's notices to stderr by default; none of them is the user's concern.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server (%1): %2")
-                             .arg(Where(), Trimmed(PQerrorMessage(conn_))),
-                         {});
-  }
-  Prepare();
-}
-
-void PostgresConnection::Reopen() {
-  PQreset(conn_);
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    throw EPostgresError(QStringLiteral("Cannot connect to the PostgreSQL server again (%1): %2")
-                             .arg(Where(), Trimmed(PQerrorMessage(conn_))),
-                         {});
-  }
-  Prepare();
-}
-
-void PostgresConnection::Prepare() {
-  Send("SELECT set_config('statement_timeout', $1, false) WHERE current_setting('statement_timeout') = '0'",
-       {QString::fromLatin1(kStatementTimeout)});
+  if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
 }
 
 QString PostgresConnection::Where() const {
@@ -90,8 +76,13 @@ QString PostgresConnection::Where() const {
     const char* value = conn_ ? get(conn_) : nullptr;
     return value && *value ? QString::fromUtf8(value) : QStringLiteral("?");
   };
-  return QStringLiteral("host %1, port %2, database %3, user %4")
+  return QStringLiteral("узел %1, порт %2, база данных %3, пользователь %4")
       .arg(part(PQhost), part(PQport), part(PQdb), part(PQuser));
+}
+
+void PostgresConnection::Reopen() {
+  PQreset(conn_);
+  if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
 }
 
 QString PostgresConnection::Describe(const QString& conninfo) {
@@ -113,14 +104,11 @@ QString PostgresConnection::Describe(const QString& conninfo) {
   QString database = part("dbname");
   if (database.isEmpty()) database = part("user");  // libpq's own default
   const auto shown = [](const QString& value) { return value.isEmpty() ? QStringLiteral("?") : value; };
-  const QString described = QStringLiteral("host %1, port %2, database %3").arg(shown(part("host")), shown(part("port")), shown(database));
+  const QString described = QStringLiteral("узел %1, порт %2, база данных %3")
+                                .arg(shown(part("host")), shown(part("port")), shown(database));
   PQconninfoFree(given);
   PQconninfoFree(defaults);
   return described;
-}
-
-void PostgresConnection::Fail(const QString& what, const QString& sqlState) const {
-  throw EPostgresError(QStringLiteral("PostgreSQL server (%1): %2").arg(Where(), what), sqlState);
 }
 
 bool PostgresConnection::FoundLost() {
@@ -138,8 +126,6 @@ bool PostgresConnection::FoundLost() {
 }
 
 void PostgresConnection::FailLost(Lost when) const {
-  QString detail = Trimmed(PQerrorMessage(conn_));
-  detail.replace(u'\t', u' ');
   QString message;
   switch (when) {
     case Lost::WhileReading:
@@ -157,8 +143,13 @@ void PostgresConnection::FailLost(Lost when) const {
       break;
   }
   message = message.arg(Where());
+  const QString detail = LibpqDetail(Trimmed(PQerrorMessage(conn_)));
   if (!detail.isEmpty()) message += u'\n' + detail;
   throw EPostgresConnectionLost(message, when == Lost::WhileWriting);
+}
+
+void PostgresConnection::Fail(const QString& what, const QString& sqlState) const {
+  throw EPostgresError(QStringLiteral("Сервер (%1): %2").arg(Where(), what), sqlState);
 }
 
 PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters, Kind kind) {
@@ -167,48 +158,26 @@ PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parame
     Reopen();
   }
   try {
-    return Send(sql, parameters);
+    return Run(sql, parameters);
   } catch (const EPostgresConnectionLost&) {
     if (inTransaction_) FailLost(committing_ ? Lost::WhileWriting : Lost::BeforeCommit);
     if (kind == Kind::Writes) FailLost(Lost::WhileWriting);
   }
   // A read that lost its connection is sent once more on a new one.
   Reopen();
-  return Send(sql, parameters);
+  return Run(sql, parameters);
 }
 
-void PostgresConnection::InTransaction(const std::function<void()>& work) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      PostgresTransaction transaction(*this);
-      work();
-      transaction.Commit();
-      return;
-    } catch (const EPostgresConnectionLost& e) {
-      if (e.MayHaveWritten() || attempt == 2) throw;
-    }
-  }
-}
-
-std::uint64_t PostgresConnection::StatementsSentByThisThread() { return tStatementsSent; }
-
-PostgresRows PostgresConnection::Send(const char* sql, const QStringList& parameters) {
-  ++tStatementsSent;
-  std::vector<QByteArray> texts;
-  texts.reserve(parameters.size());
-  std::vector<const char*> values;
-  for (const QString& parameter : parameters) {
-    texts.push_back(parameter.toUtf8());
-    values.push_back(texts.back().constData());
-  }
-  const Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                   nullptr, 0));
+PostgresRows PostgresConnection::Run(const char* sql, const QStringList& parameters) {
+  const Result result(Send(sql, parameters));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-    if (PQstatus(conn_) != CONNECTION_OK) FailLost(Lost::WhileReading);
+    // A server that ends the connection says why first; the end itself may still be unread.
+    if (PQstatus(conn_) != CONNECTION_OK || FoundLost()) FailLost(Lost::WhileReading);
     QString message = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty()) message = Trimmed(PQerrorMessage(conn_));
-    Fail(message, result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString());
+    const QString sqlState = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
+    throw EPostgresError(StatementFailure(Where(), sqlState, message), sqlState);
   }
 
   PostgresRows rows;
@@ -228,20 +197,35 @@ PostgresRows PostgresConnection::Send(const char* sql, const QStringList& parame
   return rows;
 }
 
+void PostgresConnection::ExecAlone(const char* sql) {
+  alone_ = true;
+  try {
+    Exec(sql);
+  } catch (...) {
+    alone_ = false;
+    throw;
+  }
+  alone_ = false;
+}
+
 PostgresTransaction::PostgresTransaction(PostgresConnection& connection) : connection_(connection) {
   connection_.Exec("BEGIN", {}, PostgresConnection::Kind::Reads);
   connection_.inTransaction_ = true;
+  connection_.Exec(kBoundStatement, {QString::fromLatin1(kStatementTimeout)});
 }
 
 PostgresTransaction::~PostgresTransaction() {
   if (!open_) return;
-  connection_.inTransaction_ = false;
-  if (PQstatus(connection_.conn_) != CONNECTION_OK) return;
-  try {
-    connection_.Exec("ROLLBACK");
-  } catch (const std::exception&) {
-    // The server ends a transaction whose connection ends; nothing is left to undo from here.
+  // Sent as part of the transaction: a statement of its own would first try to bound its time,
+  // which a failed transaction refuses.
+  if (PQstatus(connection_.conn_) == CONNECTION_OK) {
+    try {
+      connection_.Exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // The server ends a transaction whose connection ends; nothing is left to undo from here.
+    }
   }
+  connection_.inTransaction_ = false;
 }
 
 void PostgresTransaction::Commit() {
@@ -257,4 +241,62 @@ void PostgresTransaction::Commit() {
   connection_.committing_ = false;
   open_ = false;
   connection_.inTransaction_ = false;
+}
+
+pg_result* PostgresConnection::Send(const char* sql, const QStringList& parameters) {
+  std::vector<QByteArray> texts;
+  texts.reserve(parameters.size());
+  std::vector<const char*> values;
+  for (const QString& parameter : parameters) {
+    texts.push_back(parameter.toUtf8());
+    values.push_back(texts.back().constData());
+  }
+  const int count = static_cast<int>(values.size());
+  ++roundTrips_;
+  if (inTransaction_ || alone_) return PQexecParams(conn_, sql, count, nullptr, values.data(), nullptr, nullptr, 0);
+
+  // On its own the statement is a transaction of its own, and its time bound goes with it in the
+  // same round trip: both are sent at once, up to one Sync that ends the transaction.
+  const QByteArray timeout(kStatementTimeout);
+  const char* bound[] = {timeout.constData()};
+  if (PQenterPipelineMode(conn_) != 1 ||
+      PQsendQueryParams(conn_, kBoundStatement, 1, nullptr, bound, nullptr, nullptr, 0) != 1 ||
+      PQsendQueryParams(conn_, sql, count, nullptr, values.data(), nullptr, nullptr, 0) != 1 ||
+      PQpipelineSync(conn_) != 1) {
+    PQexitPipelineMode(conn_);
+    return nullptr;
+  }
+  // Each statement's result is followed by a null. The caller's statement answers, unless the bound
+  // failed first (then the statement was skipped).
+  Result answer;
+  for (int statement = 0; statement < 2 && PQstatus(conn_) == CONNECTION_OK; ++statement) {
+    Result result(PQgetResult(conn_));
+    if (!result) break;
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    const ExecStatusType status = PQresultStatus(result.get());
+    answer = std::move(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) break;
+  }
+  // Whatever is left comes before the Sync: a statement skipped after a failure, and its null; and
+  // the commit, which runs at the Sync, after the statement has answered: a commit that fails (a
+  // check deferred to it, the connection lost as it ran) answers instead of the statement.
+  const auto succeeded = [](const PGresult* result) {
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+  };
+  bool synced = false;
+  for (int nulls = 0; nulls < 3 && PQstatus(conn_) == CONNECTION_OK;) {
+    Result rest(PQgetResult(conn_));
+    if (!rest) {
+      ++nulls;
+      continue;
+    }
+    synced = PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC;
+    if (synced) break;
+    if (answer && succeeded(answer.get()) && PQresultStatus(rest.get()) == PGRES_FATAL_ERROR) answer = std::move(rest);
+  }
+  PQexitPipelineMode(conn_);
+  // Without the Sync's answer nobody knows whether the transaction was committed.
+  if (!synced && PQstatus(conn_) != CONNECTION_OK && answer && succeeded(answer.get())) return nullptr;
+  return answer.release();
 }

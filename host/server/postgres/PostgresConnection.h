@@ -5,14 +5,13 @@
 // used to log in and never appears in a message.
 #include <QString>
 #include <QStringList>
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 struct pg_conn;
+struct pg_result;
 
 class EPostgresError : public EServerError {
 public:
@@ -44,7 +43,8 @@ public:
   // conninfo: a libpq connection string or URI; libpq's environment, password file and service
   // files fill in what it leaves out. The connection is UTF-8 and waits at most a few seconds for an
   // answer (unless conninfo or PGCONNECT_TIMEOUT says otherwise), and its statements are bounded
-  // in time unless the login or the database sets a limit of its own.
+  // in time unless the login or the database sets a limit of its own. Nothing is kept in the
+  // session between transactions, so a pooler in transaction mode may stand between.
   explicit PostgresConnection(const QString& conninfo);
   ~PostgresConnection();
   PostgresConnection(const PostgresConnection&) = delete;
@@ -57,23 +57,22 @@ public:
   // Runs one statement. Outside a transaction, a connection found broken before the statement is
   // sent (a server restarted, a pooler or firewall that closed an idle connection) is opened anew
   // once first, and a reading statement is sent once more on a new connection when the connection
-  // breaks under it. Inside a transaction a broken connection raises EPostgresConnectionLost: the
-  // transaction's work is gone, and InTransaction runs it again.
+  // breaks under it; a writing one that loses its connection on the way raises
+  // EPostgresConnectionLost saying the server may or may not have done it. Inside a transaction a
+  // broken connection raises EPostgresConnectionLost: the transaction's work is gone (or, at the
+  // commit, may or may not be).
   PostgresRows Exec(const char* sql, const QStringList& parameters = {}, Kind kind = Kind::Writes);
 
-  // Runs work's statements in one transaction and commits it. A connection that breaks before the
-  // commit is sent has kept nothing, so the transaction runs once more on a new connection; one that
-  // breaks while the commit is on its way raises EPostgresConnectionLost saying that the server may
-  // or may not have saved, and sending the same work again is then the way to be sure.
-  void InTransaction(const std::function<void()>& work);
+  // A statement that may not run inside a transaction (CREATE DATABASE), on its own and without the
+  // time bound.
+  void ExecAlone(const char* sql);
 
-  // The statements this thread has sent to any server, each one round trip; the load benchmark
-  // counts with it.
-  static std::uint64_t StatementsSentByThisThread();
+  // How many times this connection has waited for the server's answer, opening it not counted.
+  long long RoundTrips() const { return roundTrips_; }
 
-  // "host H, port P, database D, user U", as libpq resolved them.
+  // "узел H, порт P, база данных D, пользователь U", as libpq resolved them.
   QString Where() const;
-  // "host H, port P, database D" that conninfo will connect to, read without connecting; a part
+  // "узел H, порт P, база данных D" that conninfo will connect to, read without connecting; a part
   // neither it nor libpq's environment gives is "?".
   static QString Describe(const QString& conninfo);
 
@@ -82,18 +81,22 @@ private:
   void Open();
   // Opens the connection anew; raises when the server cannot be reached.
   void Reopen();
-  void Prepare();
   // Whether the connection is known to be gone, learnt without sending anything.
   bool FoundLost();
-  PostgresRows Send(const char* sql, const QStringList& parameters);
+  PostgresRows Run(const char* sql, const QStringList& parameters);
   enum class Lost { WhileReading, BeforeCommit, WhileWriting };
   [[noreturn]] void FailLost(Lost when) const;
+  // Sends one statement and returns its result (null when nothing came back). Outside a transaction
+  // the statement runs in one of its own, bounded in time, in one round trip.
+  pg_result* Send(const char* sql, const QStringList& parameters);
   [[noreturn]] void Fail(const QString& what, const QString& sqlState = {}) const;
 
   pg_conn* conn_ = nullptr;
   QString conninfo_;
   bool inTransaction_ = false;
+  bool alone_ = false;
   bool committing_ = false;
+  long long roundTrips_ = 0;
 };
 
 class PostgresTransaction {

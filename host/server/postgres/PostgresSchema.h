@@ -1,18 +1,29 @@
 #pragma once
 // The shared server's tables, the role userprop_user that every user's login role is granted, and
-// the row-level security that keeps such a role to its own user's rows:
-//   SYSPARAM             read, insert, update, delete: only its own user's rows
-//   SYSUSER              read: its own row only; REFACCESS, USERCERT: read its own user's rows only
-//   MSGSITE              read all
-// and no writes anywhere else. Names (SYSPARAM.NAME, REFACCESS.REF_NAME) are unique and matched
-// ignoring letter case by Unicode rules, whatever the database's own locale.
+// the functions that are all such a role may use. userprop_user holds no privilege on any table:
+// it may only EXECUTE these functions, owned by the schema's owner (SECURITY DEFINER, with a fixed
+// search_path), each working only on the rows of the SYSUSER row whose LOGIN is session_user:
+//   userprop_session(ref)     the user's SYSUSER_ID, access mode to ref (0 when none), schema version
+//   userprop_load(names)      the user's stored properties of a JSON array of names
+//   userprop_save(properties) a JSON array of {name, value, loaded, changed}, merged per key, in
+//                             the caller's transaction; refused whole for a view-only user or beyond
+//                             the limits of ServerRequests.h
+//   userprop_certificates(), userprop_sites()   the lookup edits' record lists
+// Row-level security stays on every table as a second wall. Names (SYSPARAM.NAME,
+// REFACCESS.REF_NAME) are unique and matched ignoring letter case by Unicode rules, whatever the
+// database's own locale.
 #include <QString>
 
 class PostgresConnection;
 
-// Creates what is missing, in one transaction, run by the database's owner; what exists already is
-// left as it is, so running it again changes nothing. Raises EServerError (nothing created then)
-// when the database is not UTF-8 or the connected role may not create the tables or the role.
+// The kind of schema this program installs and speaks to; recorded in USERPROP_SCHEMA. A schema
+// without that table but with SYSUSER is the first kind, which gave userprop_user the tables.
+inline constexpr int kPostgresSchemaVersion = 2;
+
+// Creates what is missing, or upgrades a schema of an earlier kind in place keeping every row, in
+// one transaction, run by the database's owner; running it again changes nothing. Raises
+// EServerError (nothing changed then) when the database is not UTF-8, the connected role is not
+// the owner or may not create the role, or the schema is of a later kind than this program's.
 void InstallPostgresSchema(PostgresConnection& connection);
 
 // Text that compares two names ignoring letter case; every statement that matches a name uses it on

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresConnection.h"
@@ -10,98 +11,103 @@
 
 namespace {
 
+constexpr const char* kUndefinedFunction = "42883";
 constexpr const char* kUndefinedTable = "42P01";
+constexpr const char* kNotAllowed = "42501";
 
-// The asked names travel as one JSON array parameter, so that the load is one statement however
-// many names there are; the answer keeps the order asked, a name asked twice included.
-constexpr const char* kLoad =
-    "SELECT p.NAME, p.PARAM_VALUE FROM json_array_elements_text($2::json) WITH ORDINALITY AS asked(name, position) "
-    "JOIN SYSPARAM p ON p.SYSUSER_ID = $1 AND " USERPROP_PG_FOLD("p.NAME") " = " USERPROP_PG_FOLD("asked.name") " "
-    "ORDER BY asked.position";
+QString Json(const QJsonArray& array) {
+  return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
 
-// A stored name keeps its spelling: the conflict updates only the value.
-constexpr const char* kUpsert =
-    "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES ($1, $2, $3) "
-    "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("NAME") ") DO UPDATE SET PARAM_VALUE = EXCLUDED.PARAM_VALUE";
-
-// A value this session left alone replaces only the one it loaded, and fills only a key that still
-// has no row, so that what another session of the user saved meanwhile stays.
-constexpr const char* kReplaceLoaded =
-    "UPDATE SYSPARAM SET PARAM_VALUE = $3 WHERE SYSUSER_ID = $1 AND " USERPROP_PG_FOLD("NAME") " = " USERPROP_PG_FOLD(
-        "$2::text") " AND PARAM_VALUE = $4";
-constexpr const char* kInsertMissing =
-    "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES ($1, $2, $3) "
-    "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("NAME") ") DO NOTHING";
-
-constexpr const char* kAccessMode =
-    "SELECT ACCESS_MODE FROM REFACCESS WHERE SYSUSER_ID = $1 AND " USERPROP_PG_FOLD("REF_NAME") " = " USERPROP_PG_FOLD(
-        "$2::text");
+// Why userprop_session could not be called, once it failed: no schema, one of another kind, or a
+// login that does not hold userprop_user.
+[[noreturn]] void SessionRefused(PostgresConnection& connection, const EPostgresError& e) {
+  const QString where = connection.Where();
+  if (e.SqlState() == QLatin1String(kUndefinedFunction) || e.SqlState() == QLatin1String(kUndefinedTable)) {
+    if (connection.Exec("SELECT to_regclass('sysuser') IS NOT NULL", {}, PostgresConnection::Kind::Reads).at(0).at(0) == QStringLiteral("t")) {
+      throw EServerError(QStringLiteral("Схема базы данных (%1) версии 1, а этой программе нужна версия %2. Владелец "
+                                        "базы данных обновляет её: userprop-host --server … --install-schema")
+                             .arg(where)
+                             .arg(kPostgresSchemaVersion));
+    }
+    throw EServerError(QStringLiteral("В базе данных (%1) ещё нет параметров пользователей. Владелец базы данных "
+                                      "сначала выполняет userprop-host --server … --install-schema")
+                           .arg(where));
+  }
+  if (e.SqlState() == QLatin1String(kNotAllowed)) {
+    const QString login = connection.Exec("SELECT session_user::text", {}, PostgresConnection::Kind::Reads).at(0).at(0);
+    throw EServerError(QStringLiteral("Входу %1 не выдана роль userprop_user (%2). Владелец базы данных выдаёт её: "
+                                      "GRANT userprop_user TO %1")
+                           .arg(login, where));
+  }
+  throw;
+}
 
 std::int64_t FindSessionUser(PostgresConnection& connection) {
   PostgresRows rows;
   try {
-    rows = connection.Exec("SELECT SYSUSER_ID, session_user FROM SYSUSER WHERE LOGIN = session_user", {}, PostgresConnection::Kind::Reads);
+    rows = connection.Exec("SELECT sysuser_id, schema_version FROM userprop_session()", {}, PostgresConnection::Kind::Reads);
   } catch (const EPostgresError& e) {
-    if (e.SqlState() != QLatin1String(kUndefinedTable)) throw;
-    throw EServerError(QStringLiteral("The database (%1) holds no user properties yet: its owner runs "
-                                      "userprop-host --server ... --install-schema first")
-                           .arg(connection.Where()));
+    SessionRefused(connection, e);
   }
-  if (rows.empty()) {
-    const QString login = connection.Exec("SELECT session_user", {}, PostgresConnection::Kind::Reads).at(0).at(0);
-    throw EServerError(QStringLiteral("The login %1 is no user of the application server (%2): SYSUSER has "
-                                      "no row with LOGIN = '%1'")
-                           .arg(login, connection.Where()));
+  const int version = rows.at(0).at(1).toInt();
+  if (version != kPostgresSchemaVersion) {
+    throw EServerError(QStringLiteral("Схема базы данных (%1) версии %2, а эта программа работает со схемой версии %3. "
+                                      "%4")
+                           .arg(connection.Where())
+                           .arg(version)
+                           .arg(kPostgresSchemaVersion)
+                           .arg(version > kPostgresSchemaVersion
+                                    ? QStringLiteral("Установите новую версию программы")
+                                    : QStringLiteral("Владелец базы данных обновляет схему: userprop-host --server … "
+                                                     "--install-schema")));
   }
-  return rows.front().front().toLongLong();
+  return rows.at(0).at(0).toLongLong();
 }
 
 }  // namespace
 
+// Every request is one call of the schema's functions (PostgresSchema.h): the opening takes three
+// round trips (who, access, load), a save one.
 struct PostgresServer::Impl : IServerStorage {
   explicit Impl(const QString& conninfo) : connection(conninfo), userId(FindSessionUser(connection)) {}
 
   PostgresConnection connection;
   std::int64_t userId;
 
-  QString User() const { return QString::number(userId); }
-
   std::vector<UserProperty> LoadProperties(const QStringList& names) override {
     std::vector<UserProperty> found;
     if (names.isEmpty()) return found;
-    const QByteArray asked = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
-    for (const QStringList& row : connection.Exec(kLoad, {User(), QString::fromUtf8(asked)}, PostgresConnection::Kind::Reads)) {
-      found.push_back({row[0], row[1]});
+    for (const QStringList& row : connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
+                                                  {Json(QJsonArray::fromStringList(names))}, PostgresConnection::Kind::Reads)) {
+      found.push_back({.name = row[0], .value = row[1]});
     }
     return found;
   }
 
   void SaveProperties(const std::vector<UserProperty>& properties) override {
-    connection.InTransaction([&] {
-      for (const UserProperty& property : properties) {
-        if (property.changed) {
-          connection.Exec(kUpsert, {User(), property.name, property.value});
-        } else if (!property.loadedValue) {
-          connection.Exec(kInsertMissing, {User(), property.name, property.value});
-        } else if (*property.loadedValue != property.value) {
-          connection.Exec(kReplaceLoaded, {User(), property.name, property.value, *property.loadedValue});
-        }
-      }
-    });
+    QJsonArray set;
+    for (const UserProperty& property : properties) {
+      QJsonObject item{{QStringLiteral("name"), property.name},
+                       {QStringLiteral("value"), property.value},
+                       {QStringLiteral("changed"), property.changed}};
+      if (property.loadedValue) item.insert(QStringLiteral("loaded"), *property.loadedValue);
+      set.append(item);
+    }
+    // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
+    connection.Exec("SELECT userprop_save($1::json)", {Json(set)}, PostgresConnection::Kind::Writes);
   }
 
   std::int64_t AccessMode(const QString& refName) override {
-    const PostgresRows rows = connection.Exec(kAccessMode, {User(), refName}, PostgresConnection::Kind::Reads);
-    return rows.empty() ? 0 : rows.front().front().toLongLong();
+    return connection.Exec("SELECT access_mode FROM userprop_session($1)", {refName}, PostgresConnection::Kind::Reads).at(0).at(0).toLongLong();
   }
 
   std::vector<QStringList> Records(const RecordList& list) override {
     if (list.kind == RecordList::Kind::UserCerts) {
       return connection.Exec(
-          "SELECT ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO FROM USERCERT WHERE SYSUSER_ID = $1 ORDER BY ID",
-          {User()}, PostgresConnection::Kind::Reads);
+          "SELECT id, serialnumber, subject, issuer, valid_to FROM userprop_certificates() ORDER BY id", {}, PostgresConnection::Kind::Reads);
     }
-    return connection.Exec("SELECT ID, NAME, URL FROM MSGSITE ORDER BY ID", {}, PostgresConnection::Kind::Reads);
+    return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id", {}, PostgresConnection::Kind::Reads);
   }
 };
 
@@ -114,5 +120,7 @@ QString PostgresServer::ExecXML(const QString& request) {
 }
 
 std::int64_t PostgresServer::SessionUserId() const { return impl_->userId; }
+
+long long PostgresServer::RoundTrips() const { return impl_->connection.RoundTrips(); }
 
 QString PostgresServer::Where() const { return impl_->connection.Where(); }

@@ -23,6 +23,8 @@ public:
   QString ExecXML(const QString& request) override;
 
   std::int64_t SessionUserId() const;
+  // Waits for the server so far, the opening's included (see PostgresConnection::RoundTrips).
+  long long RoundTrips() const;
   // Where the session is connected, without the password.
   QString Where() const;
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/server/ServerProtocol.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/host/server/ExchangeDocuments.h"
@@ -217,6 +218,72 @@ TEST_P(ServerExchangeTest, TwoWorkstationsSavingAtOnceKeepEachOthersRows) {
   const std::unique_ptr<IServerChannel> eightsSession = site->Open(8);
   EXPECT_EQ(Load(*eightsSession, {QStringLiteral("Save19.Key9")}), (Values{{QStringLiteral("Save19.Key9"), QStringLiteral("8:171")}}));
   EXPECT_EQ(Load(*server, {QStringLiteral("Save3.Key4")}), (Values{{QStringLiteral("Save3.Key4"), QStringLiteral("7:12")}}));
+}
+
+// Whatever program sends it: an administrator who set view-only means the properties do not change.
+TEST_P(ServerExchangeTest, AViewOnlyUsersSaveIsRefusedWholeAndAnEditingOnesGoesThrough) {
+  Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("old")}});
+  for (TRefAccessMode mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    site->SetAccessMode(7, QStringLiteral("USERPROP"), mode);
+    try {
+      Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("new")}, {QStringLiteral("Fresh"), QStringLiteral("x")}});
+      ADD_FAILURE() << "saved";
+    } catch (const EServerError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("только просмотр"))) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(Load(*server, {QStringLiteral("Kept"), QStringLiteral("Fresh")}),
+            (Values{{QStringLiteral("Kept"), QStringLiteral("old")}}));
+  for (TRefAccessMode mode : {0, 3}) {
+    site->SetAccessMode(7, QStringLiteral("USERPROP"), mode);
+    Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("mode %1").arg(mode)}});
+    EXPECT_EQ(Load(*server, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("mode %1").arg(mode)}}));
+  }
+}
+
+TEST_P(ServerExchangeTest, ASaveBeyondWhatOneUserMayKeepIsRefusedWholeNamingKeyAndLimit) {
+  const QString longestName(kMaxUserPropertyNameLength, QChar(u'я'));
+  const QString largestValue(kMaxUserPropertyValueBytes / 2, QChar(u'я'));  // two bytes each in UTF-8
+  Save(*server, 7, {{longestName, QStringLiteral("fits")}, {QStringLiteral("Largest"), largestValue}});
+  struct Case {
+    Values entries;
+    QString says;
+  };
+  const Case cases[] = {
+      {{{QStringLiteral("Good"), QStringLiteral("1")}, {longestName + u'я', QStringLiteral("x")}},
+       QStringLiteral("длиннее 255 символов")},
+      {{{QStringLiteral("Good"), QStringLiteral("1")}, {QStringLiteral("Too.Large"), largestValue + u'z'}},
+       QStringLiteral("'Too.Large' больше 1048576 байт")},
+  };
+  for (const Case& c : cases) {
+    try {
+      Save(*server, 7, c.entries);
+      ADD_FAILURE() << c.says.toStdString();
+    } catch (const EServerError& e) {
+      EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
+      EXPECT_LT(e.Message().size(), 1000);
+    }
+  }
+
+  // Up to the number of properties, counting what is stored: keys already there may still change.
+  Values filling;
+  for (int i = 2; i < kMaxUserPropertiesPerUser - 1; ++i) filling.emplace_back(QStringLiteral("Fill.%1").arg(i), QString());
+  Save(*server, 7, filling);
+  EXPECT_EQ(site->StoredProperties(), kMaxUserPropertiesPerUser - 1);
+  try {
+    Save(*server, 7, {{QStringLiteral("Fill.2"), QStringLiteral("changed")}, {QStringLiteral("New.1"), QString()},
+                      {QStringLiteral("new.1"), QString()}, {QStringLiteral("New.2"), QString()}});
+    ADD_FAILURE() << "went beyond the number of properties";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("'New.2'"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("больше 10000 свойств"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(site->StoredProperties(), kMaxUserPropertiesPerUser - 1);
+  EXPECT_EQ(Load(*server, {QStringLiteral("Fill.2"), QStringLiteral("New.1")}),
+            (Values{{QStringLiteral("Fill.2"), QString()}}));
+  Save(*server, 7, {{QStringLiteral("Fill.2"), QStringLiteral("changed")}, {QStringLiteral("New.1"), QString()}});
+  EXPECT_EQ(site->StoredProperties(), kMaxUserPropertiesPerUser);
 }
 
 TEST_P(ServerExchangeTest, OfTwoSessionsOfOneUserTheLaterSaveWins) {

@@ -1,6 +1,7 @@
 // The lookup window as its user meets it: Russian texts, a filter typed into, the current record
 // chosen, keys and clicks that pick or cancel, sorting and column widths.
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -198,4 +199,32 @@ TEST(ReferenceLookup, EveryColumnIsWideEnoughForItsLongestTextAndAllOfThemShow) 
   }
   EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
 
+}
+
+TEST(ReferenceLookup, SaysThereAreNoRecordsInsteadOfShowingAnEmptyGrid) {
+  struct Case {
+    const char* what;
+    std::vector<TReferenceRecord> records;
+    const char* typed;
+    bool noRows;
+  };
+  const Case cases[] = {
+      {"no records", {}, "", true},
+      {"records", Certificates(), "", false},
+      {"none kept by the filter", Certificates(), "нет такого", true},
+  };
+  for (const Case& c : cases) {
+    ShownLookup lookup(QString(), c.records);
+    Type(lookup.window.Filter(), QString::fromUtf8(c.typed));
+    const QLabel* label = lookup.window.NoRowsLabel();
+    EXPECT_EQ(label->isVisible(), c.noRows) << c.what;
+    EXPECT_EQ(label->text(), QStringLiteral("Нет записей"));
+    // Across the grid, where the rows would be.
+    EXPECT_EQ(label->geometry(), lookup.window.Table()->viewport()->rect()) << c.what;
+  }
+  // The grid gets its rows back as the filter is emptied.
+  ShownLookup lookup;
+  Type(lookup.window.Filter(), QStringLiteral("нет такого"));
+  lookup.window.Filter()->clear();
+  EXPECT_FALSE(lookup.window.NoRowsLabel()->isVisible());
 }

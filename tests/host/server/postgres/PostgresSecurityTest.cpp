@@ -1,11 +1,22 @@
-// What the shared database itself refuses a user's login role, whatever program it runs: every
-// read and write of another user's rows, and every write outside the user's own properties.
+// What the shared database itself refuses a user's login role, whatever program it runs: the login
+// holds no privilege on any table, and the schema's functions serve only its own user's rows.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <utility>
+
+#include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "tests/host/server/ServerSites.h"
 
 namespace {
+
+// Each table with a column of its own to write.
+constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},     {"SYSPARAM", "NAME"},
+                                                           {"REFACCESS", "REF_NAME"}, {"USERCERT", "SUBJECT"},
+                                                           {"MSGSITE", "URL"},        {"USERPROP_SCHEMA", "VERSION"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:
@@ -26,97 +37,209 @@ protected:
         "SELECT 'SYSPARAM', SYSUSER_ID::text, NAME, PARAM_VALUE FROM SYSPARAM UNION ALL "
         "SELECT 'REFACCESS', SYSUSER_ID::text, REF_NAME, ACCESS_MODE::text FROM REFACCESS UNION ALL "
         "SELECT 'USERCERT', SYSUSER_ID::text, SERIALNUMBER, SUBJECT FROM USERCERT UNION ALL "
-        "SELECT 'MSGSITE', ID::text, NAME, URL FROM MSGSITE ORDER BY 1, 2, 3");
+        "SELECT 'MSGSITE', ID::text, NAME, URL FROM MSGSITE UNION ALL "
+        "SELECT 'USERPROP_SCHEMA', VERSION::text, '', '' FROM USERPROP_SCHEMA ORDER BY 1, 2, 3");
   }
 
   PostgresSite site;
 };
 
-TEST_F(PostgresSecurityTest, EachLoginReadsOnlyItsOwnUsersRows) {
+void ExpectNotAllowed(PostgresConnection& connection, const QString& sql) {
+  SCOPED_TRACE(sql.toStdString());
+  try {
+    // LOCK and FOR UPDATE need a transaction of their own to mean anything.
+    PostgresTransaction transaction(connection);
+    connection.Exec(sql.toUtf8().constData());
+    ADD_FAILURE() << "the database let it through";
+  } catch (const EPostgresError& e) {
+    EXPECT_EQ(e.SqlState(), QStringLiteral("42501")) << e.Message().toStdString();
+  }
+}
+
+TEST_F(PostgresSecurityTest, AUserLoginCanNeitherReadNorWriteNorLockAnyTable) {
+  const char* statements[] = {
+      "SELECT * FROM %1",
+      "SELECT * FROM %1 FOR UPDATE",
+      "EXPLAIN SELECT * FROM %1",
+      "LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE",
+      "LOCK TABLE %1 IN ACCESS SHARE MODE",
+      "INSERT INTO %1 DEFAULT VALUES",
+      "UPDATE %1 SET %2 = %2",
+      "DELETE FROM %1",
+      "TRUNCATE %1",
+      "ALTER TABLE %1 DISABLE ROW LEVEL SECURITY",
+  };
+  const PostgresRows before = Everything();
+  // User 7 may only view his properties, user 8 may edit them: neither reaches a table.
+  for (std::int64_t user : {7, 8}) {
+    PostgresConnection login(site.UserConninfo(user));
+    for (const auto& [table, column] : kTables) {
+      for (const char* statement : statements) {
+        ExpectNotAllowed(login, QString::fromUtf8(statement).arg(QLatin1String(table), QLatin1String(column)));
+      }
+    }
+    const char* others[] = {
+        "DROP POLICY sysparam_own ON SYSPARAM",
+        "SELECT userprop_login_user()",
+        "SELECT userprop_quoted('x')",
+        "SET ROLE postgres",
+    };
+    for (const char* statement : others) ExpectNotAllowed(login, QString::fromUtf8(statement));
+  }
+  EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
   struct Case {
     const char* sql;
     PostgresRows seven, eight;
   };
   const Case cases[] = {
-      {"SELECT SYSUSER_ID::text, NAME FROM SYSPARAM ORDER BY 1",
-       {{QStringLiteral("7"), QStringLiteral("Seven.Key")}},
-       {{QStringLiteral("8"), QStringLiteral("Eight.Key")}}},
-      {"SELECT SYSUSER_ID::text, LOGIN FROM SYSUSER ORDER BY 1",
-       {{QStringLiteral("7"), QStringLiteral("user7")}},
-       {{QStringLiteral("8"), QStringLiteral("user8")}}},
-      {"SELECT SYSUSER_ID::text, ACCESS_MODE::text FROM REFACCESS ORDER BY 1",
-       {{QStringLiteral("7"), QStringLiteral("1")}},
-       {{QStringLiteral("8"), QStringLiteral("3")}}},
-      {"SELECT SYSUSER_ID::text, SERIALNUMBER FROM USERCERT ORDER BY 1",
-       {{QStringLiteral("7"), QStringLiteral("S7")}},
-       {{QStringLiteral("8"), QStringLiteral("S8")}}},
-      // Asking for the other user's rows by name finds nothing either.
-      {"SELECT NAME FROM SYSPARAM WHERE SYSUSER_ID IN (7, 8) AND NAME LIKE 'E%'", {}, {{QStringLiteral("Eight.Key")}}},
-      {"SELECT NAME FROM MSGSITE", {{QStringLiteral("Site")}}, {{QStringLiteral("Site")}}},
+      {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
+       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("2")}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("2")}}},
+      {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
+       {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
+       {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},
+      {"SELECT serialnumber FROM userprop_certificates()", {{QStringLiteral("S7")}}, {{QStringLiteral("S8")}}},
+      {"SELECT name FROM userprop_sites()", {{QStringLiteral("Site")}}, {{QStringLiteral("Site")}}},
   };
   PostgresConnection seven(site.UserConninfo(7));
   PostgresConnection eight(site.UserConninfo(8));
+  // A temporary table of the caller's cannot stand in for the schema's.
+  eight.Exec("CREATE TEMP TABLE sysuser (SYSUSER_ID BIGINT, LOGIN TEXT)");
+  eight.Exec("INSERT INTO pg_temp.sysuser VALUES (7, 'user8')");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
     EXPECT_EQ(seven.Exec(c.sql), c.seven);
     EXPECT_EQ(eight.Exec(c.sql), c.eight);
   }
+  // A save writes to the caller's own user only, whatever the set names.
+  eight.Exec("SELECT userprop_save('[{\"name\": \"Seven.Key\", \"value\": \"from eight\"}]')");
+  PostgresConnection owner(site.OwnerConninfo());
+  EXPECT_EQ(owner.Exec("SELECT SYSUSER_ID::text, PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Seven.Key' ORDER BY 1"),
+            (PostgresRows{{QStringLiteral("7"), QStringLiteral("seven")}, {QStringLiteral("8"), QStringLiteral("from eight")}}));
 }
 
-TEST_F(PostgresSecurityTest, EveryWriteBeyondTheLoginsOwnPropertiesIsRefusedOrReachesNothing) {
-  struct Case {
-    const char* sql;
-    bool refused;  // else it runs and touches no row
-  };
-  const Case cases[] = {
-      {"INSERT INTO SYSPARAM VALUES (8, 'Planted', 'x')", true},
-      {"INSERT INTO SYSPARAM VALUES (9, 'Nobody', 'x')", true},
-      {"UPDATE SYSPARAM SET SYSUSER_ID = 8 WHERE SYSUSER_ID = 7", true},
-      {"INSERT INTO SYSPARAM VALUES (7, 'Seven.Key', 'x') ON CONFLICT (SYSUSER_ID, lower(NAME COLLATE \"und-x-icu\")) "
-       "DO UPDATE SET SYSUSER_ID = 8",
-       true},
-      {"UPDATE SYSPARAM SET PARAM_VALUE = 'changed' WHERE SYSUSER_ID = 8", false},
-      {"DELETE FROM SYSPARAM WHERE SYSUSER_ID = 8", false},
-      {"INSERT INTO REFACCESS VALUES (7, 'OTHER', 0)", true},
-      {"UPDATE REFACCESS SET ACCESS_MODE = 0", true},
-      {"DELETE FROM REFACCESS", true},
-      {"INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES (7, 'X', '', '', '')", true},
-      {"UPDATE USERCERT SET SUBJECT = 'x'", true},
-      {"DELETE FROM USERCERT", true},
-      {"INSERT INTO SYSUSER VALUES (9, 'user9')", true},
-      {"UPDATE SYSUSER SET LOGIN = 'user8' WHERE SYSUSER_ID = 7", true},
-      {"UPDATE SYSUSER SET SYSUSER_ID = 8 WHERE LOGIN = 'user7'", true},
-      {"DELETE FROM SYSUSER", true},
-      {"INSERT INTO MSGSITE (NAME, URL) VALUES ('Evil', 'https://evil.example')", true},
-      {"UPDATE MSGSITE SET URL = 'https://evil.example'", true},
-      {"DELETE FROM MSGSITE", true},
-      {"TRUNCATE SYSPARAM", true},
-      {"ALTER TABLE SYSPARAM DISABLE ROW LEVEL SECURITY", true},
-      {"DROP POLICY sysparam_own ON SYSPARAM", true},
-      {"SET ROLE user8", true},
-  };
+TEST_F(PostgresSecurityTest, AViewOnlyUsersSaveIsRefusedWhole) {
   const PostgresRows before = Everything();
   PostgresConnection seven(site.UserConninfo(7));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.sql);
-    if (c.refused) {
-      try {
-        seven.Exec(c.sql);
-        ADD_FAILURE() << "the database let it through";
-      } catch (const EPostgresError& e) {
-        EXPECT_EQ(e.SqlState(), QStringLiteral("42501")) << e.Message().toStdString();
-      }
-    } else {
-      EXPECT_NO_THROW(seven.Exec(c.sql));
+  for (const char* set : {"[{\"name\": \"Seven.Key\", \"value\": \"changed\"}]",
+                          "[{\"name\": \"Seven.New\", \"value\": \"x\", \"changed\": false}]", "[]"}) {
+    SCOPED_TRACE(set);
+    try {
+      seven.Exec("SELECT userprop_save($1::json)", {QString::fromUtf8(set)});
+      ADD_FAILURE() << "saved";
+    } catch (const EPostgresError& e) {
+      EXPECT_EQ(e.SqlState(), QStringLiteral("42501"));
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("только просмотр"))) << e.Message().toStdString();
     }
   }
   EXPECT_EQ(Everything(), before);
-  // Its own rows stay the login's to change.
-  seven.Exec("UPDATE SYSPARAM SET PARAM_VALUE = 'mine' WHERE NAME = 'Seven.Key'");
-  seven.Exec("INSERT INTO SYSPARAM VALUES (7, 'Seven.New', 'new')");
-  EXPECT_EQ(seven.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM ORDER BY NAME"),
-            (PostgresRows{{QStringLiteral("Seven.Key"), QStringLiteral("mine")},
-                          {QStringLiteral("Seven.New"), QStringLiteral("new")}}));
+}
+
+// A program that calls the function itself meets the same limits as the dialog's save request.
+TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritingNothing) {
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSPARAM SELECT 8, 'Fill.' || n, '' FROM generate_series(2, $1::integer) AS n",
+             {QString::number(kMaxUserPropertiesPerUser - 1)});  // with Eight.Key, one short of the limit
+  const PostgresRows before = Everything();
+  const auto item = [](const QString& name, const QString& value) {
+    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+  };
+  struct Case {
+    QJsonArray set;
+    const char* sqlState;
+    QString says;
+  };
+  const Case cases[] = {
+      {{item(QString(256, u'n'), QString())}, "54000", QStringLiteral("длиннее 255 символов (в нём 256)")},
+      {{item(QStringLiteral("Big"), QString(kMaxUserPropertyValueBytes / 2 + 1, QChar(u'я')))}, "54000",
+       QStringLiteral("'Big' больше 1048576 байт (в нём 1048578 байт)")},
+      {{item(QStringLiteral("Eight.Key"), QStringLiteral("changed")), item(QStringLiteral("New.1"), QString()),
+        item(QStringLiteral("New.2"), QString())},
+       "54000", QStringLiteral("'New.2' не сохранено: у пользователя 8 было бы больше 10000 свойств")},
+      {{QJsonObject{{QStringLiteral("name"), QStringLiteral("No.Value")}}}, "22023", QStringLiteral("name и value")},
+  };
+  PostgresConnection eight(site.UserConninfo(8));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says.toStdString());
+    try {
+      eight.Exec("SELECT userprop_save($1::json)",
+                 {QString::fromUtf8(QJsonDocument(c.set).toJson(QJsonDocument::Compact))});
+      ADD_FAILURE() << "saved";
+    } catch (const EPostgresError& e) {
+      EXPECT_EQ(e.SqlState(), QString::fromLatin1(c.sqlState));
+      EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
+    }
+  }
+  EXPECT_THROW(eight.Exec("SELECT userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
+  EXPECT_EQ(Everything(), before);
+  eight.Exec("SELECT userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", \"value\": \"\"}]')");
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM SYSPARAM WHERE SYSUSER_ID = 8"),
+            (PostgresRows{{QString::number(kMaxUserPropertiesPerUser)}}));
+}
+
+// Two sessions of user 8 open with the same values and save through the function, as two
+// workstations' dialogs do.
+TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSPARAM VALUES (8, 'X', 'x0'), (8, 'Y', 'y0'), (8, 'Both', '0'), (8, 'Shown', 'raw')");
+  const auto save = [](PostgresConnection& session, std::initializer_list<QJsonObject> set) {
+    QJsonArray array;
+    for (const QJsonObject& item : set) array.append(item);
+    session.Exec("SELECT userprop_save($1::json)",
+                 {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+  };
+  const auto as = [](const char* name, const char* value, const char* loaded, bool changed) {
+    QJsonObject item{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}, {QStringLiteral("changed"), changed}};
+    if (loaded) item.insert(QStringLiteral("loaded"), loaded);
+    return item;
+  };
+  PostgresConnection a(site.UserConninfo(8));
+  PostgresConnection b(site.UserConninfo(8));
+  save(b, {as("x", "from b", "x0", true), as("Y", "y0", "y0", false), as("Both", "from b", "0", true),
+           as("Shown", "raw", "raw", false), as("New", "b's default", nullptr, false)});
+  // A shows Shown otherwise than it is stored: written back where it still is as loaded.
+  save(a, {as("X", "x0", "x0", false), as("y", "from a", "y0", true), as("both", "from a", "0", true),
+           as("Shown", "cooked", "raw", false), as("new", "a's default", nullptr, false), as("Fresh", "a's", nullptr, false)});
+  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 8 ORDER BY NAME COLLATE \"C\""),
+            (PostgresRows{{QStringLiteral("Both"), QStringLiteral("from a")},
+                          {QStringLiteral("Eight.Key"), QStringLiteral("eight")},
+                          {QStringLiteral("Fresh"), QStringLiteral("a's")},
+                          {QStringLiteral("New"), QStringLiteral("b's default")},
+                          {QStringLiteral("Shown"), QStringLiteral("cooked")},
+                          {QStringLiteral("X"), QStringLiteral("from b")},
+                          {QStringLiteral("Y"), QStringLiteral("from a")}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every function finds the login's user through the index on LOGIN, however many users there are:
+// counted by the server itself, in the transaction that called them.
+TEST(PostgresUserLookup, EveryFunctionFindsTheUserThroughTheIndexAmongManyUsers) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSUSER SELECT n, 'login' || n FROM generate_series(1000, 5999) AS n");
+  owner.Exec("ANALYZE SYSUSER");
+  PostgresConnection seven(site.UserConninfo(7));
+  const char* calls[] = {
+      "SELECT * FROM userprop_session('USERPROP')",
+      "SELECT * FROM userprop_load('[\"A\", \"B\"]')",
+      "SELECT userprop_save('[{\"name\": \"A\", \"value\": \"1\"}]')",
+      "SELECT * FROM userprop_certificates()",
+      "SELECT * FROM userprop_sites()",
+  };
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    PostgresTransaction transaction(seven);
+    seven.Exec(call);
+    EXPECT_EQ(seven.Exec("SELECT seq_scan::text, (idx_scan > 0)::text FROM pg_stat_xact_user_tables "
+                         "WHERE relname = 'sysuser'"),
+              (PostgresRows{{QStringLiteral("0"), QStringLiteral("true")}}));
+  }
 }
 
 }  // namespace

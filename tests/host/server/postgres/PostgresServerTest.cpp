@@ -15,10 +15,12 @@
 #include <cstring>
 #include <thread>
 
+#include "host/server/SysDM.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "tests/host/server/ExchangeDocuments.h"
 #include "tests/host/server/ServerSites.h"
+#include "tests/support/Environment.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -52,7 +54,7 @@ TEST(PostgresSchema, InstallingTwiceChangesNothingAndNamesReachAnyLetterCase) {
 
 TEST(PostgresSchema, ADatabaseThatIsNotUtf8IsRefusedAndLeftEmpty) {
   PostgresConnection admin(PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")));
-  admin.Exec("CREATE DATABASE latin ENCODING 'LATIN1' TEMPLATE template0");
+  admin.ExecAlone("CREATE DATABASE latin ENCODING 'LATIN1' TEMPLATE template0");
   PostgresConnection latin(PostgresCluster::Shared().Conninfo(QStringLiteral("latin")));
   try {
     InstallPostgresSchema(latin);
@@ -69,16 +71,56 @@ TEST(PostgresSession, TheUserIsTheSysuserRowOfTheLogin) {
   EXPECT_EQ(PostgresServer(site.UserConninfo(8)).SessionUserId(), 8);
 }
 
-TEST(PostgresSession, OpeningFailsClearlyWithoutASysuserRowOrSchema) {
+// What a distant server costs is the waits for its answers: the dialog's opening (who, access, load)
+// and its OK take the same number whatever the number of properties.
+TEST(PostgresSession, AnOpeningTakesThreeRoundTripsAndAnOkOneHoweverManyProperties) {
   PostgresSite site;
-  PostgresCluster::Shared().EnsureUserLogin(QStringLiteral("stranger"));
+  for (int count : {1, 500}) {
+    SCOPED_TRACE(count);
+    Values values;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+      values.emplace_back(QStringLiteral("Page.Key%1").arg(i), QStringLiteral("value %1").arg(i));
+      names << values.back().first;
+    }
+    PostgresServer server(site.UserConninfo(7));
+    TSysDM sysDM(7);
+    ServerChannelScope scope(server);
+    EXPECT_EQ(sysDM.GetReferenceAccessMode(QStringLiteral("USERPROP")), 0);
+    Load(server, names);
+    EXPECT_EQ(server.RoundTrips(), 3);
+    Save(server, 7, values);
+    EXPECT_EQ(server.RoundTrips(), 4);
+    EXPECT_EQ(Load(server, names), values);
+  }
+}
+
+TEST(PostgresSession, OpeningFailsInRussianSayingWhatToDoWithLibpqsDetailOnALineOfItsOwn) {
+  PostgresSite site;
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  cluster.EnsureUserLogin(QStringLiteral("stranger"));
+  cluster.EnsureLoginInGroup(QStringLiteral("needs_password"), PostgresCluster::kPasswordLogins);
+  cluster.EnsureLoginInGroup(QStringLiteral("turned_away"), PostgresCluster::kRefusedLogins);
+  PostgresConnection(cluster.Conninfo(QStringLiteral("postgres")))
+      .Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'loner') THEN CREATE ROLE loner LOGIN; "
+            "END IF; END $$");
+  const ScopedEnvironment noPasswordFile("PGPASSFILE", QByteArray("/nonexistent/pgpass"));
+  const ScopedEnvironment noPassword("PGPASSWORD", std::nullopt);
   struct Case {
     QString conninfo;
     QString says;
+    bool hasDetail;  // libpq's own text follows
   };
   const Case cases[] = {
-      {PostgresCluster::Shared().Conninfo(site.Database(), QStringLiteral("stranger")), QStringLiteral("LOGIN = 'stranger'")},
-      {PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")), QStringLiteral("--install-schema")},
+      {cluster.Conninfo(site.Database(), QStringLiteral("stranger")), QStringLiteral("LOGIN = 'stranger'"), false},
+      {cluster.Conninfo(QStringLiteral("postgres")), QStringLiteral("--install-schema"), false},
+      {cluster.Conninfo(QStringLiteral("no_such_site"), QStringLiteral("user7")), QStringLiteral("нет базы данных no_such_site"),
+       true},
+      {cluster.Conninfo(site.Database(), QStringLiteral("loner")), QStringLiteral("GRANT userprop_user TO loner"), false},
+      {cluster.Conninfo(site.Database(), QStringLiteral("needs_password")), QStringLiteral("~/.pgpass"), true},
+      {cluster.Conninfo(site.Database(), QStringLiteral("needs_password")) + QStringLiteral(" password=wrong"),
+       QStringLiteral("отказал во входе пользователю needs_password"), true},
+      {cluster.Conninfo(site.Database(), QStringLiteral("turned_away")), QStringLiteral("отказал во входе"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conninfo.toStdString());
@@ -86,8 +128,140 @@ TEST(PostgresSession, OpeningFailsClearlyWithoutASysuserRowOrSchema) {
       PostgresServer server(c.conninfo);
       ADD_FAILURE() << "opened as user " << server.SessionUserId();
     } catch (const EServerError& e) {
-      EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
+      const QString message = e.Message();
+      EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+      EXPECT_TRUE(message.contains(QStringLiteral("порт %1").arg(cluster.Port()))) << message.toStdString();
+      EXPECT_FALSE(message.contains(u'\t')) << message.toStdString();
+      EXPECT_FALSE(message.contains(QStringLiteral("wrong"))) << message.toStdString();
+      EXPECT_EQ(message.count(u'\n'), c.hasDetail ? 1 : 0) << message.toStdString();
     }
+  }
+  // With the password the same login gets in, and with a server listed after one that is down.
+  EXPECT_EQ(PostgresServer(site.UserConninfo(7).replace(QStringLiteral("host="),
+                                                         QStringLiteral("host=/nonexistent,"))
+                               .replace(QStringLiteral("port=%1").arg(cluster.Port()),
+                                        QStringLiteral("port=5999,%1 target_session_attrs=read-write").arg(cluster.Port())))
+                .SessionUserId(),
+            7);
+}
+
+// The schema as the first release's --install-schema left it: the tables granted to userprop_user,
+// the policies comparing LOGIN with session_user as a name.
+constexpr const char* kFirstKindSchema[] = {
+    "CREATE TABLE SYSUSER (SYSUSER_ID BIGINT PRIMARY KEY, LOGIN TEXT NOT NULL UNIQUE)",
+    "CREATE TABLE SYSPARAM (SYSUSER_ID BIGINT NOT NULL REFERENCES SYSUSER ON DELETE CASCADE, NAME TEXT NOT NULL, "
+    "PARAM_VALUE TEXT NOT NULL)",
+    "CREATE UNIQUE INDEX SYSPARAM_NAME ON SYSPARAM (SYSUSER_ID, lower(NAME COLLATE \"und-x-icu\"))",
+    "CREATE TABLE REFACCESS (SYSUSER_ID BIGINT NOT NULL REFERENCES SYSUSER ON DELETE CASCADE, REF_NAME TEXT NOT NULL, "
+    "ACCESS_MODE INTEGER NOT NULL)",
+    "CREATE UNIQUE INDEX REFACCESS_REF_NAME ON REFACCESS (SYSUSER_ID, lower(REF_NAME COLLATE \"und-x-icu\"))",
+    "CREATE TABLE USERCERT (ID BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, SYSUSER_ID BIGINT NOT NULL "
+    "REFERENCES SYSUSER ON DELETE CASCADE, SERIALNUMBER TEXT NOT NULL, SUBJECT TEXT NOT NULL, ISSUER TEXT NOT NULL, "
+    "VALID_TO TEXT NOT NULL, UNIQUE (SYSUSER_ID, SERIALNUMBER))",
+    "CREATE TABLE MSGSITE (ID BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT NULL)",
+    "GRANT SELECT, INSERT, UPDATE, DELETE ON SYSPARAM TO userprop_user",
+    "GRANT SELECT ON SYSUSER, REFACCESS, USERCERT, MSGSITE TO userprop_user",
+    "ALTER TABLE SYSUSER ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE SYSPARAM ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE REFACCESS ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE USERCERT ENABLE ROW LEVEL SECURITY",
+    "ALTER TABLE MSGSITE ENABLE ROW LEVEL SECURITY",
+    "CREATE POLICY sysuser_own ON SYSUSER FOR SELECT TO userprop_user USING (LOGIN = session_user)",
+    "CREATE POLICY sysparam_own ON SYSPARAM FOR ALL TO userprop_user USING (SYSUSER_ID = (SELECT u.SYSUSER_ID FROM "
+    "SYSUSER u WHERE u.LOGIN = session_user)) WITH CHECK (SYSUSER_ID = (SELECT u.SYSUSER_ID FROM SYSUSER u WHERE "
+    "u.LOGIN = session_user))",
+    "CREATE POLICY refaccess_own ON REFACCESS FOR SELECT TO userprop_user USING (SYSUSER_ID = (SELECT u.SYSUSER_ID "
+    "FROM SYSUSER u WHERE u.LOGIN = session_user))",
+    "CREATE POLICY usercert_own ON USERCERT FOR SELECT TO userprop_user USING (SYSUSER_ID = (SELECT u.SYSUSER_ID "
+    "FROM SYSUSER u WHERE u.LOGIN = session_user))",
+    "CREATE POLICY msgsite_all ON MSGSITE FOR SELECT TO userprop_user USING (true)",
+};
+
+PostgresRows Rows(PostgresConnection& owner) {
+  return owner.Exec(
+      "SELECT 'SYSUSER', SYSUSER_ID::text, LOGIN, '' FROM SYSUSER UNION ALL "
+      "SELECT 'SYSPARAM', SYSUSER_ID::text, NAME, PARAM_VALUE FROM SYSPARAM UNION ALL "
+      "SELECT 'REFACCESS', SYSUSER_ID::text, REF_NAME, ACCESS_MODE::text FROM REFACCESS UNION ALL "
+      "SELECT 'USERCERT', ID::text, SERIALNUMBER, SUBJECT FROM USERCERT UNION ALL "
+      "SELECT 'MSGSITE', ID::text, NAME, URL FROM MSGSITE ORDER BY 1, 2, 3");
+}
+
+TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChangesNothing) {
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  const QString database = cluster.CreateDatabase();
+  cluster.EnsureUserLogin(QStringLiteral("user7"));
+  PostgresConnection owner(cluster.Conninfo(database, database));
+  for (const char* statement : kFirstKindSchema) owner.Exec(statement);
+  owner.Exec("INSERT INTO SYSUSER VALUES (7, 'user7'), (8, 'user8')");
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept'), (8, 'Other.Key', 'other')");
+  owner.Exec("INSERT INTO REFACCESS VALUES (7, 'USERPROP', 3)");
+  owner.Exec("INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES (7, 'S7', 'Seven', 'CA', '2027')");
+  owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Site', 'https://site.example')");
+  const PostgresRows rows = Rows(owner);
+  const QString user7 = cluster.Conninfo(database, QStringLiteral("user7"));
+  try {
+    PostgresServer early(user7);
+    ADD_FAILURE() << "opened a schema of the first kind";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 1"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия 2"))) << e.Message().toStdString();
+  }
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(Rows(owner), rows);
+  const PostgresRows upgraded = SchemaOf(owner);
+  for (const QStringList& part : upgraded) {
+    EXPECT_NE(part.at(0), QStringLiteral("grant")) << part.join(u' ').toStdString();
+    // Every policy that finds the user compares LOGIN as text.
+    if (part.at(0) == QStringLiteral("policy") && part.at(1).contains(QStringLiteral("SESSION_USER"))) {
+      EXPECT_EQ(part.at(1).count(QStringLiteral("SESSION_USER")), part.at(1).count(QStringLiteral("(SESSION_USER)::text")))
+          << part.at(1).toStdString();
+    }
+  }
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("2")}}));
+  PostgresServer server(user7);
+  EXPECT_EQ(Load(server, {QStringLiteral("kept.key"), QStringLiteral("Other.Key")}),
+            (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(SchemaOf(owner), upgraded);
+  EXPECT_EQ(Rows(owner), rows);
+}
+
+TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 3");
+  const PostgresRows schema = SchemaOf(owner);
+  const auto expectBoth = [](const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2")) || e.Message().contains(QStringLiteral("версию 2")))
+        << e.Message().toStdString();
+  };
+  try {
+    InstallPostgresSchema(owner);
+    ADD_FAILURE() << "installed over a later kind";
+  } catch (const EServerError& e) {
+    expectBoth(e);
+  }
+  EXPECT_EQ(SchemaOf(owner), schema);
+  try {
+    PostgresServer server(site.UserConninfo(7));
+    ADD_FAILURE() << "opened a later kind";
+  } catch (const EServerError& e) {
+    expectBoth(e);
+  }
+}
+
+TEST(PostgresSchema, OnlyTheOwnerInstalls) {
+  PostgresSite site;
+  PostgresConnection user(site.UserConninfo(7));
+  try {
+    InstallPostgresSchema(user);
+    ADD_FAILURE() << "a user installed";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("владелец таблиц %1, а подключён user7").arg(site.Database())))
+        << e.Message().toStdString();
   }
 }
 
@@ -132,7 +306,10 @@ TEST(PostgresConnectionFailure, AServerThatIsDownOrSilentFailsSoonNamingHostAndP
       EXPECT_LT(clock.elapsed(), 30000);
       const QString port = conninfo.contains(u"6543") ? QStringLiteral("6543") : QStringLiteral("5999");
       const QString host = conninfo.contains(silent.Folder()) ? silent.Folder() : empty.path();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("host %1, port %2").arg(host, port))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("узел %1, порт %2").arg(host, port))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(port == QStringLiteral("6543") ? QStringLiteral("не ответил вовремя")
+                                                                     : QStringLiteral("Не удалось подключиться")))
+          << e.Message().toStdString();
       EXPECT_FALSE(e.Message().contains(u"Sekret")) << e.Message().toStdString();
     }
   }
@@ -190,7 +367,7 @@ TEST(PostgresConnectionFailure, AConnectionLostWhileTheSaveCommitsSaysItMayOrMay
     ADD_FAILURE() << "the save went through although its connection was ended while it committed";
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("мог их сохранить, а мог и не сохранить"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(u"port 5432")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"порт 5432")) << e.Message().toStdString();
   }
   dropper.join();
   Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("value")}});
@@ -208,6 +385,26 @@ TEST(PostgresConnectionLimits, StatementsAreBoundedUnlessTheDatabaseSetsItsOwnLi
   owner.Exec(QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '3min'").arg(site.Database()).toUtf8().constData());
   PostgresConnection session(site.UserConninfo(7));
   EXPECT_EQ(session.Exec("SHOW statement_timeout"), (PostgresRows{{QStringLiteral("3min")}}));
+}
+
+TEST(PostgresConnectionLimits, ASaveThatWaitsPastTheLimitSaysSoAndWritesNothing) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Held', 'old')");
+  owner.Exec(QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '300ms'").arg(site.Database()).toUtf8().constData());
+  PostgresServer server(site.UserConninfo(7));
+  // Another program holds the row, as an administrator's open transaction would.
+  PostgresTransaction holding(owner);
+  owner.Exec("SELECT FROM SYSPARAM WHERE SYSUSER_ID = 7 FOR UPDATE");
+  try {
+    Save(server, 7, {{QStringLiteral("Fresh"), QStringLiteral("x")}, {QStringLiteral("Held"), QStringLiteral("new")}});
+    ADD_FAILURE() << "saved past a held row";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("за отведённое время"))) << e.Message().toStdString();
+    EXPECT_EQ(e.Message().count(u'\n'), 1) << e.Message().toStdString();
+  }
+  holding.Commit();
+  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM"), (PostgresRows{{QStringLiteral("Held"), QStringLiteral("old")}}));
 }
 
 }  // namespace

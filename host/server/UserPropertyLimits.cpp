@@ -1,0 +1,52 @@
+#include "host/server/UserPropertyLimits.h"
+
+#include "host/server/ServerProtocol.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
+
+namespace {
+
+// Characters as a database counts them: a character outside the BMP is one, not two halves.
+qsizetype Characters(const QString& text) {
+  qsizetype count = 0;
+  for (const QChar c : text) count += c.isLowSurrogate() ? 0 : 1;
+  return count;
+}
+
+}  // namespace
+
+void CheckUserPropertyLimits(const std::vector<UserProperty>& properties) {
+  for (const UserProperty& property : properties) {
+    const qsizetype length = Characters(property.name);
+    if (length > kMaxUserPropertyNameLength) {
+      throw EServerError(QStringLiteral("Имя свойства %1 длиннее %2 символов (в нём %3): сохранение отклонено целиком")
+                             .arg(QuotedInput(property.name))
+                             .arg(kMaxUserPropertyNameLength)
+                             .arg(length));
+    }
+    const qsizetype bytes = property.value.toUtf8().size();
+    if (bytes > kMaxUserPropertyValueBytes) {
+      throw EServerError(QStringLiteral("Значение свойства %1 больше %2 байт (в нём %3 байт): сохранение отклонено целиком")
+                             .arg(QuotedInput(property.name))
+                             .arg(kMaxUserPropertyValueBytes)
+                             .arg(bytes));
+    }
+  }
+}
+
+QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId) {
+  return QStringLiteral("Свойство %1 не сохранено: у пользователя %2 было бы больше %3 свойств; сохранение отклонено "
+                        "целиком")
+      .arg(QuotedInput(name))
+      .arg(userId)
+      .arg(kMaxUserPropertiesPerUser);
+}
+
+bool IsViewOnlyAccess(std::int64_t mode) { return mode == 1 || mode == 2; }
+
+QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode) {
+  return QStringLiteral("Пользователю %1 разрешён только просмотр его параметров (режим доступа к USERPROP %2): "
+                        "сохранение отклонено целиком, ничего не записано")
+      .arg(userId)
+      .arg(mode);
+}

@@ -24,6 +24,7 @@
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "host/server/postgres/PostgresServer.h"
+#include "tests/support/PgBouncer.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -170,10 +171,14 @@ int main(int argc, char** argv) {
   {
     // Room for every session at once, and for the administrator.
     PostgresConnection admin(cluster.Conninfo(QStringLiteral("postgres")));
-    admin.Exec("ALTER SYSTEM SET max_connections = 260");
+    admin.ExecAlone("ALTER SYSTEM SET max_connections = 260");
   }
   cluster.Restart();
-  for (int session = 0; session < kMaxSessions; ++session) cluster.EnsureUserLogin(Login(session));
+  QStringList logins;
+  for (int session = 0; session < kMaxSessions; ++session) {
+    cluster.EnsureUserLogin(Login(session));
+    logins << Login(session);
+  }
 
   const double embeddedOk = EmbeddedOkMs(seconds);
   std::printf("embedded server: OK of %d properties, median %.3f ms\n\n", kProperties, embeddedOk);
@@ -181,12 +186,16 @@ int main(int argc, char** argv) {
               "opening p99 ms", "OK p50 ms", "OK p99 ms", "trips who/open/OK");
   for (int users : {200, 5000}) {
     const QString database = CreateSite(users);
+    // Each workstation is a login of its own, so each has a pool of its own: one server connection.
+    // A pooler per site, so that the server connections it keeps go with it.
+    const PgBouncer pooler(logins, 1);
     struct Path {
       const char* name;
       std::function<QString(int)> conninfo;
     };
     const Path paths[] = {
         {"direct", [&](int session) { return cluster.Conninfo(database, Login(session)); }},
+        {"pgbouncer", [&](int session) { return pooler.Conninfo(database, Login(session)); }},
     };
     for (const Path& path : paths) {
       for (int sessions : kSessions) {

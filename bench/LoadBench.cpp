@@ -146,14 +146,17 @@ QString CreateSite(int users) {
   return database;
 }
 
-// The embedded server's OK of the same 33 properties, one session on a local file.
+// The embedded server's OK of the same 33 properties, timed as on the shared server: each round a
+// session of its own that opens the file, opens as the dialog does, and saves.
 double EmbeddedOkMs(double seconds) {
   QTemporaryDir folder;
-  EmbeddedServer server(folder.path(), 1);
-  server.ExecXML(LoadRequest());
+  const QString access = AccessRequest(), load = LoadRequest();
   std::vector<double> times;
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (int round = 0; Clock::now() < end; ++round) {
+    EmbeddedServer server(folder.path(), 1);
+    server.ExecXML(access);
+    server.ExecXML(load);
     const QString save = SaveRequest(1, round);
     const Clock::time_point begun = Clock::now();
     server.ExecXML(save);

@@ -53,17 +53,47 @@ HostSession::~HostSession() = default;
 
 std::int64_t HostSession::UserId() const { return parts_->session.UserId(); }
 
+namespace {
+
+// client.ini made ready under its lock; once it is in place, the session's snapshot of what the file
+// holds becomes what it wrote.
+class TPreparedStores : public TPreparedHostSave {
+public:
+  TPreparedStores(TPreparedClientIni file, TClientIniValues written, TClientIniValues& read)
+      : file_(std::move(file)), written_(std::move(written)), read_(read) {}
+  void Commit() override {
+    file_.Commit();
+    read_ = std::move(written_);
+  }
+  QString Path() const override { return file_.Path(); }
+
+private:
+  TPreparedClientIni file_;
+  TClientIniValues written_;
+  TClientIniValues& read_;
+};
+
+}  // namespace
+
 bool HostSession::SaveStores() {
-  if (!SaveClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores)) return false;
-  parts_->read = ClientIniValues(*parts_->stores);
+  std::unique_ptr<TPreparedHostSave> prepared = PrepareStores();
+  if (!prepared) return false;
+  prepared->Commit();
   return true;
 }
 
+std::unique_ptr<TPreparedHostSave> HostSession::PrepareStores() {
+  std::optional<TPreparedClientIni> file = PrepareClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores);
+  if (!file) return nullptr;
+  return std::make_unique<TPreparedStores>(std::move(*file), ClientIniValues(*parts_->stores), parts_->read);
+}
+
 void HostSession::ShowDialog(IClientObject& object) {
-  // client.ini is written as the dialog closes through an OK that saved: a write that fails raises
-  // inside OK, so the dialog stays open with the user's values for another try or a cancel.
-  // Cancel, Esc, the title bar and a view-only OK end in another result: nothing is persisted.
-  TSavedCloseHandler persist{[this] { SaveStores(); }};
+  // client.ini is prepared inside the dialog's OK, before the server's transaction, and put in
+  // place after it (TStdCustomForm::SaveWithHost): a failure raises inside OK, so the dialog stays
+  // open with the user's values for another try or a cancel. Cancel, Esc, the title bar and a
+  // view-only OK end in another result: nothing is persisted.
+  TSavedCloseHandler persist{[this] { return PrepareStores(); }};
   const TInstalled<TSavedCloseHandler>::Scope installed(persist);
   std::int32_t modalResult = mrNone;
   OleCheck(object.ShowModal(&modalResult));

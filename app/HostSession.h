@@ -9,6 +9,7 @@
 #include "app/DataFolder.h"
 
 struct IClientObject;
+class TPreparedHostSave;
 
 // Which application server a session talks to: the embedded one in the data folder, serving the
 // user the command line names, or a shared PostgreSQL server, whose login decides the user.
@@ -35,10 +36,13 @@ public:
   // Writes to client.ini the values of the stores that this session changed since it read them,
   // merged into the file as it is now (SaveClientStoreChanges); false when nothing changed.
   bool SaveStores();
+  // SaveStores made ready and not yet in place (TPreparedHostSave); nullptr when nothing changed.
+  std::unique_ptr<TPreparedHostSave> PrepareStores();
 
   // Shows the settings dialog modally. Only a dialog closed by an OK that saved (ModalResult OK)
-  // has its client parameters written, as it closes; when that write fails, the error goes to the
-  // application's exception handler and the dialog stays open with the values the user gave.
+  // has its client parameters written, in the same OK as the server's properties and with one
+  // outcome; when that fails, the error goes to the application's exception handler and the
+  // dialog stays open with the values the user gave.
   void ShowDialog(IClientObject& object);
 
 private:

@@ -19,6 +19,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
 #include "platform/com/RegistryStorage.h"
+#include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
 
 namespace {
@@ -30,6 +31,16 @@ bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offsc
 void ReportError(const QString& what, const QString& detail) {
   std::fprintf(stderr, "userprop-host: %s %s\n", what.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
   if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), what + QStringLiteral("\n\n") + detail);
+}
+
+// The report of a failure must not fail in its turn: where memory ran out so far that even the
+// message cannot be made, a fixed line still says why the program stopped.
+void ReportErrorSafely(const QString& what, const std::exception& error) noexcept {
+  try {
+    ReportError(what, ErrorText(error));
+  } catch (...) {
+    std::fputs("userprop-host: недостаточно памяти, чтобы сообщить об ошибке\n", stderr);
+  }
 }
 
 // --register and --unregister: run from a terminal, a package's scripts or over SSH, where there may
@@ -135,12 +146,12 @@ int main(int argc, char** argv) {
   // Errors raised by the dialog's handlers while it is open (an OK that failed to save) leave the
   // dialog open for the user to try again or cancel.
   SetApplicationExceptionHandler([](const std::exception& e) {
-    ReportError(QStringLiteral("Действие не выполнено."), QString::fromUtf8(e.what()));
+    ReportErrorSafely(QStringLiteral("Действие не выполнено."), e);
   });
   try {
     return Run(*options);
   } catch (const std::exception& e) {
-    ReportError(QStringLiteral("Работа прервана из-за ошибки."), QString::fromUtf8(e.what()));
+    ReportErrorSafely(QStringLiteral("Работа прервана из-за ошибки."), e);
     return 1;
   }
 }

@@ -11,8 +11,11 @@
 #include "host/server/embedded/BusyCursor.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerProtocol.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Conversions.h"
+#include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {
@@ -66,6 +69,19 @@ private:
   std::vector<Entry> entries_;
   std::unordered_map<QString, std::vector<int>> byName_;
 };
+// The server refuses the whole save for one value beyond its limit; said before anything is sent,
+// and with the key, so that the user knows which field to shorten.
+void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+  // A UTF-16 unit is at most three UTF-8 bytes: most values need no count.
+  if (value.size() <= kMaxUserPropertyValueBytes / 3) return;
+  const qsizetype bytes = value.toUtf8().size();
+  if (bytes <= kMaxUserPropertyValueBytes) return;
+  throw EServerError(QStringLiteral("Значение параметра %1 занимает %2 байт, а сервер хранит не больше %3 байт "
+                                    "(1 МиБ) на значение. Сократите его и сохраните снова")
+                         .arg(QuotedInput(name))
+                         .arg(bytes)
+                         .arg(kMaxUserPropertyValueBytes));
+}
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
@@ -120,7 +136,24 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
   rememberShown();
 }
 
-void Tfrm_UserProp::SaveUserPropsToServer() {
+void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
+
+void Tfrm_UserProp::SendUserPropsSaveRequest(const QString& request) {
+  if (request.isEmpty()) return;
+  {
+    // A distant or busy server keeps OK waiting; the cursor says so.
+    const TBusyCursor busy;
+    ExecXML(request);
+  }
+  // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
+  // stored.
+  for (std::size_t page = 0; page < userPropsSent_.size(); ++page)
+    userPropBaseline_.Saved(static_cast<int>(page), userPropsSent_[page]);
+  userPropsSent_.clear();
+  SysDM().RefreshDataset();
+}
+
+QString Tfrm_UserProp::UserPropsSaveRequest() {
   XmlDocument request;
   request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
   XmlElement root = request.DocumentElement();
@@ -135,6 +168,7 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
     for (int i = 0; i < values.Count(); ++i) {
       const QString& name = values.Names(i);
       const QString& value = values.ValueFromIndex(i);
+      CheckUserPropertyValueSize(name, value);
       XmlElement element = request.CreateElement(kSysParam);
       element.SetAttribute(kName, name);
       element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
@@ -147,14 +181,7 @@ void Tfrm_UserProp::SaveUserPropsToServer() {
       added = true;
     }
   }
-  if (!added) return;
-  {
-    // A distant or busy server keeps OK waiting; the cursor says so.
-    const TBusyCursor busy;
-    ExecXML(request.XML());
-  }
-  // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
-  // stored.
-  for (std::size_t page = 0; page < given.size(); ++page) userPropBaseline_.Saved(static_cast<int>(page), given[page]);
-  SysDM().RefreshDataset();
+  if (!added) return {};
+  userPropsSent_ = std::move(given);
+  return request.XML();
 }

@@ -176,7 +176,10 @@ void Tfrm_UserProp::act_DefaultsExecute(TObject*) {
 void Tfrm_UserProp::act_OKExecute(TObject*) {
   if (Editable()) {
     SaveAllPages();
-    SaveUserPropsToServer();
+    // Both stores or neither: the request is built and client.ini made ready before the server
+    // commits, and client.ini is put in place only after it did.
+    const QString request = UserPropsSaveRequest();
+    SaveWithHost([&] { SendUserPropsSaveRequest(request); });
     // The result tells the host that this closing saved, so that it persists its stores.
     SetModalResult(mrOk);
   }

@@ -42,6 +42,10 @@ public:
   // per key what the opening loaded and whether the user changed it.
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
+  // The save request of every page's properties, built before anything is saved; empty when no page
+  // has any. Raises for a value the server would refuse, naming the key and the limit.
+  QString UserPropsSaveRequest();
+  void SendUserPropsSaveRequest(const QString& request);
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
@@ -111,4 +115,5 @@ private:
   TRefAccessMode FAccessMode = 0;
   std::unique_ptr<TPageList> fr_List;
   TUserPropBaseline userPropBaseline_;
+  std::vector<TStringValueList> userPropsSent_;  // each page's values in the save request last built
 };

@@ -1,6 +1,5 @@
 #include "host/stores/ClientIni.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <span>
 
@@ -8,9 +7,7 @@
 #include "host/stores/IniValues.h"
 #include "host/stores/StoreError.h"
 #include "host/stores/StoreMessages.h"
-#include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
-#include "platform/sysutils/FileLock.h"
 #include "platform/sysutils/Quoting.h"
 
 namespace {
@@ -126,18 +123,18 @@ TStringValueList ReadExchangeINIFiles(const TIniDocument& document, const QStrin
   return list;
 }
 
-// Decoded line by line, so that a message can say where the bytes are not UTF-8.
-QString DecodeUtf8(const QByteArray& bytes, const QString& path) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  QString text = decoder(bytes);
-  if (!decoder.hasError()) return text;
-  const QList<QByteArray> lines = bytes.split('\n');
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    QStringDecoder lineDecoder(QStringDecoder::Utf8);
-    const QString line = lineDecoder.decode(lines[i]);
-    if (lineDecoder.hasError())
-      throw EStoreError(FileLineFault(path, static_cast<int>(i + 1), QStringLiteral("текст не в кодировке UTF-8"),
-                                      SaveAsUtf8Advice()));
+// Checked without decoding (the document keeps the bytes); where they are not UTF-8, line by line,
+// so that a message can say where.
+void CheckUtf8(const QByteArray& bytes, const QString& path) {
+  const QByteArrayView text(bytes);
+  if (text.isValidUtf8()) return;
+  int number = 1;
+  for (qsizetype begin = 0; begin <= text.size(); ++number) {
+    qsizetype end = text.indexOf('\n', begin);
+    if (end < 0) end = text.size();
+    if (!text.sliced(begin, end - begin).isValidUtf8())
+      throw EStoreError(FileLineFault(path, number, QStringLiteral("текст не в кодировке UTF-8"), SaveAsUtf8Advice()));
+    begin = end + 1;
   }
   throw EStoreError(FileFault(path, QStringLiteral("текст не в кодировке UTF-8"), SaveAsUtf8Advice()));
 }
@@ -145,12 +142,13 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& path) {
 std::optional<TIniDocument> ReadDocument(const QString& path) {
   std::optional<QByteArray> bytes;
   try {
-    bytes = ReadFileIfExists(path);
+    bytes = ReadSettingsFileIfExists(path);
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
   if (!bytes) return std::nullopt;
-  return TIniDocument::Parse(DecodeUtf8(*bytes, path), path);
+  CheckUtf8(*bytes, path);
+  return TIniDocument::Parse(std::move(*bytes), path);
 }
 
 std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path) {
@@ -218,9 +216,18 @@ TIniDocument CurrentDocument(const QString& path) {
   return std::move(*document);
 }
 
-void WriteDocument(const QString& path, const TIniDocument& document) {
+TPreparedFile PrepareDocument(const QString& path, const TIniDocument& document) {
   try {
-    WriteFileAtomically(path, document.ToText().toUtf8());
+    return TPreparedFile::Prepare(path, document.ToUtf8());
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+}
+
+void WriteDocument(const QString& path, const TIniDocument& document) {
+  TPreparedFile prepared = PrepareDocument(path, document);
+  try {
+    prepared.Commit();
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
@@ -238,15 +245,33 @@ TClientIniValues ClientIniValues(const TClientStores& stores) {
   return values;
 }
 
-bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores) {
+TPreparedClientIni::TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file)
+    : lock_(std::move(lock)), file_(std::move(file)) {}
+TPreparedClientIni::TPreparedClientIni(TPreparedClientIni&&) noexcept = default;
+TPreparedClientIni& TPreparedClientIni::operator=(TPreparedClientIni&&) noexcept = default;
+// The temporary goes before the lock, so that the next holder of the lock finds no leftover.
+TPreparedClientIni::~TPreparedClientIni() { file_.Abandon(); }
+
+void TPreparedClientIni::Commit() {
+  try {
+    file_.Commit();
+  } catch (const EInOutError& error) {
+    lock_.reset();
+    throw EStoreError(error.Message());
+  }
+  lock_.reset();
+}
+
+std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
+                                                            const TClientStores& stores) {
   const TClientIniValues now = ClientIniValues(stores);
-  if (now == read) return false;
+  if (now == read) return std::nullopt;
   const QString path = ClientIniPath(folder);
   if (QString why; !MakePrivateFolder(folder, &why))
     throw EStoreError(QStringLiteral("Не удалось сохранить файл %1: %2.").arg(path, why));
-  std::optional<TFileLock> lock;
+  std::unique_ptr<TFileLock> lock;
   try {
-    lock.emplace(path);
+    lock = std::make_unique<TFileLock>(path);
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
@@ -257,7 +282,13 @@ bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
   const TEntries onDisk = ListEntries(document);
   const TEntries merged = MergeList(read.exchangeINIFiles, now.exchangeINIFiles, onDisk);
   if (merged != onDisk) document.ReplaceSection(kExchangeINIFilesSection, merged);
-  WriteDocument(path, document);
+  return TPreparedClientIni(std::move(lock), PrepareDocument(path, document));
+}
+
+bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores) {
+  std::optional<TPreparedClientIni> prepared = PrepareClientStoreChanges(folder, read, stores);
+  if (!prepared) return false;
+  prepared->Commit();
   return true;
 }
 

@@ -24,10 +24,13 @@
 // from it (SaveClientStoreChanges), so that what another program saved meanwhile stays.
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "host/stores/ClientStores.h"
+#include "platform/sysutils/DurableFile.h"
+#include "platform/sysutils/FileLock.h"
 
 QString ClientIniPath(const QString& folder);
 
@@ -56,6 +59,28 @@ TClientIniValues ClientIniValues(const TClientStores& stores);
 // applied to the file's list (see MergeList in the .cpp). False, and nothing touched, when nothing
 // differs from `read`. A file that LoadClientStores would refuse raises that EStoreError and stays.
 bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores);
+
+// SaveClientStoreChanges in two steps, for a save that must put client.ini in place only once
+// something else has committed: the lock taken, the merged text written to the file's temporary and
+// flushed; client.ini itself unchanged until Commit. The lock is held until Commit, or until the
+// prepared save is destroyed uncommitted, which removes the temporary.
+class TPreparedClientIni {
+public:
+  TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file);
+  TPreparedClientIni(TPreparedClientIni&&) noexcept;
+  TPreparedClientIni& operator=(TPreparedClientIni&&) noexcept;
+  ~TPreparedClientIni();
+  // Renames the temporary over client.ini and lets go of the lock; raises EStoreError naming the file.
+  void Commit();
+  const QString& Path() const { return file_.Path(); }
+
+private:
+  std::unique_ptr<TFileLock> lock_;
+  TPreparedFile file_;
+};
+// nullopt, and nothing touched, when nothing differs from `read`; raises as SaveClientStoreChanges.
+std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
+                                                            const TClientStores& stores);
 
 // Writes every value of the stores, replacing client.ini as one step (see DurableFile.h), for a
 // program that has the file to itself; keys and sections of others stay. A file that

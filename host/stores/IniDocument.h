@@ -15,8 +15,12 @@
 // The text is UTF-8; lines end with LF (a CR before it is dropped). A line that no Set or
 // ReplaceSection touched is written back as it was read, comments and unknown keys included; only a
 // value that ends in a further CR (CR CR LF) is written quoted, so that it keeps that CR.
-#include <QHash>
+//
+// The document keeps the file's UTF-8 bytes once and the lines as places in them; a key or a value
+// becomes a QString only when it is asked for, so that a large file costs little more than its size.
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,9 +33,10 @@ public:
   };
 
   TIniDocument();
-  // Raises EStoreError "<source>, line <n>: ..." for anything the syntax does not allow.
-  static TIniDocument Parse(const QString& text, const QString& source);
-  QString ToText() const;
+  // `utf8` must be valid UTF-8 (a leading byte-order mark is dropped). Raises EStoreError
+  // "<source>, line <n>: ..." for anything the syntax does not allow.
+  static TIniDocument Parse(QByteArray utf8, const QString& source);
+  QByteArray ToUtf8() const;
 
   bool HasSection(const QString& section) const;
   std::optional<TValue> Find(const QString& section, const QString& key) const;
@@ -46,25 +51,49 @@ public:
   void ReplaceSection(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
 
 private:
+  // A line as a place in a text: the file's (source 0) or one the document wrote itself
+  // (written_[source - 1]). Offsets are into that text; the key and the value are given as written,
+  // quotes included.
   struct TLine {
-    QString raw{};
+    std::int32_t source = 0;
+    std::int32_t start = 0, length = 0;
+    std::int32_t keyStart = 0, keyLength = 0;
+    std::int32_t valueStart = 0, valueLength = 0;
+    std::int32_t number = 0;  // in the file; 0 for a line written in memory
     bool isEntry = false;
-    QString key{};
-    TValue value{};
   };
   struct TSection {
     QString name;
-    QString header;  // as written; empty for the lines before the first header
-    int line = 0;
+    TLine header;  // length 0 for the lines before the first header
+    bool hasHeader = false;
     std::vector<TLine> lines;
-    QHash<QString, std::size_t> keys;  // case-folded key -> index into lines
-    void Reindex();
+    // (hash of the case-folded key, index into lines), sorted: keys are found without a string each.
+    std::vector<std::pair<std::size_t, std::uint32_t>> keys;
   };
+
+  QByteArrayView TextOf(const TLine& line) const;
+  QByteArrayView Span(const TLine& line, std::int32_t start, std::int32_t length) const;
+  QString KeyOf(const TLine& line) const;
+  QString ValueOf(const TLine& line) const;
+  // The entry line for key and value, kept in written_.
+  TLine WriteEntry(const QString& key, const QString& value, int number);
+  TLine WriteRaw(const QString& raw);
+  void Reindex(TSection& section) const;
+  // The index into section.lines of the key's entry, or -1.
+  std::ptrdiff_t FindKey(const TSection& section, const QString& key) const;
+
+  void ParseLines(const QString& source);
+  void CheckRepeatedKeys(const QString& source, int before);
 
   TSection* FindSection(const QString& name);
   const TSection* FindSection(const QString& name) const;
   TSection& SectionFor(const QString& name);
+  void AddSection(TSection section);
 
+  QByteArray text_;
+  std::vector<QByteArray> written_;
   std::vector<TSection> sections_;  // the first holds what precedes every header
-  QHash<QString, std::size_t> index_;  // case-folded section name -> index into sections_
+  // (hash of the case-folded name, index into sections_), sorted.
+  std::vector<std::pair<std::size_t, std::uint32_t>> sectionIndex_;
+  int failedAt_ = 0;  // the line being read, while Parse reads
 };

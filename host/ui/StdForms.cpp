@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/sysutils/Exception.h"
+
 TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnShow = [this](TObject* sender) { FormShow(sender); };
@@ -12,10 +14,34 @@ TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
 
 template class TInstalled<TSavedCloseHandler>;
 
+void TStdCustomForm::SaveWithHost(const std::function<void()>& commit) {
+  const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
+  std::unique_ptr<TPreparedHostSave> prepared;
+  try {
+    if (handler && handler->prepare) prepared = handler->prepare();
+    if (commit) commit();
+  } catch (const std::exception& error) {
+    prepared.reset();
+    throw Exception(QStringLiteral("Ничего не сохранено: ни параметры на сервере, ни файлы на этом компьютере "
+                                   "не изменены.\n%1")
+                        .arg(ErrorText(error)));
+  }
+  if (prepared) {
+    try {
+      prepared->Commit();
+    } catch (const std::exception& error) {
+      throw Exception(QStringLiteral("Параметры на сервере сохранены, а файл %1 не записан: его значения остались "
+                                     "прежними. Нажмите OK ещё раз, чтобы записать его, или Отмена, чтобы оставить "
+                                     "как есть.\n%2")
+                          .arg(prepared->Path(), ErrorText(error)));
+    }
+  }
+  savedWithHost_ = true;
+}
+
 bool TStdCustomForm::CloseQuery() {
   // Only the closing of a form still on screen: OK closes once, whatever asks for it after.
-  const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
-  if (ModalResult() == mrOk && Showing() && handler && handler->persist) handler->persist();
+  if (ModalResult() == mrOk && Showing() && !savedWithHost_) SaveWithHost({});
   return TForm::CloseQuery();
 }
 

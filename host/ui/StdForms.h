@@ -3,6 +3,7 @@
 // The host framework's bases for forms and frames that a module hands to the host.
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "platform/sysutils/Installed.h"
 #include "platform/vcl/Forms.h"
@@ -32,22 +33,41 @@ public:
   virtual void FormDestroy(TObject* Sender) {}
   virtual void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {}
 
+  // An OK's save with one outcome: what the host keeps of it (TSavedCloseHandler) is prepared
+  // first, then `commit` runs (the form's own store: the server's transaction), then the host's part
+  // is put in place. A failure before `commit` returned saves nothing and the message says so; only
+  // a failure of the last step leaves `commit`'s part saved, and the message then says exactly that,
+  // naming the file. Raises in both cases, so that the form stays open.
+  void SaveWithHost(const std::function<void()>& commit);
+
 protected:
-  // Runs the host's handler of a saving close (TSavedCloseHandler) before the form closes with
-  // OK: what the host keeps of the form's work is kept before the form is gone, so a failure leaves
-  // the form open for the user to try again or cancel.
+  // A form that closes with OK without having saved through SaveWithHost has the host's part saved
+  // now, before the form is gone, so a failure leaves the form open to try again or cancel.
   bool CloseQuery() override;
 
 private:
   IClientObject* clientObject_ = nullptr;
   QString initText_;
+  bool savedWithHost_ = false;
 };
 
-// What the host does when a form closes through an OK (ModalResult mrOk): persist its own stores.
-// It raises when that fails. The host installs one for as long as it shows a form
+// The host's part of an OK, ready and not yet visible: destroyed uncommitted, nothing of it is
+// written.
+class TPreparedHostSave {
+public:
+  virtual ~TPreparedHostSave() = default;
+  // Raises when it could not be put in place.
+  virtual void Commit() = 0;
+  // The file it puts in place, for a message.
+  virtual QString Path() const = 0;
+};
+
+// What the host keeps when a form closes through an OK (ModalResult mrOk): its own stores. prepare
+// makes ready all it will write and returns it (nullptr when nothing changed); it raises, having
+// written nothing, when that fails. The host installs one for as long as it shows a form
 // (TInstalled<TSavedCloseHandler>::Scope).
 struct TSavedCloseHandler {
-  std::function<void()> persist;
+  std::function<std::unique_ptr<TPreparedHostSave>()> prepare;
 };
 extern template class TInstalled<TSavedCloseHandler>;
 

@@ -24,8 +24,8 @@ HRESULT HandleComException(HRESULT otherwise) noexcept {
   } catch (const Exception& e) {
     SetComErrorMessage(e.Message());
     return otherwise;
-  } catch (const std::bad_alloc&) {
-    SetComErrorMessage(HResultDescription(E_OUTOFMEMORY));
+  } catch (const std::bad_alloc& e) {
+    SetComErrorMessage(ErrorText(e));
     return E_OUTOFMEMORY;
   } catch (const std::exception& e) {
     SetComErrorMessage(QString::fromLocal8Bit(e.what()));

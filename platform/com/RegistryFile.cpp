@@ -12,7 +12,7 @@ constexpr QChar kSortSeparator(1);
 
 // Half of a surrogate pair decodes from UTF-16 without complaint, but no encoding writes it back:
 // the file would get a '?' in its place.
-bool HasUnpairedSurrogate(const QString& text) {
+bool HasUnpairedSurrogate(QStringView text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
       ++i;
@@ -97,7 +97,7 @@ QString Quoted(const QString& text) {
   return result;
 }
 
-QString TrimmedEnd(const QString& text) {
+QStringView TrimmedEnd(QStringView text) {
   qsizetype end = text.size();
   while (end > 0 && text[end - 1].isSpace()) --end;
   return text.left(end);
@@ -106,9 +106,11 @@ QString TrimmedEnd(const QString& text) {
 // Reads one .reg file line by line; every refusal names the file and the line.
 class Parser {
 public:
+  // The lines are views into `text`, which must outlive the parser: a line becomes a string of its
+  // own only while it is read, so that a large file is not held twice.
   Parser(const QString& text, QString sourceName)
-      : lines_(text.split(QLatin1Char('\n'))), source_(std::move(sourceName)) {
-    for (QString& line : lines_)
+      : lines_(QStringView(text).split(QLatin1Char('\n'))), source_(std::move(sourceName)) {
+    for (QStringView& line : lines_)
       if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
   }
 
@@ -120,7 +122,7 @@ public:
       Fail(1, QStringLiteral("файл начинается не с «%1»").arg(QLatin1String(kRegistryHeader)));
     bool inKey = false;
     for (index_ = 1; index_ < lines_.size(); ++index_) {
-      const QString content = lines_[index_].trimmed();
+      const QString content = lines_[index_].trimmed().toString();
       if (content.isEmpty() || content.startsWith(QLatin1Char(';'))) continue;
       if (content.startsWith(QLatin1Char('['))) {
         sink.OnKey(KeyHeader(content));
@@ -193,24 +195,27 @@ private:
     QString raw = rest;
     while (raw.endsWith(QLatin1Char('\\'))) {
       raw.chop(1);
-      const QString next = ++index_ < lines_.size() ? lines_[index_].trimmed() : QString();
+      const QString next = ++index_ < lines_.size() ? lines_[index_].trimmed().toString() : QString();
       if (next.isEmpty()) Fail(firstLine, QStringLiteral("значение продолжается за концом файла"));
       raw += next;
     }
     sink.OnValue(name, raw, false);
   }
 
-  QStringList lines_;
+  QList<QStringView> lines_;
   QString source_;
   qsizetype index_ = 0;
 };
 
 }  // namespace
 
-TRegistryFile TRegistryFile::FromBytes(const QByteArray& bytes, const QString& sourceName) {
-  if (bytes.startsWith("\xFF\xFE"))
-    return FromText(Decode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE, sourceName), sourceName);
-  return FromText(Decode(bytes, QStringConverter::Utf8, sourceName), sourceName);
+TRegistryFile TRegistryFile::FromBytes(QByteArray bytes, const QString& sourceName) {
+  const QString text = bytes.startsWith("\xFF\xFE")
+                           ? Decode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE, sourceName)
+                           : Decode(bytes, QStringConverter::Utf8, sourceName);
+  // Only the text is read from here on; the bytes would double what a large file costs.
+  bytes = QByteArray();
+  return FromText(text, sourceName);
 }
 
 TRegistryFile TRegistryFile::FromText(const QString& text, const QString& sourceName) {

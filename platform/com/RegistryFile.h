@@ -26,7 +26,7 @@ public:
   // The file as stored: UTF-16 little-endian after its byte order mark (the platform's own exports),
   // UTF-8 otherwise. A line that is not valid in its encoding raises ERegistryError naming
   // sourceName and the line: rewriting it would change another program's keys behind its back.
-  static TRegistryFile FromBytes(const QByteArray& bytes, const QString& sourceName);
+  static TRegistryFile FromBytes(QByteArray bytes, const QString& sourceName);
   // Raises ERegistryError naming sourceName and the line when the text is not in the format, or
   // holds half of a surrogate pair, which no encoding of the file can keep.
   static TRegistryFile FromText(const QString& text, const QString& sourceName);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
+#include <utility>
 
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/Exception.h"
@@ -19,11 +20,11 @@ QString RegistryFilePath() {
 TRegistryFile LoadRegistry(const QString& path) {
   std::optional<QByteArray> bytes;
   try {
-    bytes = ReadFileIfExists(path);
+    bytes = ReadSettingsFileIfExists(path);
   } catch (const EInOutError& error) {
     throw ERegistryError(QStringLiteral("Реестр классов: %1").arg(error.Message()));
   }
-  return bytes ? TRegistryFile::FromBytes(*bytes, path) : TRegistryFile();
+  return bytes ? TRegistryFile::FromBytes(std::move(*bytes), path) : TRegistryFile();
 }
 
 void SaveRegistry(const QString& path, const TRegistryFile& registry) {

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
@@ -23,6 +24,14 @@ enum class TDoing { Read, Write };
 
 // "Не удалось сохранить файл …: создание временного файла — нет прав доступа. Проверьте …"
 [[noreturn]] void Fail(TDoing doing, const QString& path, const QString& step, int error) {
+  if (error == ENOSPC || error == EDQUOT) {
+    // The folder of the disk that is full: a link's target's, not the link's.
+    const QString canonical = QFileInfo(path).canonicalPath();
+    throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3 — %4). Что "
+                                     "сделать: %5 и сохраните снова.")
+                          .arg(canonical.isEmpty() ? QFileInfo(path).absolutePath() : canonical, path, step,
+                               SystemErrorReason(error), SystemErrorAdvice(error)));
+  }
   throw EInOutError(QStringLiteral("Не удалось %1 файл %2: %3 — %4. Что сделать: %5.")
                         .arg(doing == TDoing::Read ? QStringLiteral("прочитать") : QStringLiteral("сохранить"), path,
                              step, SystemErrorReason(error), SystemErrorAdvice(error)));
@@ -179,37 +188,74 @@ bool MakePrivateFolder(const QString& path, QString* why) {
   return refuse(QStringLiteral("не удалось закрыть её от других пользователей (%1)").arg(SystemErrorReason(error)), error);
 }
 
-std::optional<QByteArray> ReadFileIfExists(const QString& path) {
+namespace {
+
+// Read in one piece of the size the file has, so that a large file costs its size once and not the
+// doublings of a growing buffer.
+std::optional<QByteArray> ReadFile(const QString& path, std::optional<qint64> maxBytes) {
   const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail(TDoing::Read, path, QStringLiteral("открытие"), errno);
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    Fail(TDoing::Read, path, QStringLiteral("чтение сведений о файле"), error);
+  }
+  if (maxBytes && S_ISREG(info.st_mode) && info.st_size > *maxBytes) {
+    ::close(fd);
+    throw EInOutError(QStringLiteral("Не удалось прочитать файл %1: его размер %2 байт больше предела для файла "
+                                     "настроек в %3 байт (%4 МиБ). Файл оставлен как есть. Что сделать: уменьшите "
+                                     "его или уберите из папки и запустите программу снова.")
+                          .arg(path)
+                          .arg(info.st_size)
+                          .arg(*maxBytes)
+                          .arg(*maxBytes / (1024 * 1024)));
+  }
   QByteArray bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      Fail(TDoing::Read, path, QStringLiteral("чтение"), error);
+  try {
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        Fail(TDoing::Read, path, QStringLiteral("чтение"), errno);
+      }
+      // A file that grew while it was read is still held to the limit.
+      if (maxBytes && bytes.size() + got > *maxBytes) Fail(TDoing::Read, path, QStringLiteral("чтение"), EFBIG);
+      bytes.append(buffer, got);
     }
-    bytes.append(buffer, got);
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
   return bytes;
 }
 
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+}  // namespace
+
+std::optional<QByteArray> ReadFileIfExists(const QString& path) { return ReadFile(path, std::nullopt); }
+
+std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 maxBytes) {
+  return ReadFile(path, maxBytes);
+}
+
+TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& bytes) {
   const QFileInfo target(ResolveLinks(path));
   if (QString why; !MakePrivateFolder(target.absolutePath(), &why))
     throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: %2.").arg(path, why));
-  const QByteArray finalName = Native(target.absoluteFilePath());
+  TPreparedFile prepared;
+  prepared.path_ = path;
+  prepared.folder_ = target.absolutePath();
+  prepared.finalName_ = Native(target.absoluteFilePath());
   mode_t mode = kPrivateFileMode;
   struct stat existing {};
-  if (::stat(finalName.constData(), &existing) == 0) {
+  if (::stat(prepared.finalName_.constData(), &existing) == 0) {
     if (!ModeAllowsWriting(existing))
       throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: файл защищён от записи (права %2). Что "
                                        "сделать: разрешите владельцу запись в этот файл и сохраните снова.")
@@ -218,19 +264,47 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     mode = existing.st_mode & 07777;
   }
   RemoveAbandonedTemporaries(target);
-  QByteArray temporary;
-  const int fd = CreateTemporary(target, mode, temporary, path);
-  try {
-    WriteAll(fd, bytes, path);
-    if (::fsync(fd) != 0) Fail(TDoing::Write, path, QStringLiteral("запись на диск"), errno);
-    if (::rename(temporary.constData(), finalName.constData()) != 0) Fail(TDoing::Write, path, QStringLiteral("замена файла новым"), errno);
-  } catch (...) {
-    ::unlink(temporary.constData());
-    ::close(fd);
-    throw;
+  prepared.fd_ = CreateTemporary(target, mode, prepared.temporary_, path);
+  // From here on the destructor removes the temporary whatever fails.
+  WriteAll(prepared.fd_, bytes, path);
+  if (::fsync(prepared.fd_) != 0) Fail(TDoing::Write, path, QStringLiteral("запись на диск"), errno);
+  return prepared;
+}
+
+TPreparedFile::TPreparedFile(TPreparedFile&& other) noexcept { *this = std::move(other); }
+
+TPreparedFile& TPreparedFile::operator=(TPreparedFile&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    path_ = std::move(other.path_);
+    folder_ = std::move(other.folder_);
+    temporary_ = std::move(other.temporary_);
+    finalName_ = std::move(other.finalName_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+TPreparedFile::~TPreparedFile() { Abandon(); }
+
+void TPreparedFile::Abandon() noexcept {
+  if (fd_ < 0) return;
+  ::unlink(temporary_.constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void TPreparedFile::Commit() {
+  if (fd_ < 0) throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: он не был подготовлен к замене.").arg(path_));
+  if (::rename(temporary_.constData(), finalName_.constData()) != 0) {
+    const int error = errno;
+    Abandon();
+    Fail(TDoing::Write, path_, QStringLiteral("замена файла новым"), error);
   }
   // Closed only now: the lock marks the temporary as in use up to the rename. The content is on
   // disk already (fsync), so a late close error has nothing left to lose.
-  ::close(fd);
-  SyncFolder(target.absolutePath(), path);
+  ::close(std::exchange(fd_, -1));
+  SyncFolder(folder_, path_);
 }
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) { TPreparedFile::Prepare(path, bytes).Commit(); }

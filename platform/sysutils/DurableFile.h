@@ -12,6 +12,14 @@
 // nullopt only when the file does not exist; any other failure raises.
 std::optional<QByteArray> ReadFileIfExists(const QString& path);
 
+// The largest settings file a reader takes: anything bigger is no settings file a person wrote and
+// would only cost the memory of many copies of it.
+inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+// As above, for a settings file: one bigger than maxBytes raises (naming the file and its size)
+// before any of it is read.
+std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 maxBytes = kMaxSettingsFileBytes);
+
 // A temporary file in the same folder, written and flushed to disk, renamed over the old file, and
 // the folder flushed so that the rename lasts too.
 // - Creates the missing folders (0700) and a new file 0600; an existing file keeps its mode.
@@ -20,6 +28,35 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path);
 // - A symbolic link stays: the file it leads to is replaced, in that file's own folder.
 // - Temporaries that an earlier save of the same file left behind when it was killed are removed.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// WriteFileAtomically in two steps, for a caller that must know the new content is on disk before it
+// commits something elsewhere: Prepare does all but the rename (every check, the temporary written
+// and flushed), Commit renames and flushes the folder. Until Commit the file is as it was; a prepared
+// file abandoned or destroyed uncommitted removes its temporary.
+class TPreparedFile {
+public:
+  static TPreparedFile Prepare(const QString& path, const QByteArray& bytes);
+  TPreparedFile(TPreparedFile&& other) noexcept;
+  TPreparedFile& operator=(TPreparedFile&& other) noexcept;
+  TPreparedFile(const TPreparedFile&) = delete;
+  TPreparedFile& operator=(const TPreparedFile&) = delete;
+  ~TPreparedFile();
+
+  // Raises EInOutError naming the file; the temporary is gone then and the file as it was, unless
+  // only the folder's flush failed (the new file is in place, its rename maybe not yet on disk).
+  void Commit();
+  void Abandon() noexcept;
+  // The path as the caller named it.
+  const QString& Path() const { return path_; }
+
+private:
+  TPreparedFile() = default;
+  QString path_;
+  QString folder_;        // where the file it replaces lives (a link's target's folder)
+  QByteArray temporary_;  // native name of the temporary
+  QByteArray finalName_;  // native name of the file it replaces
+  int fd_ = -1;           // open and locked until the rename
+};
 
 // The folder with 0700 when it is missing (its missing parents too); an existing one keeps its mode.
 // False when it cannot be created; `why` then says which folder failed, why, and what to do.

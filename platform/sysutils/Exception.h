@@ -15,6 +15,10 @@ private:
   std::string utf8_;
 };
 
+// What a person is told of any failure: an Exception's message, memory that ran out (std::bad_alloc)
+// in Russian words, otherwise the text of what() as the library that raised it wrote it.
+QString ErrorText(const std::exception& error);
+
 #define USERPROP_DECLARE_EXCEPTION(Name, Base) \
   class Name : public Base {                   \
   public:                                      \

@@ -1,5 +1,9 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <QStringEncoder>
+#include <algorithm>
+#include <new>
+
 #include <optional>
 #include <cctype>
 #include <cstdint>
@@ -235,15 +239,23 @@ void XmlDocument::LoadXML(const QString& text) {
     Malformed(QStringLiteral("символ U+%1 в XML передать нельзя").arg(HexCode(text[bad].unicode())),
               PositionInText(text, bad));
   }
-  const QByteArray utf8 = text.toUtf8();
+  // The text is encoded straight into the buffer that the tree is parsed in and keeps, so that a
+  // large document costs its UTF-8 once rather than once more for a copy the parser makes.
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  const qsizetype capacity = std::max<qsizetype>(encoder.requiredSpace(text.size()), 1);
+  char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(static_cast<std::size_t>(capacity)));
+  if (!buffer) throw std::bad_alloc();
+  const std::size_t size = static_cast<std::size_t>(encoder.appendToBuffer(buffer, text) - buffer);
+  // Character references are checked on the text as written, which parsing in place overwrites.
+  const QByteArray withReferences = QByteArrayView(buffer, qsizetype(size)).contains("&#")
+                                        ? QByteArray(buffer, qsizetype(size)) : QByteArray();
   try {
-    const pugi::xml_parse_result result =
-        state.doc.load_buffer(utf8.constData(), utf8.size(), kParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = state.doc.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8);
     if (!result) {
-      Malformed(ParseFailure(result.status), PositionInUtf8(utf8, result.offset));
+      Malformed(ParseFailure(result.status), PositionInUtf8(text.toUtf8(), result.offset));
     }
     CheckWellFormed(state.doc);
-    RefuseImpossibleReferences(utf8);
+    if (!withReferences.isEmpty()) RefuseImpossibleReferences(withReferences);
   } catch (...) {
     state.Clear();
     throw;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/BuildInfo.h"
 #include "app/HostOptions.h"
@@ -21,10 +22,26 @@ struct HostRun {
 // The administrator's commands are run where there is no display: over SSH, from a package's scripts.
 const QStringList kNoDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
 
-// `unset` names variables to remove, `set` gives NAME=value pairs.
-HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStringList& unset = {}, const QStringList& set = {}) {
+// `unset` names variables to remove, `set` gives NAME=value pairs; with addressSpace, the program
+// runs with that much virtual memory at most (RLIMIT_AS).
+HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStringList& unset = {}, const QStringList& set = {},
+             rlim_t addressSpace = RLIM_INFINITY) {
   QProcess process;
+  if (addressSpace != RLIM_INFINITY) {
+    process.setChildProcessModifier([addressSpace] {
+      const rlimit limit{addressSpace, addressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (addressSpace != RLIM_INFINITY) {
+    // Fontconfig that runs out of memory while it reads the fonts takes them for none and, run as
+    // root, would write that into the machine's font cache; it keeps a cache of its own here.
+    const QString config = home.filePath(QStringLiteral("fonts.conf"));
+    WriteBytes(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+                       "<cachedir>" + QFile::encodeName(home.filePath(QStringLiteral("fontconfig"))) + "</cachedir></fontconfig>\n");
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+  }
   for (const QString& name : unset) environment.remove(name);
   for (const QString& entry : set) environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
   environment.remove(QStringLiteral("USERPROP_REGISTRY"));
@@ -32,7 +49,12 @@ HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStr
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   process.setProcessEnvironment(environment);
   process.start(QString::fromUtf8(USERPROP_HOST_PATH), arguments);
-  process.waitForFinished(60000);
+  if (!process.waitForFinished(60000)) {
+    ADD_FAILURE() << "the program did not end";
+    process.kill();
+    process.waitForFinished();
+  }
+  if (process.exitStatus() != QProcess::NormalExit) return {-1, {}, QStringLiteral("killed by a signal")};
   return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
           QString::fromLocal8Bit(process.readAllStandardError())};
 }
@@ -187,13 +209,13 @@ TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
   QTemporaryDir data;
   QFile ini(data.filePath(QStringLiteral("client.ini")));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(20'000'000, '7') + "x\n");
+  ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(10'000'000, '7') + "x\n");
   ini.close();
   const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
   EXPECT_TRUE(run.err.contains(u"client.ini, строка 2")) << run.err.left(1000).toStdString();
-  EXPECT_TRUE(run.err.contains(u"всего символов: 20000001")) << run.err.left(1000).toStdString();
+  EXPECT_TRUE(run.err.contains(u"всего символов: 10000001")) << run.err.left(1000).toStdString();
 }
 
 TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {
@@ -237,6 +259,52 @@ TEST(HostProgram, SaysWhatWentWrongInRussianWithTheComponentsOwnDetail) {
   }
   // The store's own words about the file stay as they were.
   EXPECT_TRUE(Host(cases[2].arguments, home).err.contains(u"client.ini"));
+}
+
+TEST(HostProgram, ASettingsFileAboveTheLimitIsRefusedUnreadAndLeftAlone) {
+  for (const char* file : {"client.ini", "registry.reg"}) {
+    SCOPED_TRACE(file);
+    QTemporaryDir home;
+    QTemporaryDir data;
+    const QString path = data.filePath(QLatin1String(file));
+    const QByteArray big = "[ClientParams]\n" + QByteArray(16 * 1024 * 1024 + 1 - 15, ';');
+    WriteBytes(path, big);
+    const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(path) && run.err.contains(u"16777217 байт") && run.err.contains(u"16 МиБ"))
+        << run.err.left(1000).toStdString();
+    EXPECT_EQ(ReadBytes(path).size(), big.size());
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("x.png"))));
+  }
+}
+
+// Memory that runs out while client.ini is read is said, in Russian, and ends the program with code
+// 1 before anything is written. The limit is found, not guessed: the smallest address space in which
+// the program gets through reading a small client.ini (whose last line it then refuses), and a little
+// more; a file of 16 MiB cannot fit in that.
+TEST(HostProgram, MemoryThatRunsOutWhileReadingIsAMessageAndNothingIsWritten) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  const QString ini = data.filePath(QStringLiteral("client.ini"));
+  const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
+  const QByteArray brokenEnd = "broken last line\n";
+  WriteBytes(ini, "[ClientParams]\n" + brokenEnd);
+  const auto readsThrough = [&](rlim_t limit) { return Host(screenshot, home, {}, {}, limit).err.contains(u"строка 2"); };
+  rlim_t low = 16 << 20, high = rlim_t{4} << 30;
+  ASSERT_TRUE(readsThrough(high));
+  while (high - low > (1 << 20)) {
+    const rlim_t middle = low + (high - low) / 2;
+    (readsThrough(middle) ? high : low) = middle;
+  }
+
+  const QByteArray large = "[ClientParams]\n[Other]\n" + QByteArray(16 * 1024 * 1024 - 64, 'x').replace(0, 2, "k=") + "\n" + brokenEnd;
+  WriteBytes(ini, large);
+  const HostRun run = Host(screenshot, home, {}, {}, high + (4 << 20));
+  EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(u"Недостаточно памяти")) << run.err.toStdString();
+  EXPECT_EQ(ReadBytes(ini), large);
+  const QStringList left = QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left, QStringList{QStringLiteral("client.ini")});
 }
 
 // What stops the opening, said as a user reads it: in Russian, naming the file (and its line and

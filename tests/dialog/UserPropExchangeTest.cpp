@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "DialogFixture.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/embedded/EmbeddedServer.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -216,16 +217,38 @@ TEST(UserPropSave, NothingGivenNothingSentNothingRefreshed) {
   EXPECT_FALSE(dialog->Showing());
 }
 
-TEST(UserPropSave, AValueXmlCannotCarryFailsBeforeAnythingIsSent) {
-  DialogEnvironment env;
-  NextPageScripts() = {Page("P1", {}, {QStringLiteral("a=1"), QStringLiteral("bad=\x01")})};
-  auto dialog = CreateDialog<TTestDialog>();
-  dialog->Show();
-  const TExceptionHandler previous = SetApplicationExceptionHandler([](const std::exception&) {});
-  QTest::keyClick(dialog->Widget(), Qt::Key_F9);
-  SetApplicationExceptionHandler(previous);
-  EXPECT_TRUE(env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
-  EXPECT_TRUE(dialog->Showing());
+TEST(UserPropSave, AValueTheServerCannotTakeFailsBeforeAnythingIsSent) {
+  // Cyrillic letters are two bytes in UTF-8: the limit counts bytes, not characters.
+  const QString halfAndOneMore = QString(kMaxUserPropertyValueBytes / 2, QChar(u'ж')) + u'x';
+  const struct {
+    const char* name;
+    QString value;
+    QString said;  // in the message, besides what XML's check says
+  } cases[] = {
+      {"a character XML cannot carry", QStringLiteral("\x01"), QString()},
+      {"a byte above the server's limit", halfAndOneMore,
+       QStringLiteral("%1 байт").arg(kMaxUserPropertyValueBytes + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogEnvironment env;
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("a=1"), QStringLiteral("bad=") + c.value})};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    QStringList errors;
+    const TExceptionHandler previous =
+        SetApplicationExceptionHandler([&](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+    SetApplicationExceptionHandler(previous);
+    EXPECT_TRUE(env.channel.RequestsWith(QStringLiteral("save")).isEmpty());
+    EXPECT_TRUE(dialog->Showing());
+    ASSERT_EQ(errors.size(), 1);
+    if (!c.said.isEmpty()) {
+      EXPECT_TRUE(errors[0].contains(u"'bad'") && errors[0].contains(c.said) &&
+                  errors[0].contains(QString::number(kMaxUserPropertyValueBytes)))
+          << errors[0].toStdString();
+    }
+  }
 }
 
 // Through the real embedded server: what OK stores is what the next opening shows.

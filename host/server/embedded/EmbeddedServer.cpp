@@ -1,6 +1,8 @@
 #include "host/server/embedded/EmbeddedServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <limits>
@@ -253,9 +255,41 @@ std::vector<QStringList> EmbeddedServer::Impl::Records(const RecordList& list) {
   return records;
 }
 
-EmbeddedServer::EmbeddedServer(const QString& dataFolder, std::int64_t sessionUserId)
-    : impl_(std::make_unique<Impl>(QDir(dataFolder).filePath(QStringLiteral("server.db")), sessionUserId)) {
-  impl_->PrepareSchema();
+namespace {
+
+// The files SQLite adds beside a database in write-ahead mode. An opening that fails (a full disk
+// among the causes) takes away those it added, so that a failed start leaves the folder as it found
+// it; a log that holds anything is left to SQLite, since another program may be using it.
+class TWalFiles {
+public:
+  explicit TWalFiles(const QString& database)
+      : wal_(database + QStringLiteral("-wal")), shm_(database + QStringLiteral("-shm")),
+        hadWal_(QFileInfo::exists(wal_)), hadShm_(QFileInfo::exists(shm_)) {}
+
+  // After the failed opening's connection is closed.
+  void RemoveAdded() const {
+    if (!hadWal_ && QFileInfo::exists(wal_) && QFileInfo(wal_).size() == 0) QFile::remove(wal_);
+    if (!hadShm_ && !QFileInfo::exists(wal_)) QFile::remove(shm_);
+  }
+
+private:
+  QString wal_, shm_;
+  bool hadWal_, hadShm_;
+};
+
+}  // namespace
+
+EmbeddedServer::EmbeddedServer(const QString& dataFolder, std::int64_t sessionUserId) {
+  const QString path = QDir(dataFolder).filePath(QStringLiteral("server.db"));
+  const TWalFiles walFiles(path);
+  try {
+    impl_ = std::make_unique<Impl>(path, sessionUserId);
+    impl_->PrepareSchema();
+  } catch (...) {
+    impl_.reset();
+    walFiles.RemoveAdded();
+    throw;
+  }
 }
 
 EmbeddedServer::~EmbeddedServer() = default;

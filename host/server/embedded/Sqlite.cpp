@@ -209,6 +209,13 @@ void SqliteDatabase::UseWriteAheadLog() {
 
 void SqliteDatabase::Fail(const QString& what) const {
   const int code = sqlite3_extended_errcode(db_);
+  // SQLite says "database or disk is full" for a full disk, and often just "disk I/O error" when
+  // the write that failed was one of its own files': the system's error tells which it was.
+  const int systemError = sqlite3_system_errno(db_);
+  if ((code & 0xFF) == SQLITE_FULL || ((code & 0xFF) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT)))
+    throw EServerError(QStringLiteral("Недостаточно места на диске в папке %1: база данных сервера %2 не изменена "
+                                      "(%3; %4). Что сделать: освободите место на диске и повторите.")
+                           .arg(QFileInfo(path_).absolutePath(), path_, SqliteReason(code), what));
   switch (code & 0xFF) {
     case SQLITE_BUSY:
       throw EServerError(QStringLiteral("База данных сервера %1 занята: другая программа пишет в неё дольше %2 с. "

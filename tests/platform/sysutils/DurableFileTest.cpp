@@ -184,3 +184,24 @@ TEST(DurableFile, TemporariesOfKilledSavesGoWithTheNextSaveAndOnlyThose) {
                          QStringLiteral(".registry.reg.4242.1.tmp"), QStringLiteral("client.ini"),
                          QStringLiteral("client.ini.4242.1.tmp")}));
 }
+
+TEST(DurableFile, APreparedReplacementChangesNothingUntilItIsCommitted) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("client.ini"));
+  WriteFileAtomically(path, "old");
+  {
+    TPreparedFile abandoned = TPreparedFile::Prepare(path, "never");
+    EXPECT_EQ(Bytes(path), "old");
+    EXPECT_EQ(Entries(dir.path()).size(), 2u) << "the temporary is on disk while it waits";
+  }
+  EXPECT_EQ(Bytes(path), "old");
+  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("client.ini")});
+
+  TPreparedFile prepared = TPreparedFile::Prepare(path, "new");
+  // Moved, it is still the one replacement: the moved-from object abandons nothing.
+  TPreparedFile moved = std::move(prepared);
+  EXPECT_EQ(Bytes(path), "old");
+  moved.Commit();
+  EXPECT_EQ(Bytes(path), "new");
+  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("client.ini")});
+}

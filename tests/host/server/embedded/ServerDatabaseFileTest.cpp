@@ -18,6 +18,7 @@
 #include "host/server/SysDM.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/support/Files.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -222,3 +223,23 @@ TEST(ServerSharing, ASaveBlockedPastTheLimitFailsClearlyAndWritesNothing) {
 }
 
 }  // namespace
+
+TEST(ServerDatabaseFile, AnOpeningOnAFullDiskSaysSoAndLeavesNoLogFilesBehind) {
+  SmallDisk disk(256 * 1024);
+  ASSERT_TRUE(disk.Mounted());
+  const QString folder = disk.FilePath(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // Closed again, the database takes its log files with it.
+  { EmbeddedServer first(folder, 1); }
+  const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(before, QStringList{QStringLiteral("server.db")});
+  disk.Fill();
+  try {
+    EmbeddedServer second(folder, 1);
+    ADD_FAILURE() << "opened on a full disk";
+  } catch (const EServerError& error) {
+    EXPECT_TRUE(error.Message().contains(u"Недостаточно места на диске") && error.Message().contains(folder))
+        << error.what();
+  }
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+}

@@ -1,0 +1,334 @@
+// An OK saves the server's properties and client.ini with one outcome: whatever fails before the
+// server's transaction committed leaves both stores as they were, and only a failure of putting
+// client.ini in place afterwards leaves the server saved alone, which the message then says.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/DataFolder.h"
+#include "app/HostSession.h"
+#include "app/ModuleRegistration.h"
+#include "host/server/postgres/PostgresConnection.h"
+#include "host/server/ServerChannel.h"
+#include "host/server/SharedServer.h"
+#include "host/ui/ClientObject.h"
+#include "host/ui/StdForms.h"
+#include "platform/com/ComHost.h"
+#include "platform/com/RegistryStorage.h"
+#include "platform/sysutils/DurableFile.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Files.h"
+#include "tests/support/PageHarness.h"
+#include "tests/support/PostgresCluster.h"
+#include "tests/support/SmallDisk.h"
+
+namespace {
+
+const QByteArray kClientIni = "[ClientParams]\nDocumentLog=true\n";
+const QByteArray kClientIniSaved = "[ClientParams]\nDocumentLog=false\n";
+const QString kServerKey = QStringLiteral("Documents.ShowDeletedDocuments");
+
+template <class T>
+T* Find(TComponent* root, const char* name) {
+  if (auto* found = dynamic_cast<T*>(root->FindComponent(QString::fromLatin1(name)))) return found;
+  for (int i = 0; i < root->ComponentCount(); ++i)
+    if (T* found = Find<T>(root->Components(i), name)) return found;
+  return nullptr;
+}
+
+void Untick(TStdCustomForm& form, int page, const char* box) {
+  auto* tree = Find<TTreeView>(&form, "TreeView");
+  ASSERT_TRUE(tree);
+  tree->SetSelected(tree->Items().Item(page));
+  auto* check = Find<TCheckBox>(&form, box);
+  ASSERT_TRUE(check);
+  ASSERT_TRUE(check->Checked());
+  client_pages::ClickIndicator(*check);
+}
+
+// The server of a session, with a back door for the test: what it holds for the user, and ways to
+// make it refuse or go away.
+class TestServer {
+public:
+  virtual ~TestServer() = default;
+  virtual SessionServer Choice(const QString& dataFolder) = 0;
+  virtual void Seed(const QString& dataFolder) = 0;
+  virtual QString Stored(const QString& dataFolder) = 0;
+  virtual void Refuse(const QString& dataFolder) = 0;
+  virtual void Vanish() = 0;
+};
+
+class Embedded : public TestServer {
+public:
+  SessionServer Choice(const QString&) override { return SessionServer::Embedded(1); }
+  void Seed(const QString& folder) override {
+    Sql(folder, "INSERT OR REPLACE INTO SYSPARAM VALUES (1, 'Documents.ShowDeletedDocuments', '1')");
+  }
+  QString Stored(const QString& folder) override {
+    sqlite3* db = Open(folder);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'", -1, &row, nullptr);
+    QString value;
+    if (sqlite3_step(row) == SQLITE_ROW) value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return value;
+  }
+  void Refuse(const QString& folder) override {
+    Sql(folder, "CREATE TRIGGER refuse BEFORE UPDATE ON SYSPARAM BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+  }
+  void Vanish() override { ADD_FAILURE() << "the embedded server is in the process; it cannot go away"; }
+
+private:
+  static sqlite3* Open(const QString& folder) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(folder + QStringLiteral("/server.db")).constData(), &db), SQLITE_OK);
+    return db;
+  }
+  static void Sql(const QString& folder, const char* sql) {
+    sqlite3* db = Open(folder);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+};
+
+class Postgres : public TestServer {
+public:
+  ~Postgres() override {
+    // The role is the cluster's, shared by the process's other tests.
+    PostgresConnection(cluster_.Conninfo(database_)).Exec("ALTER ROLE user7 LOGIN");
+  }
+  SessionServer Choice(const QString&) override { return SessionServer::Shared(user7_); }
+  void Seed(const QString&) override {
+    PostgresConnection(owner_).Exec("INSERT INTO SYSPARAM VALUES (7, 'Documents.ShowDeletedDocuments', '1')");
+  }
+  QString Stored(const QString&) override {
+    const PostgresRows rows = PostgresConnection(owner_).Exec(
+        "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'");
+    return rows.empty() ? QString() : rows[0][0];
+  }
+  void Refuse(const QString&) override {
+    PostgresConnection owner(owner_);
+    owner.Exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'refused by the test'; END$$");
+    owner.Exec("CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON SYSPARAM FOR EACH ROW EXECUTE FUNCTION refuse()");
+  }
+  // The login is refused from now on and the session's connection cut: reconnecting fails too.
+  void Vanish() override {
+    PostgresConnection admin(cluster_.Conninfo(database_));
+    admin.Exec("ALTER ROLE user7 NOLOGIN");
+    admin.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'user7'");
+  }
+
+private:
+  PostgresCluster& cluster_ = PostgresCluster::Shared();
+  QString database_ = Install(cluster_);
+  QString owner_ = cluster_.Conninfo(database_, database_);
+  QString user7_ = cluster_.Conninfo(database_, QStringLiteral("user7"));
+
+  static QString Install(PostgresCluster& cluster) {
+    const QString database = cluster.CreateDatabase();
+    InstallSharedServerSchema(cluster.Conninfo(database, database));
+    cluster.EnsureUserLogin(QStringLiteral("user7"));
+    PostgresConnection(cluster.Conninfo(database, database)).Exec("INSERT INTO SYSUSER VALUES (7, 'user7')");
+    return database;
+  }
+};
+
+// Forwards to the session's server and, once a save has gone through, takes the prepared client.ini
+// away before it is put in place: the last step of an OK fails after the server committed.
+class LosesClientIniAfterTheSave : public IServerChannel {
+public:
+  LosesClientIniAfterTheSave(IServerChannel& server, QString folder) : server_(server), folder_(std::move(folder)) {}
+  QString ExecXML(const QString& request) override {
+    const QString answer = server_.ExecXML(request);
+    if (request.contains(u"action=\"save\"")) {
+      const QDir folder(folder_);
+      for (const QString& temporary : folder.entryList({QStringLiteral(".client.ini.*.tmp")}, QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(QFile::remove(folder.filePath(temporary)));
+    }
+    return answer;
+  }
+
+private:
+  IServerChannel& server_;
+  QString folder_;
+};
+
+enum class Layout {
+  OneFolder,            // client.ini and the server's files in the data folder
+  ClientIniOnSmallDisk,  // client.ini a link to a file on a small disk
+  DataOnSmallDisk,       // the data folder on a small disk, client.ini a link to a file elsewhere
+};
+
+enum class Outcome { BothSaved, NothingSaved, ServerOnly };
+
+struct Case {
+  const char* name;
+  Layout layout;
+  // Done in the open dialog after the user's changes, right before OK.
+  std::function<void(TestServer&, const QString& dataFolder, SmallDisk*)> breakIt;
+  Outcome outcome;
+  std::vector<const char*> said;  // what the message says; "%disk" stands for the small disk's folder
+  bool postgresToo;
+};
+
+class SaveOutcome : public testing::Test {
+protected:
+  void SetUp() override {
+    registry_.Set(kRegistryEnvironmentVariable, QFile::encodeName(home_.filePath(QStringLiteral("registry.reg"))));
+    RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
+    previousHandler_ = SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
+  }
+  void TearDown() override { SetApplicationExceptionHandler(previousHandler_); }
+
+  void Run(const Case& c, TestServer& server) {
+    errors_.clear();
+    std::unique_ptr<SmallDisk> disk;
+    QTemporaryDir plain;
+    QString dataFolder = plain.path();
+    QString clientIniFile = plain.filePath(QStringLiteral("client.ini"));  // the file itself, not a link
+    if (c.layout != Layout::OneFolder) {
+      disk = std::make_unique<SmallDisk>(256 * 1024);
+      ASSERT_TRUE(disk->Mounted());
+      if (c.layout == Layout::ClientIniOnSmallDisk) {
+        clientIniFile = disk->FilePath(QStringLiteral("client.ini"));
+      } else {
+        dataFolder = disk->FilePath(QStringLiteral("data"));
+        clientIniFile = plain.filePath(QStringLiteral("elsewhere.ini"));
+      }
+    }
+    ASSERT_TRUE(MakePrivateFolder(dataFolder));
+    WriteBytes(clientIniFile, kClientIni);
+    const QString clientIni = dataFolder + QStringLiteral("/client.ini");
+    if (clientIniFile != clientIni) ASSERT_TRUE(QFile::link(clientIniFile, clientIni));
+
+    {
+      const DataFolder folder(dataFolder);
+      HostSession session(folder, server.Choice(dataFolder));
+      server.Seed(dataFolder);
+      TComPtr<IClientObject> object = CreateSettingsObject();
+      TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();
+      std::unique_ptr<LosesClientIniAfterTheSave> lossy;
+      std::unique_ptr<ServerChannelScope> lossyScope;
+      int step = 0;
+      QTimer timer;
+      timer.setInterval(10);
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!form->Showing() || step < 0) return;
+        const int now = step;
+        step = -1;
+        if (now == 0) {
+          Untick(*form, 1, "chk_DocumentLog");
+          Untick(*form, 2, "chkShowDeletedDocuments");
+          if (c.breakIt) c.breakIt(server, dataFolder, disk.get());
+          if (!c.breakIt && c.outcome == Outcome::ServerOnly) {
+            lossy = std::make_unique<LosesClientIniAfterTheSave>(*TInstalled<IServerChannel>::Current(),
+                                                                 QFileInfo(clientIniFile).absolutePath());
+            lossyScope = std::make_unique<ServerChannelScope>(*lossy);
+          }
+          QTest::keyClick(form->Widget(), Qt::Key_F9);
+          step = 1;
+        } else {
+          EXPECT_NE(c.outcome, Outcome::BothSaved) << "the dialog stayed open after a save that went through";
+          // The dialog stayed open; the user gives up.
+          QTest::keyClick(form->Widget(), Qt::Key_Escape);
+          step = 2;
+        }
+      });
+      timer.start();
+      session.ShowDialog(*object.Get());
+      EXPECT_EQ(step, c.outcome == Outcome::BothSaved ? 1 : 2);
+      lossyScope.reset();
+    }
+    if (disk) disk->Free();
+
+    const bool serverSaved = c.outcome != Outcome::NothingSaved;
+    const bool clientIniSaved = c.outcome == Outcome::BothSaved;
+    EXPECT_EQ(server.Stored(dataFolder).toStdString(), serverSaved ? "0" : "1");
+    ::chmod(QFile::encodeName(clientIniFile).constData(), 0600);
+    EXPECT_EQ(ReadBytes(clientIniFile).toStdString(), (clientIniSaved ? kClientIniSaved : kClientIni).toStdString());
+    const QDir iniFolder = QFileInfo(clientIniFile).absoluteDir();
+    EXPECT_TRUE(iniFolder.entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "a temporary of client.ini was left behind";
+
+    if (c.outcome == Outcome::BothSaved) {
+      EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+      return;
+    }
+    ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+    const QString& message = errors_[0];
+    EXPECT_TRUE(message.contains(c.outcome == Outcome::NothingSaved ? u"Ничего не сохранено"
+                                                                   : u"Параметры на сервере сохранены"))
+        << message.toStdString();
+    for (const char* fragment : c.said) {
+      QString expected = QString::fromUtf8(fragment);
+      if (disk) expected.replace(QStringLiteral("%disk"), QFileInfo(disk->Path()).canonicalFilePath());
+      expected.replace(QStringLiteral("%ini"), QFileInfo(clientIniFile).absoluteFilePath());
+      EXPECT_TRUE(message.contains(expected)) << "\"" << expected.toStdString() << "\" not in " << message.toStdString();
+    }
+  }
+
+  QStringList errors_;
+
+private:
+  QTemporaryDir home_;
+  ScopedEnvironment registry_;
+  TExceptionHandler previousHandler_;
+};
+
+const Case kCases[] = {
+    {"nothing in the way", Layout::OneFolder, nullptr, Outcome::BothSaved, {}, true},
+    {"client.ini write-protected", Layout::OneFolder,
+     [](TestServer&, const QString& folder, SmallDisk*) {
+       ::chmod(QFile::encodeName(folder + QStringLiteral("/client.ini")).constData(), 0444);
+     },
+     Outcome::NothingSaved, {"%ini", "0444"}, true},
+    {"no room for client.ini", Layout::ClientIniOnSmallDisk,
+     [](TestServer&, const QString&, SmallDisk* disk) { disk->Fill(); }, Outcome::NothingSaved,
+     {"Недостаточно места на диске", "%disk"}, false},
+    {"no room for the database", Layout::DataOnSmallDisk,
+     [](TestServer&, const QString&, SmallDisk* disk) { disk->Fill(); }, Outcome::NothingSaved,
+     {"Недостаточно места на диске", "%disk/data"}, false},
+    {"the server refuses the save", Layout::OneFolder,
+     [](TestServer& server, const QString& folder, SmallDisk*) { server.Refuse(folder); }, Outcome::NothingSaved,
+     {}, true},
+    {"client.ini cannot be put in place after the server saved", Layout::OneFolder, nullptr, Outcome::ServerOnly,
+     {"%ini", "замена файла новым"}, true},
+};
+
+TEST_F(SaveOutcome, OnTheEmbeddedServer) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Embedded server;
+    Run(c, server);
+  }
+}
+
+TEST_F(SaveOutcome, OnTheSharedServer) {
+  std::vector<Case> cases;
+  for (const Case& c : kCases)
+    if (c.postgresToo) cases.push_back(c);
+  cases.push_back({"the server is gone", Layout::OneFolder,
+                   [](TestServer& server, const QString&, SmallDisk*) { server.Vanish(); }, Outcome::NothingSaved,
+                   {"user7"}, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Postgres server;
+    Run(c, server);
+  }
+}
+
+}  // namespace

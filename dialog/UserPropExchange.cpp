@@ -8,19 +8,18 @@
 #include <vector>
 
 #include "dialog/UserProp_Form.h"
-#include "host/server/embedded/BusyCursor.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
+#include "host/server/embedded/BusyCursor.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {
-const QString kSysParam = QStringLiteral("SYSPARAM");
-const QString kName = QStringLiteral("NAME");
+using namespace ServerProtocol;
 
 // The answer's elements, read once for all pages, and for each the first page whose names ask for
 // it. Page i is handed every element asked for by pages 1..i: the same as looking each element's
@@ -37,10 +36,10 @@ public:
     }
   }
 
-  // Page `page` appended names[from..]: every element of a name asked for the first time now
+  // Page `page` appended names[from..to): every element of a name asked for the first time now
   // belongs to that page and all after it.
-  void Ask(const TStrings& names, int from, int page) {
-    for (int i = from; i < names.Count(); ++i) {
+  void Ask(const TStrings& names, int from, int to, int page) {
+    for (int i = from; i < to; ++i) {
       auto it = byName_.find(names[i].toCaseFolded());
       if (it == byName_.end()) continue;
       for (int entry : it->second) entries_[static_cast<std::size_t>(entry)].firstPage = std::min(entries_[static_cast<std::size_t>(entry)].firstPage, page);
@@ -69,6 +68,24 @@ private:
   std::vector<Entry> entries_;
   std::unordered_map<QString, std::vector<int>> byName_;
 };
+
+// An answer that is no RESULT, or counts other than what was sent, says the save did not happen as
+// asked: OK must not close as if it had. An answer that does not count says nothing against it.
+void CheckSaved(const XmlDocument& answer, int sent) {
+  const XmlElement root = answer.DocumentElement();
+  if (root.TagName() != kResult)
+    throw EServerError(QStringLiteral("Сервер не подтвердил сохранение параметров пользователя: вместо RESULT он ответил "
+                                      "%1. Что сделать: нажмите OK ещё раз; если ошибка повторится, сообщите "
+                                      "администратору сервера.")
+                           .arg(QuotedInput(root.TagName())));
+  const QString count = GetStrAttr(root, kCount);
+  if (root.HasAttribute(kCount) && count != QString::number(sent))
+    throw EServerError(QStringLiteral("Сервер сохранил не все параметры пользователя: %1 из %2. Что сделать: нажмите OK "
+                                      "ещё раз; если ошибка повторится, сообщите администратору сервера.")
+                           .arg(QuotedInput(count))
+                           .arg(sent));
+}
+
 // The server refuses the whole save for one value beyond its limit; said before anything is sent,
 // and with the key, so that the user knows which field to shorten.
 void CheckUserPropertyValueSize(const QString& name, const QString& value) {
@@ -96,54 +113,53 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
       userPropBaseline_.SetShown(pageIndex++, shown);
     }
   };
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
-  XmlElement root = request.DocumentElement();
-  bool added = false;
-  {
-    TStrings names;
-    for (auto& page : *fr_List) page->GetUserPropNames(names);
-    for (int i = 0; i < names.Count(); ++i) {
-      XmlElement element = request.CreateElement(kSysParam);
-      element.SetAttribute(kName, names[i]);
-      root.AppendChild(element);
-      added = true;
-    }
+  // Each page is asked for its names once; where its names end in the list they share tells which
+  // of the answer's values it is handed. Names are not cleared between pages: page i sees the values
+  // of pages 1..i.
+  TStrings names;
+  std::vector<int> pageEnds;
+  pageEnds.reserve(fr_List->size());
+  for (auto& page : *fr_List) {
+    page->GetUserPropNames(names);
+    pageEnds.push_back(names.Count());
   }
-  if (!added) {
+  if (names.Count() == 0) {
     rememberShown();
     return;
   }
 
-  const XmlDocument result = ParseResult(ExecXML(request.XML()));
-  const XmlElement resultRoot = result.DocumentElement();
-  std::optional<TLoadedEntries> entries;
-  // Names are not cleared between pages: page i sees the values of pages 1..i.
-  TStrings names;
-  TStringValueList values;
-  int pageIndex = 0;
-  for (auto& page : *fr_List) {
-    const int before = names.Count();
-    page->GetUserPropNames(names);
-    values.Clear();
-    if (!entries) entries.emplace(resultRoot);
-    entries->Ask(names, before, pageIndex);
-    entries->Fill(values, pageIndex);
-    page->SetUserProps(values);
-    ++pageIndex;
+  XmlDocument request = NewRequest(kSysParam, kLoad);
+  XmlElement root = request.DocumentElement();
+  for (int i = 0; i < names.Count(); ++i) {
+    XmlElement element = request.CreateElement(kSysParam);
+    element.SetAttribute(kName, names[i]);
+    root.AppendChild(element);
   }
-  if (entries) entries->Remember(userPropBaseline_);
+
+  const XmlDocument result = ParseResult(ExecXML(request.XML()));
+  TLoadedEntries entries(result.DocumentElement());
+  TStringValueList values;
+  int from = 0;
+  for (std::size_t pageIndex = 0; pageIndex < fr_List->size(); ++pageIndex) {
+    const int page = static_cast<int>(pageIndex);
+    entries.Ask(names, from, pageEnds[pageIndex], page);
+    from = pageEnds[pageIndex];
+    values.Clear();
+    entries.Fill(values, page);
+    (*fr_List)[pageIndex]->SetUserProps(values);
+  }
+  entries.Remember(userPropBaseline_);
   rememberShown();
 }
 
 void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
 
-void Tfrm_UserProp::SendUserPropsSaveRequest(const QString& request) {
-  if (request.isEmpty()) return;
+void Tfrm_UserProp::SendUserPropsSaveRequest(const TUserPropsSaveRequest& request) {
+  if (request.count == 0) return;
   {
     // A distant or busy server keeps OK waiting; the cursor says so.
     const TBusyCursor busy;
-    ExecXML(request);
+    CheckSaved(ParseResult(ExecXML(request.text)), request.count);
   }
   // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
   // stored.
@@ -153,35 +169,33 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(const QString& request) {
   SysDM().RefreshDataset();
 }
 
-QString Tfrm_UserProp::UserPropsSaveRequest() {
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
+Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
+  XmlDocument request = NewRequest(kSysParam, kSave);
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
+  int count = 0;
   std::vector<TStringValueList> given;
   given.reserve(fr_List->size());
-  bool added = false;
   for (auto& page : *fr_List) {
     const int pageIndex = static_cast<int>(given.size());
     TStringValueList& values = given.emplace_back();
     page->GetUserProps(values);
     for (int i = 0; i < values.Count(); ++i) {
-      const QString& name = values.Names(i);
-      const QString& value = values.ValueFromIndex(i);
+      // By name, as a page's list reads: a name given twice sends its first value twice.
+      const QString name = values.Names(i);
+      const QString value = values.Value(name);
       CheckUserPropertyValueSize(name, value);
       XmlElement element = request.CreateElement(kSysParam);
       element.SetAttribute(kName, name);
-      element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
-      element.SetAttribute(QStringLiteral("CHANGED"),
-                           userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
-      PutTextCDATA(element, QStringLiteral("PARAM_VALUE"), value);
-      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name))
-        PutTextCDATA(element, QStringLiteral("LOADED_VALUE"), *loaded);
+      element.SetAttribute(kSysUserId, userId);
+      element.SetAttribute(kChanged, userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
+      PutTextCDATA(element, kParamValue, value);
+      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name)) PutTextCDATA(element, kLoadedValue, *loaded);
       root.AppendChild(element);
-      added = true;
+      ++count;
     }
   }
-  if (!added) return {};
+  if (count == 0) return {};
   userPropsSent_ = std::move(given);
-  return request.XML();
+  return {request.XML(), count};
 }

@@ -18,9 +18,9 @@ TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {
   dialog->Show();
   const QStringList expected = {
       QStringLiteral("P1.LoadProps"),        QStringLiteral("P2.LoadProps"),
+      // each page is asked for its names once, then handed its values
       QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P2.GetUserPropNames"),
-      QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P1.SetUserProps"),
-      QStringLiteral("P2.GetUserPropNames"), QStringLiteral("P2.SetUserProps"),
+      QStringLiteral("P1.SetUserProps"),     QStringLiteral("P2.SetUserProps"),
       // what the pages show once loaded, so that OK tells what the user changed
       QStringLiteral("P1.GetUserProps"),     QStringLiteral("P2.GetUserProps"),
       QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
@@ -40,7 +40,7 @@ TEST(OpeningSequence, AnExceptionStopsTheLaterStepsAndLeavesNoWindowOpen) {
   const Case cases[] = {
       {"LoadProps", "", {QStringLiteral("P1.LoadProps"), QStringLiteral("P2.LoadProps")}},
       {"", "load", {QStringLiteral("P3.GetUserPropNames")}},
-      {"SetUserProps", "", {QStringLiteral("P2.GetUserPropNames"), QStringLiteral("P2.SetUserProps")}},
+      {"SetUserProps", "", {QStringLiteral("P1.SetUserProps"), QStringLiteral("P2.SetUserProps")}},
   };
   for (const Case& c : cases) {
     DialogEnvironment env;

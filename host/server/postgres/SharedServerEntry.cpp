@@ -1,5 +1,6 @@
 // The one symbol the runtime looks up when a session opens a shared server (SharedServer.h).
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresExport.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "host/server/postgres/PostgresServer.h"
 #include "host/server/SharedServer.h"
@@ -24,4 +25,4 @@ const TSharedServerEntry kEntry{&Open, &InstallSchema, &Name};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const TSharedServerEntry* UserPropSharedServerEntry() { return &kEntry; }
+extern "C" USERPROP_POSTGRES_EXPORT const TSharedServerEntry* UserPropSharedServerEntry() { return &kEntry; }

@@ -37,6 +37,8 @@ function(embed_resources target)
     string(APPEND body "__attribute__((visibility(\"hidden\"))) std::span<const ResourceEntry> ${ER_FUNCTION}() { return entries; }\n")
   endif()
   file(GENERATE OUTPUT "${out}" CONTENT "${body}")
+  # Data only: a sanitizer would write the generated file's path, in the build folder, into the binary.
+  set_source_files_properties("${out}" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${deps})
   target_sources(${target} PRIVATE "${out}")
 endfunction()

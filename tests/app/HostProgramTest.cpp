@@ -283,6 +283,11 @@ TEST(HostProgram, ASettingsFileAboveTheLimitIsRefusedUnreadAndLeftAlone) {
 // the program gets through reading a small client.ini (whose last line it then refuses), and a little
 // more; a file of 16 MiB cannot fit in that.
 TEST(HostProgram, MemoryThatRunsOutWhileReadingIsAMessageAndNothingIsWritten) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer reserves terabytes of address space for its shadow at start, so no address-space
+  // limit lets the program start at all; the plain build runs this test.
+  GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#endif
   QTemporaryDir home;
   QTemporaryDir data;
   const QString ini = data.filePath(QStringLiteral("client.ini"));

@@ -11,9 +11,9 @@ std::span<const ResourceEntry> UserPropResources();
 namespace {
 
 constexpr TModuleUnit kUnits[] = {
-    {"UserProp_Form", &UserProp_Form::Initialize, nullptr},
+    {"UserProp_Form", &UserPropObject::Initialize, nullptr},
 #ifndef USERPROP_BASE_EDITION_ONLY
-    {"Pelk2UserProp_Form", &Pelk2UserProp_Form::Initialize, nullptr},
+    {"Pelk2UserProp_Form", &Pelk2UserPropObject::Initialize, nullptr},
 #endif
 };
 

@@ -5,7 +5,7 @@
 #include "platform/com/ComObjectFactory.h"
 #include "platform/com/ComServer.h"
 
-namespace Pelk2UserProp_Form {
+namespace Pelk2UserPropObject {
 
 void TUserProp::InternalInit() {
   TClientObject::InternalInit();
@@ -19,4 +19,4 @@ void Initialize(TComServer& server) {
   server.ReplaceFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 
-}  // namespace Pelk2UserProp_Form
+}  // namespace Pelk2UserPropObject

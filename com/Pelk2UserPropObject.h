@@ -5,7 +5,7 @@
 
 class TComServer;
 
-namespace Pelk2UserProp_Form {
+namespace Pelk2UserPropObject {
 
 class TUserProp : public TClientObject {
 public:
@@ -18,4 +18,4 @@ protected:
 // Unit start-up: frees the base unit's factory for CLASS_UserParams and serves this unit's object.
 void Initialize(TComServer& server);
 
-}  // namespace Pelk2UserProp_Form
+}  // namespace Pelk2UserPropObject

@@ -4,7 +4,7 @@
 #include "platform/com/ComObjectFactory.h"
 #include "platform/com/ComServer.h"
 
-namespace UserProp_Form {
+namespace UserPropObject {
 
 void TUserProp::InternalInit() {
   TClientObject::InternalInit();
@@ -17,4 +17,4 @@ void Initialize(TComServer& server) {
   server.AddFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 
-}  // namespace UserProp_Form
+}  // namespace UserPropObject

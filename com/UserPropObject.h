@@ -8,7 +8,7 @@ class TComServer;
 
 inline constexpr CLSID CLASS_UserParams = "{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"_guid;
 
-namespace UserProp_Form {
+namespace UserPropObject {
 
 class TUserProp : public TClientObject {
 public:
@@ -21,4 +21,4 @@ protected:
 // Unit start-up: the factory for CLASS_UserParams, serving this unit's object.
 void Initialize(TComServer& server);
 
-}  // namespace UserProp_Form
+}  // namespace UserPropObject

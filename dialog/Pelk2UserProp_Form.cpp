@@ -1,5 +1,7 @@
 #include "dialog/Pelk2UserProp_Form.h"
 
+#include "dialog/UserPropPages.h"
+
 #include "host/ui/ClientTreeView.h"
 #include "pages/ExchangeProp_Frame.h"
 #include "pages/FKTransferPropPP_Frame.h"
@@ -19,22 +21,27 @@ TTreeNode* Tfrm_Pelk2UserProp::AddPageUnder(TStdUserPropFrame* page, TTreeNode* 
 }
 
 void Tfrm_Pelk2UserProp::AddDocPage() {
-  AddPageUnder(CreatePage<Tfr_Pelk2DocProp>(), nullptr, QStringLiteral("Документы - обработка"));
+  TStdUserPropFrame* page = CreatePage<Tfr_Pelk2DocProp>();
+  AddPageUnder(page, nullptr, PageCaption(ExtendedEditionPages(), page->ClassName()));
 }
 
 void Tfrm_Pelk2UserProp::CreatePages() {
   Tfrm_UserProp::CreatePages();
-  AddPageUnder(CreatePage<Tfr_ExchangeProp>(), nullptr, QStringLiteral("Exchange"));
-  AddPageUnder(CreatePage<Tfr_Pelk2BudgetProp>(), nullptr, QStringLiteral("Просмотр бюджета"));
-  AddPageUnder(CreatePage<TLoanDocFrame>(), nullptr, QStringLiteral("Привлечение/Размещение средств"));
-  AddPageUnder(CreatePage<Tfr_OuterDocProp>(), nullptr, QStringLiteral("Обмен с СЭДО"));
+  // Each page's caption is its entry's in the edition's page list (UserPropPages.h).
+  const auto add = [this](TStdUserPropFrame* page, TTreeNode* parent) {
+    return AddPageUnder(page, parent, PageCaption(ExtendedEditionPages(), page->ClassName()));
+  };
+  add(CreatePage<Tfr_ExchangeProp>(), nullptr);
+  add(CreatePage<Tfr_Pelk2BudgetProp>(), nullptr);
+  add(CreatePage<TLoanDocFrame>(), nullptr);
+  add(CreatePage<Tfr_OuterDocProp>(), nullptr);
   // The format pages sit under their group's node, right after it, so that positions stay in step.
-  TTreeNode* formats = AddPageUnder(CreatePage<Tfr_FKTransferProp>(), nullptr, QStringLiteral("Обмен в форматах ФК"));
-  AddPageUnder(CreatePage<Tfr_FKTransferPropZR>(), formats, QStringLiteral("ZR"));
-  AddPageUnder(CreatePage<Tfr_FKTransferPropZS>(), formats, QStringLiteral("ZS"));
-  AddPageUnder(CreatePage<Tfr_FKTransferPropZN>(), formats, QStringLiteral("ZN"));
-  AddPageUnder(CreatePage<Tfr_FKTransferPropZV>(), formats, QStringLiteral("ZV"));
-  AddPageUnder(CreatePage<Tfr_FKTransferPropPP>(), formats, QStringLiteral("PP"));
+  TTreeNode* formats = add(CreatePage<Tfr_FKTransferProp>(), nullptr);
+  add(CreatePage<Tfr_FKTransferPropZR>(), formats);
+  add(CreatePage<Tfr_FKTransferPropZS>(), formats);
+  add(CreatePage<Tfr_FKTransferPropZN>(), formats);
+  add(CreatePage<Tfr_FKTransferPropZV>(), formats);
+  add(CreatePage<Tfr_FKTransferPropPP>(), formats);
 }
 
 IMPLEMENT_EMPTY_CLASS_INFO(Tfrm_Pelk2UserProp, Tfrm_UserProp)

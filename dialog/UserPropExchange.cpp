@@ -2,7 +2,6 @@
 // opens, one save request on OK.
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,8 +17,7 @@
 #include "platform/xml/XmlDocument.h"
 
 namespace {
-const QString kSysParam = QStringLiteral("SYSPARAM");
-const QString kName = QStringLiteral("NAME");
+using namespace ServerProtocol;
 
 // The answer's elements, read once for all pages, and for each the first page whose names ask for
 // it. Page i is handed every element asked for by pages 1..i: the same as looking each element's
@@ -36,10 +34,10 @@ public:
     }
   }
 
-  // Page `page` appended names[from..]: every element of a name asked for the first time now
+  // Page `page` appended names[from..to): every element of a name asked for the first time now
   // belongs to that page and all after it.
-  void Ask(const TStrings& names, int from, int page) {
-    for (int i = from; i < names.Count(); ++i) {
+  void Ask(const TStrings& names, int from, int to, int page) {
+    for (int i = from; i < to; ++i) {
       auto it = byName_.find(names[i].toCaseFolded());
       if (it == byName_.end()) continue;
       for (int entry : it->second) entries_[static_cast<std::size_t>(entry)].firstPage = std::min(entries_[static_cast<std::size_t>(entry)].firstPage, page);
@@ -62,6 +60,24 @@ private:
   std::vector<Entry> entries_;
   std::unordered_map<QString, std::vector<int>> byName_;
 };
+
+// An answer that is no RESULT, or counts other than what was sent, says the save did not happen as
+// asked: OK must not close as if it had. An answer that does not count says nothing against it.
+void CheckSaved(const XmlDocument& answer, int sent) {
+  const XmlElement root = answer.DocumentElement();
+  if (root.TagName() != kResult)
+    throw EServerError(QStringLiteral("Сервер не подтвердил сохранение параметров пользователя: вместо RESULT он ответил "
+                                      "%1. Что сделать: нажмите OK ещё раз; если ошибка повторится, сообщите "
+                                      "администратору сервера.")
+                           .arg(QuotedInput(root.TagName())));
+  const QString count = GetStrAttr(root, kCount);
+  if (root.HasAttribute(kCount) && count != QString::number(sent))
+    throw EServerError(QStringLiteral("Сервер сохранил не все параметры пользователя: %1 из %2. Что сделать: нажмите OK "
+                                      "ещё раз; если ошибка повторится, сообщите администратору сервера.")
+                           .arg(QuotedInput(count))
+                           .arg(sent));
+}
+
 // The server refuses the whole save for one value beyond its limit; said before anything is sent,
 // and with the key, so that the user knows which field to shorten.
 void CheckUserPropertyValueSize(const QString& name, const QString& value) {
@@ -78,72 +94,71 @@ void CheckUserPropertyValueSize(const QString& name, const QString& value) {
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"/>"));
-  XmlElement root = request.DocumentElement();
-  bool added = false;
-  {
-    TStrings names;
-    for (auto& page : *fr_List) page->GetUserPropNames(names);
-    for (int i = 0; i < names.Count(); ++i) {
-      XmlElement element = request.CreateElement(kSysParam);
-      element.SetAttribute(kName, names[i]);
-      root.AppendChild(element);
-      added = true;
-    }
+  // Each page is asked for its names once; where its names end in the list they share tells which
+  // of the answer's values it is handed. Names are not cleared between pages: page i sees the values
+  // of pages 1..i.
+  TStrings names;
+  std::vector<int> pageEnds;
+  pageEnds.reserve(fr_List->size());
+  for (auto& page : *fr_List) {
+    page->GetUserPropNames(names);
+    pageEnds.push_back(names.Count());
   }
-  if (!added) return;
+  if (names.Count() == 0) return;
+
+  XmlDocument request = NewRequest(kSysParam, kLoad);
+  XmlElement root = request.DocumentElement();
+  for (int i = 0; i < names.Count(); ++i) {
+    XmlElement element = request.CreateElement(kSysParam);
+    element.SetAttribute(kName, names[i]);
+    root.AppendChild(element);
+  }
 
   const XmlDocument result = ParseResult(ExecXML(request.XML()));
-  const XmlElement resultRoot = result.DocumentElement();
-  std::optional<TLoadedEntries> entries;
-  // Names are not cleared between pages: page i sees the values of pages 1..i.
-  TStrings names;
+  TLoadedEntries entries(result.DocumentElement());
   TStringValueList values;
-  int pageIndex = 0;
-  for (auto& page : *fr_List) {
-    const int before = names.Count();
-    page->GetUserPropNames(names);
+  int from = 0;
+  for (std::size_t pageIndex = 0; pageIndex < fr_List->size(); ++pageIndex) {
+    const int page = static_cast<int>(pageIndex);
+    entries.Ask(names, from, pageEnds[pageIndex], page);
+    from = pageEnds[pageIndex];
     values.Clear();
-    if (!entries) entries.emplace(resultRoot);
-    entries->Ask(names, before, pageIndex);
-    entries->Fill(values, pageIndex);
-    page->SetUserProps(values);
-    ++pageIndex;
+    entries.Fill(values, page);
+    (*fr_List)[pageIndex]->SetUserProps(values);
   }
 }
 
 void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
 
-void Tfrm_UserProp::SendUserPropsSaveRequest(const QString& request) {
-  if (request.isEmpty()) return;
-  ExecXML(request);
+void Tfrm_UserProp::SendUserPropsSaveRequest(const TUserPropsSaveRequest& request) {
+  if (request.count == 0) return;
+  CheckSaved(ParseResult(ExecXML(request.text)), request.count);
   SysDM().RefreshDataset();
 }
 
-QString Tfrm_UserProp::UserPropsSaveRequest() {
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
+Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
+  XmlDocument request = NewRequest(kSysParam, kSave);
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
-  bool added = false;
+  int count = 0;
   {
     TStringValueList values;
     for (auto& page : *fr_List) {
       values.Clear();
       page->GetUserProps(values);
       for (int i = 0; i < values.Count(); ++i) {
+        // By name, as a page's list reads: a name given twice sends its first value twice.
         const QString name = values.Names(i);
         CheckUserPropertyValueSize(name, values.Value(name));
         XmlElement element = request.CreateElement(kSysParam);
         element.SetAttribute(kName, name);
-        element.SetAttribute(QStringLiteral("SYSUSER_ID"), userId);
-        PutTextCDATA(element, QStringLiteral("PARAM_VALUE"), values.Value(name));
+        element.SetAttribute(kSysUserId, userId);
+        PutTextCDATA(element, kParamValue, values.Value(name));
         root.AppendChild(element);
-        added = true;
+        ++count;
       }
     }
   }
-  if (!added) return {};
-  return request.XML();
+  if (count == 0) return {};
+  return {request.XML(), count};
 }

@@ -6,6 +6,7 @@
 #include "dialog/PageDefaults.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
+#include "dialog/UserPropPages.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
@@ -40,16 +41,21 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
   CreatePages();
 }
 
+// Each page's caption is its entry's in the edition's page list (UserPropPages.h).
 void Tfrm_UserProp::CreatePages() {
-  AddPage(CreatePage<Tfr_UserIntf>(), QStringLiteral("Интерфейс"));
+  const auto add = [this](TStdUserPropFrame* page) { AddPage(page, PageCaption(BaseEditionPages(), page->ClassName())); };
+  add(CreatePage<Tfr_UserIntf>());
   AddDocPage();
-  AddPage(CreatePage<Tfr_DocView>(), QStringLiteral("Документы - просмотр"));
-  AddPage(CreatePage<Tfr_SystemWindow>(), QStringLiteral("Системные окна"));
-  AddPage(CreatePage<Tfr_ClientUpdate>(), QStringLiteral("Обновление клиентской части"));
-  AddPage(CreatePage<Tfr_MailParams>(), QStringLiteral("Система сообщений между пользователями"));
+  add(CreatePage<Tfr_DocView>());
+  add(CreatePage<Tfr_SystemWindow>());
+  add(CreatePage<Tfr_ClientUpdate>());
+  add(CreatePage<Tfr_MailParams>());
 }
 
-void Tfrm_UserProp::AddDocPage() { AddPage(CreatePage<Tfr_DocProp>(), QStringLiteral("Документы - обработка")); }
+void Tfrm_UserProp::AddDocPage() {
+  TStdUserPropFrame* page = CreatePage<Tfr_DocProp>();
+  AddPage(page, PageCaption(BaseEditionPages(), page->ClassName()));
+}
 
 void Tfrm_UserProp::PlacePage(TStdUserPropFrame* page) { page->SetParent(pnl_Prop); }
 
@@ -178,7 +184,7 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
     SaveAllPages();
     // Both stores or neither: the request is built and client.ini made ready before the server
     // commits, and client.ini is put in place only after it did.
-    const QString request = UserPropsSaveRequest();
+    const TUserPropsSaveRequest request = UserPropsSaveRequest();
     SaveWithHost([&] { SendUserPropsSaveRequest(request); });
     // The result tells the host that this closing saved, so that it persists its stores.
     SetModalResult(mrOk);

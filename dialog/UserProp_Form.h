@@ -42,8 +42,13 @@ public:
   void SaveUserPropsToServer();
   // The save request of every page's properties, built before anything is saved; empty when no page
   // has any. Raises for a value the server would refuse, naming the key and the limit.
-  QString UserPropsSaveRequest();
-  void SendUserPropsSaveRequest(const QString& request);
+  struct TUserPropsSaveRequest {
+    QString text;
+    int count = 0;  // the properties it carries, which the server's answer must count
+  };
+  TUserPropsSaveRequest UserPropsSaveRequest();
+  // Sends it and reads the answer: one that is no RESULT, or counts otherwise, raises.
+  void SendUserPropsSaveRequest(const TUserPropsSaveRequest& request);
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;

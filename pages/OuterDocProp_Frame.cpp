@@ -11,6 +11,8 @@ const QString kLogin = QStringLiteral("OuterDoc.Login");
 const QString kPassword = QStringLiteral("OuterDoc.Password");
 const QString kUserCertId = QStringLiteral("OuterDoc.UserCertId");
 const QString kSignCertId = QStringLiteral("OuterDoc.SignCertId");
+// The page's user properties, in the order it asks for them.
+const QString* const kUserPropKeys[] = {&kLogin, &kPassword, &kUserCertId, &kSignCertId};
 
 // The lookup edit's value is a variant; an empty or null one is stored as the empty string.
 QString CertId(const TReferenceEdit& edit) {
@@ -24,10 +26,7 @@ void Tfr_OuterDocProp::SaveProps() {}
 
 void Tfr_OuterDocProp::GetUserPropNames(TStrings& names) {
   TStdUserPropFrame::GetUserPropNames(names);
-  names.Add(kLogin);
-  names.Add(kPassword);
-  names.Add(kUserCertId);
-  names.Add(kSignCertId);
+  for (const QString* key : kUserPropKeys) names.Add(*key);
 }
 
 void Tfr_OuterDocProp::GetUserProps(TStringValueList& values) {

@@ -28,7 +28,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   lintian desktop-file-utils appstream man-db
 )

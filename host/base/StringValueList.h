@@ -19,7 +19,9 @@
 #include <QString>
 #include <vector>
 
-class TStringValueList {
+#include "platform/sysutils/RuntimeExport.h"
+
+class USERPROP_RUNTIME_EXPORT TStringValueList {
 public:
   TStringValueList() = default;
 

@@ -5,8 +5,9 @@
 #include <QString>
 
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-class IServerChannel {
+class USERPROP_RUNTIME_EXPORT IServerChannel {
 public:
   virtual ~IServerChannel() = default;
   // Raises when the request fails; an answer that comes back is returned unread.
@@ -19,4 +20,4 @@ extern template class TInstalled<IServerChannel>;
 using ServerChannelScope = TInstalled<IServerChannel>::Scope;
 
 // Sends the request over the current channel; raises EServerError when none is connected.
-QString ExecXML(const QString& request);
+USERPROP_RUNTIME_EXPORT QString ExecXML(const QString& request);

@@ -13,6 +13,15 @@ XmlDocument ParseResult(const QString& text) {
   return result;
 }
 
+XmlDocument NewRequest(const QString& refName, const QString& action) {
+  XmlDocument request;
+  request.LoadXML(QStringLiteral("<%1/>").arg(ServerProtocol::kReference));
+  XmlElement root = request.DocumentElement();
+  root.SetAttribute(ServerProtocol::kRefName, refName);
+  root.SetAttribute(ServerProtocol::kAction, action);
+  return request;
+}
+
 QString GetStrAttr(const XmlElement& element, const QString& name) { return element.GetAttribute(name); }
 
 void AppendCDATAText(XmlElement element, const QString& text) {

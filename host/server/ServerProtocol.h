@@ -36,22 +36,45 @@
 #include <QString>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/xml/XmlDocument.h"
+
+// The names the documents above are made of, written once for the dialog, the host and every back end.
+namespace ServerProtocol {
+inline const QString kReference = QStringLiteral("REFERENCE");  // a request's root
+inline const QString kResult = QStringLiteral("RESULT");        // an answer's root
+inline const QString kRefName = QStringLiteral("ref_name");
+inline const QString kAction = QStringLiteral("action");
+inline const QString kLoad = QStringLiteral("load");
+inline const QString kSave = QStringLiteral("save");
+inline const QString kAccess = QStringLiteral("access");
+inline const QString kList = QStringLiteral("list");
+// The reference of user properties, and the element of each in its requests and answers.
+inline const QString kSysParam = QStringLiteral("SYSPARAM");
+inline const QString kName = QStringLiteral("NAME");
+inline const QString kSysUserId = QStringLiteral("SYSUSER_ID");
+inline const QString kParamValue = QStringLiteral("PARAM_VALUE");
+inline const QString kCount = QStringLiteral("COUNT");
+inline const QString kAccessMode = QStringLiteral("ACCESS_MODE");
+}  // namespace ServerProtocol
+
+// An empty request: <REFERENCE ref_name="refName" action="action"/>.
+USERPROP_RUNTIME_EXPORT XmlDocument NewRequest(const QString& refName, const QString& action);
 
 // A request failed: no channel, a refused request, or what the server itself said.
 USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
 
 // The answer's text as a document; raises EDOMError, saying where, when the text is not XML.
-XmlDocument ParseResult(const QString& text);
+USERPROP_RUNTIME_EXPORT XmlDocument ParseResult(const QString& text);
 
 // The attribute's value; the empty string when the element has no such attribute.
-QString GetStrAttr(const XmlElement& element, const QString& name);
+USERPROP_RUNTIME_EXPORT QString GetStrAttr(const XmlElement& element, const QString& name);
 
 // Stores the text under a new child element `name` as CDATA, so that the child's Text() gives it back
 // exactly. What CDATA cannot hold is laid out beside it: "]]>" is split across two sections and a
 // carriage return, which a reader would fold into a line feed, goes between sections as a character
 // reference. A character that XML cannot carry at all raises EDOMError before the element is touched.
-void PutTextCDATA(XmlElement element, const QString& name, const QString& text);
+USERPROP_RUNTIME_EXPORT void PutTextCDATA(XmlElement element, const QString& name, const QString& text);
 
 // The same layout, appended to the element itself.
-void AppendCDATAText(XmlElement element, const QString& text);
+USERPROP_RUNTIME_EXPORT void AppendCDATAText(XmlElement element, const QString& text);

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace ServerProtocol;
+
 const RecordList kRecordLists[] = {
     {RecordList::Kind::UserCerts, "USERCERT", {"ID", "SERIALNUMBER", "SUBJECT", "ISSUER", "VALID_TO"}},
     {RecordList::Kind::MessageSites, "MSGSITE", {"ID", "NAME", "URL"}},
@@ -53,8 +55,8 @@ std::optional<std::int64_t> ParseUserId(const QString& text) {
 
 void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
   QStringList names;
-  for (const XmlElement& item : ItemsOf(request, QStringLiteral("SYSPARAM"))) {
-    names << RequiredAttribute(item, QStringLiteral("NAME"));
+  for (const XmlElement& item : ItemsOf(request, kSysParam)) {
+    names << RequiredAttribute(item, kName);
   }
   for (const UserProperty& property : storage.LoadProperties(names)) {
     // A value goes to the dialog exactly as stored or not at all: one that XML could only carry
@@ -66,8 +68,8 @@ void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     } catch (const EDOMError& e) {
       throw EServerError(e.Message());
     }
-    XmlElement found = answer.AppendElement(QStringLiteral("SYSPARAM"));
-    found.SetAttribute(QStringLiteral("NAME"), property.name);
+    XmlElement found = answer.AppendElement(kSysParam);
+    found.SetAttribute(kName, property.name);
     AppendCDATAText(found, property.value);
   }
 }
@@ -75,9 +77,9 @@ void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
 void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
   // The whole request is checked before anything is written: one bad element and nothing is.
   std::vector<UserProperty> properties;
-  for (const XmlElement& item : ItemsOf(request, QStringLiteral("SYSPARAM"))) {
-    const QString name = RequiredAttribute(item, QStringLiteral("NAME"));
-    const QString owner = RequiredAttribute(item, QStringLiteral("SYSUSER_ID"));
+  for (const XmlElement& item : ItemsOf(request, kSysParam)) {
+    const QString name = RequiredAttribute(item, kName);
+    const QString owner = RequiredAttribute(item, kSysUserId);
     if (ParseUserId(owner) != userId) {
       throw EServerError(
           QStringLiteral("Сервер отказал: параметр %1 адресован пользователю %2, а в этом сеансе работает "
@@ -85,13 +87,13 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
               .arg(QuotedInput(name), QuotedInput(owner))
               .arg(userId));
     }
-    const std::vector<XmlElement> values = ItemsOf(item, QStringLiteral("PARAM_VALUE"));
+    const std::vector<XmlElement> values = ItemsOf(item, kParamValue);
     if (values.size() != 1) Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
-    properties.push_back({name, values.front().Text()});
+    properties.push_back({.name = name, .value = values.front().Text()});
   }
   CheckUserPropertyLimits(properties);
   storage.SaveProperties(properties);
-  answer.SetAttribute(QStringLiteral("COUNT"), QString::number(properties.size()));
+  answer.SetAttribute(kCount, QString::number(properties.size()));
 }
 
 void AccessMode(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
@@ -105,7 +107,7 @@ void AccessMode(const QString& refName, const XmlElement& request, XmlElement an
                            .arg(QuotedInput(refName))
                            .arg(mode));
   }
-  answer.SetAttribute(QStringLiteral("ACCESS_MODE"), QString::number(mode));
+  answer.SetAttribute(kAccessMode, QString::number(mode));
 }
 
 void List(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
@@ -134,26 +136,26 @@ QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUser
     Refuse(e.Message());
   }
   const XmlElement root = request.DocumentElement();
-  if (root.TagName() != QStringLiteral("REFERENCE")) {
+  if (root.TagName() != kReference) {
     Refuse(QStringLiteral("корневой элемент — не REFERENCE"));
   }
-  const QString refName = RequiredAttribute(root, QStringLiteral("ref_name"));
-  const QString action = RequiredAttribute(root, QStringLiteral("action"));
+  const QString refName = RequiredAttribute(root, kRefName);
+  const QString action = RequiredAttribute(root, kAction);
 
   XmlDocument answer;
-  answer.LoadXML(QStringLiteral("<RESULT/>"));
+  answer.LoadXML(QStringLiteral("<%1/>").arg(kResult));
   XmlElement result = answer.DocumentElement();
-  result.SetAttribute(QStringLiteral("ref_name"), refName);
-  result.SetAttribute(QStringLiteral("action"), action);
+  result.SetAttribute(kRefName, refName);
+  result.SetAttribute(kAction, action);
 
-  const bool sysParam = refName.compare(QStringLiteral("SYSPARAM"), Qt::CaseInsensitive) == 0;
-  if (sysParam && action == QStringLiteral("load")) {
+  const bool sysParam = refName.compare(kSysParam, Qt::CaseInsensitive) == 0;
+  if (sysParam && action == kLoad) {
     Load(root, result, sessionUserId, storage);
-  } else if (sysParam && action == QStringLiteral("save")) {
+  } else if (sysParam && action == kSave) {
     Save(root, result, sessionUserId, storage);
-  } else if (action == QStringLiteral("access")) {
+  } else if (action == kAccess) {
     AccessMode(refName, root, result, storage);
-  } else if (action == QStringLiteral("list")) {
+  } else if (action == kList) {
     List(refName, root, result, storage);
   } else {
     Refuse(QStringLiteral("неизвестное действие %1 над справочником %2").arg(QuotedInput(action), QuotedInput(refName)));

@@ -8,33 +8,35 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 // What one user may keep on a server, the same on every server; a save that would go beyond them is
 // refused as a whole, naming the key and the limit.
 inline constexpr int kMaxUserPropertyNameLength = 255;          // characters
 inline constexpr int kMaxUserPropertyValueBytes = 1024 * 1024;  // UTF-8 bytes
 inline constexpr int kMaxUserPropertiesPerUser = 10000;
 
-struct UserProperty {
+struct USERPROP_RUNTIME_EXPORT UserProperty {
   QString name;
   QString value;
   // A save carries what this session loaded for the key, so that a server merges per key: a value the
   // session did not change is written only where the server still holds what was loaded (no row at
   // the opening: only where there is still none); a changed value is written whatever is there.
-  std::optional<QString> loadedValue;  // none: the server held no row for it at the opening
+  std::optional<QString> loadedValue{};  // none: the server held no row for it at the opening
   bool changed = true;
   bool operator==(const UserProperty&) const = default;
 };
 
 // A record list that lookup edits offer: the answer's element is named after the reference and
 // carries the fields as attributes, named as the columns are.
-struct RecordList {
+struct USERPROP_RUNTIME_EXPORT RecordList {
   enum class Kind { UserCerts, MessageSites };
   Kind kind;
   const char* refName;
   std::vector<const char*> fields;
 };
 
-class IServerStorage {
+class USERPROP_RUNTIME_EXPORT IServerStorage {
 public:
   virtual ~IServerStorage() = default;
   // The session user's stored properties for the names, in the order asked (a name asked twice is
@@ -53,4 +55,4 @@ public:
 // Reads the request, asks the storage and returns the answer's text. Raises EServerError for a
 // request that is not XML, names an unknown reference or action, has an element out of place, or
 // saves for anyone but sessionUserId; the storage is then not asked.
-QString AnswerServerRequest(const QString& request, std::int64_t sessionUserId, IServerStorage& storage);
+USERPROP_RUNTIME_EXPORT QString AnswerServerRequest(const QString& request, std::int64_t sessionUserId, IServerStorage& storage);

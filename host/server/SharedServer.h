@@ -7,20 +7,21 @@
 #include <memory>
 
 #include "host/server/ServerChannel.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-struct TSharedServer {
+struct USERPROP_RUNTIME_EXPORT TSharedServer {
   std::unique_ptr<IServerChannel> channel;
   std::int64_t userId = 0;  // the session's user, as the login decided
 };
 
 // Both raise EServerError: the library missing or unusable (its path named), or what the server
 // said.
-TSharedServer OpenSharedServer(const QString& conninfo);
+USERPROP_RUNTIME_EXPORT TSharedServer OpenSharedServer(const QString& conninfo);
 // Creates or upgrades the schema as the database's owner; returns where, without the password.
-QString InstallSharedServerSchema(const QString& conninfo);
+USERPROP_RUNTIME_EXPORT QString InstallSharedServerSchema(const QString& conninfo);
 
 // What the library offers, under the C name kSharedServerEntryName.
-struct TSharedServerEntry {
+struct USERPROP_RUNTIME_EXPORT TSharedServerEntry {
   TSharedServer (*open)(const QString& conninfo);
   QString (*installSchema)(const QString& conninfo);
 };

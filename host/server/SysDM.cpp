@@ -9,14 +9,9 @@
 template class TInstalled<TSysDM>;
 
 TRefAccessMode TSysDM::GetReferenceAccessMode(const QString& refName) const {
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE/>"));
-  XmlElement root = request.DocumentElement();
-  root.SetAttribute(QStringLiteral("ref_name"), refName);
-  root.SetAttribute(QStringLiteral("action"), QStringLiteral("access"));
-
+  const XmlDocument request = NewRequest(refName, ServerProtocol::kAccess);
   const XmlDocument answer = ParseResult(ExecXML(request.XML()));
-  const QString text = GetStrAttr(answer.DocumentElement(), QStringLiteral("ACCESS_MODE"));
+  const QString text = GetStrAttr(answer.DocumentElement(), ServerProtocol::kAccessMode);
   const int mode = StrToIntDef(text, -1);
   if (mode < 0 || mode > 255) {
     throw EServerError(

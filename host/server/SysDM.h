@@ -7,8 +7,9 @@
 
 #include "host/server/RefAccessMode.h"
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-class TSysDM {
+class USERPROP_RUNTIME_EXPORT TSysDM {
 public:
   explicit TSysDM(std::int64_t currentUserId) : currentUserId_(currentUserId) {}
   TSysDM(const TSysDM&) = delete;
@@ -31,7 +32,7 @@ private:
 };
 
 // The instance the host application created; raises EServerError when there is none.
-TSysDM& SysDM();
+USERPROP_RUNTIME_EXPORT TSysDM& SysDM();
 
 extern template class TInstalled<TSysDM>;
 // Installs an instance and puts the previous one back when it goes out of scope.

@@ -8,14 +8,15 @@
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerRequests.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 // Raises EServerError naming the first property whose name or value is too long, and the limit.
-void CheckUserPropertyLimits(const std::vector<UserProperty>& properties);
+USERPROP_RUNTIME_EXPORT void CheckUserPropertyLimits(const std::vector<UserProperty>& properties);
 
 // A save that would give the user more than kMaxUserPropertiesPerUser properties, at the key that
 // would be one too many.
-QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId);
+USERPROP_RUNTIME_EXPORT QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId);
 
 // Access modes 1 and 2 to USERPROP only let the user view his properties.
-bool IsViewOnlyAccess(std::int64_t mode);
-QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode);
+USERPROP_RUNTIME_EXPORT bool IsViewOnlyAccess(std::int64_t mode);
+USERPROP_RUNTIME_EXPORT QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode);

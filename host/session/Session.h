@@ -9,8 +9,9 @@
 #include "host/server/ServerChannel.h"
 #include "host/server/SysDM.h"
 #include "host/stores/ClientStores.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-class TSession {
+class USERPROP_RUNTIME_EXPORT TSession {
 public:
   TSession(TClientStores& stores, IServerChannel& channel, std::int64_t userId);
   TSession(const TSession&) = delete;

@@ -31,17 +31,18 @@
 #include "host/stores/ClientStores.h"
 #include "platform/sysutils/DurableFile.h"
 #include "platform/sysutils/FileLock.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-QString ClientIniPath(const QString& folder);
+USERPROP_RUNTIME_EXPORT QString ClientIniPath(const QString& folder);
 
 // Stores with their initial values when the folder holds no client.ini. A file that cannot be read,
 // breaks the syntax or holds a value of the wrong type raises EStoreError naming the file and the
 // line; nothing is written then.
-std::unique_ptr<TClientStores> LoadClientStores(const QString& folder);
+USERPROP_RUNTIME_EXPORT std::unique_ptr<TClientStores> LoadClientStores(const QString& folder);
 
 // Every value of the stores as client.ini spells it, in a fixed order; the list's entries in
 // the list's order. Equal values give equal texts, so comparing two tells what changed.
-struct TClientIniValues {
+struct USERPROP_RUNTIME_EXPORT TClientIniValues {
   struct TValue {
     QString section, key, text;
     bool operator==(const TValue&) const = default;
@@ -50,7 +51,7 @@ struct TClientIniValues {
   std::vector<std::pair<QString, QString>> exchangeINIFiles;
   bool operator==(const TClientIniValues&) const = default;
 };
-TClientIniValues ClientIniValues(const TClientStores& stores);
+USERPROP_RUNTIME_EXPORT TClientIniValues ClientIniValues(const TClientStores& stores);
 
 // Writes the values of `stores` that differ from `read` (what the session read) into client.ini as
 // the file is on disk now, under the file's lock (client.ini.lock), so that two hosts never
@@ -58,13 +59,13 @@ TClientIniValues ClientIniValues(const TClientStores& stores);
 // For the list ExchangeINIFiles this session's removed names, added names and changed values are
 // applied to the file's list (see MergeList in the .cpp). False, and nothing touched, when nothing
 // differs from `read`. A file that LoadClientStores would refuse raises that EStoreError and stays.
-bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores);
+USERPROP_RUNTIME_EXPORT bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores);
 
 // SaveClientStoreChanges in two steps, for a save that must put client.ini in place only once
 // something else has committed: the lock taken, the merged text written to the file's temporary and
 // flushed; client.ini itself unchanged until Commit. The lock is held until Commit, or until the
 // prepared save is destroyed uncommitted, which removes the temporary.
-class TPreparedClientIni {
+class USERPROP_RUNTIME_EXPORT TPreparedClientIni {
 public:
   TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file);
   TPreparedClientIni(TPreparedClientIni&&) noexcept;
@@ -79,14 +80,14 @@ private:
   TPreparedFile file_;
 };
 // nullopt, and nothing touched, when nothing differs from `read`; raises as SaveClientStoreChanges.
-std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
+USERPROP_RUNTIME_EXPORT std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
                                                             const TClientStores& stores);
 
 // Writes every value of the stores, replacing client.ini as one step (see DurableFile.h), for a
 // program that has the file to itself; keys and sections of others stay. A file that
 // LoadClientStores would refuse raises the same EStoreError and is left alone.
-void SaveClientStores(const QString& folder, const TClientParams& clientParams,
+USERPROP_RUNTIME_EXPORT void SaveClientStores(const QString& folder, const TClientParams& clientParams,
                       const TUpdaterParams& updaterParams, const TPelk2ClientParams& pelk2ClientParams);
-void SaveClientStores(const QString& folder, const TClientStores& stores);
+USERPROP_RUNTIME_EXPORT void SaveClientStores(const QString& folder, const TClientStores& stores);
 // The installed instances; raises EStoreError when one is missing.
-void SaveClientStores(const QString& folder);
+USERPROP_RUNTIME_EXPORT void SaveClientStores(const QString& folder);

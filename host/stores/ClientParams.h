@@ -4,6 +4,7 @@
 // the host writes them to client.ini when it chooses to.
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 // Kind, name (the accessors' and the client.ini key's) and initial value of each; the colours'
 // initial values are system colours of the platform, declared in the class.
@@ -40,7 +41,7 @@
   VALUE(Color, FilterPanelColor, kInfoBk)                                                        \
   VALUE(Color, GridLinesColor, clDefault)
 
-class TClientParams {
+class USERPROP_RUNTIME_EXPORT TClientParams {
 public:
   TClientParams() = default;
   // Never copied: a page that took a copy by mistake would save into it.
@@ -64,5 +65,5 @@ private:
 };
 
 // The instance the host installed; raises EStoreError when there is none.
-TClientParams& ClientParams();
+USERPROP_RUNTIME_EXPORT TClientParams& ClientParams();
 extern template class TInstalled<TClientParams>;  // installed for a session by ClientStoresScope

@@ -5,15 +5,16 @@
 #include "host/stores/ClientParams.h"
 #include "host/stores/Pelk2ClientParams.h"
 #include "host/stores/UpdaterParams.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-struct TClientStores {
+struct USERPROP_RUNTIME_EXPORT TClientStores {
   TClientParams clientParams;
   TUpdaterParams updaterParams;
   TPelk2ClientParams pelk2ClientParams;
 };
 
 // Installs the stores for as long as it lives, then puts back the ones installed before.
-class ClientStoresScope {
+class USERPROP_RUNTIME_EXPORT ClientStoresScope {
 public:
   explicit ClientStoresScope(TClientStores& stores)
       : clientParams_(stores.clientParams), updaterParams_(stores.updaterParams), pelk2ClientParams_(stores.pelk2ClientParams) {}

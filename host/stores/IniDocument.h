@@ -25,7 +25,9 @@
 #include <utility>
 #include <vector>
 
-class TIniDocument {
+#include "platform/sysutils/RuntimeExport.h"
+
+class USERPROP_RUNTIME_EXPORT TIniDocument {
 public:
   struct TValue {
     QString text;

@@ -4,6 +4,7 @@
 #include "host/base/StringValueList.h"
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 // Kind, name and initial value of each (see StoreValues.h); the exchange INI files, a list of their
 // own, are declared in the class.
@@ -27,7 +28,7 @@
   VALUE(Color, PercentBackpayWarningColor, 0x00FFFF00)                                           \
   VALUE(Color, GuaranteeObligationFinishDateWarningColor, 0x00F0CAA6)
 
-class TPelk2ClientParams {
+class USERPROP_RUNTIME_EXPORT TPelk2ClientParams {
 public:
   TPelk2ClientParams() = default;
   TPelk2ClientParams(const TPelk2ClientParams&) = delete;
@@ -48,5 +49,5 @@ private:
 };
 
 // The instance the host installed; raises EStoreError when there is none.
-TPelk2ClientParams& Pelk2ClientParams();
+USERPROP_RUNTIME_EXPORT TPelk2ClientParams& Pelk2ClientParams();
 extern template class TInstalled<TPelk2ClientParams>;  // installed for a session by ClientStoresScope

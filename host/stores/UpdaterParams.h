@@ -2,6 +2,7 @@
 // How the client updates its own files. One instance lives for the session (see ClientStores.h).
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 // Kind, name and initial value of each (see StoreValues.h). The client's own update method has its
 // accessors spelt with an underscore, Get_UpdateKind, and its key without: UpdateKind.
@@ -12,7 +13,7 @@
   /* 4 extended list. */                                                                           \
   VALUE(Int, _UpdateKind, 3)
 
-class TUpdaterParams {
+class USERPROP_RUNTIME_EXPORT TUpdaterParams {
 public:
   // The server prescribes its update method; the host records it when it makes the store (at
   // start-up, from client.ini), and no setter exists for it.
@@ -32,5 +33,5 @@ private:
 };
 
 // The instance the host installed; raises EStoreError when there is none.
-TUpdaterParams& UpdaterParams();
+USERPROP_RUNTIME_EXPORT TUpdaterParams& UpdaterParams();
 extern template class TInstalled<TUpdaterParams>;  // installed for a session by ClientStoresScope

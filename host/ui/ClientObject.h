@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "platform/com/ComObject.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 class TStdCustomForm;
 
 // The host's interface of every client object (type library "maincontroller"), no more than a host
 // needs to show what the object offers.
-struct IClientObject : IUnknown {
+struct USERPROP_RUNTIME_EXPORT IClientObject : IUnknown {
   static constexpr IID iid = "{FCB772D7-A6DB-4492-AD72-F520D25AAB32}"_guid;
   // Shows the form modally and returns when it is closed, with the form's modal result.
   virtual HRESULT ShowModal(std::int32_t* modalResult) = 0;
@@ -23,7 +24,7 @@ protected:
 
 inline constexpr GUID LIBID_maincontroller = "{0D9DC269-3797-4586-9097-D2D086BA5FD8}"_guid;
 
-class TClientObject : public TComImplements<TComObject, IClientObject> {
+class USERPROP_RUNTIME_EXPORT TClientObject : public TComImplements<TComObject, IClientObject> {
 public:
   using TComImplements::TComImplements;
   ~TClientObject() override;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 class TComponent;
 class TControl;
 
@@ -13,5 +15,5 @@ using TCanChangeEnabled = std::function<void(TControl* control, bool enabled, bo
 // and radio buttons, combo and colour boxes, numeric and lookup edits, buttons, trees). Containers
 // that only hold or scroll stay enabled, so every page can still be read and scrolled, and so do
 // the default and cancel buttons, which close the form; the filter is not asked about them.
-void SetElementsEnabled(bool enabled, TComponent* owner, const TCanChangeEnabled& filter = {});
+USERPROP_RUNTIME_EXPORT void SetElementsEnabled(bool enabled, TComponent* owner, const TCanChangeEnabled& filter = {});
 

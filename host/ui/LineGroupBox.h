@@ -1,8 +1,9 @@
 #pragma once
 // The host's group box: no frame, only its caption at the top followed by a line to the right edge.
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Controls.h"
 
-class TLineGroupBox : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TLineGroupBox : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TLineGroupBox(TComponent* owner);

@@ -4,11 +4,12 @@
 // stays within the bounds. Unset bounds mean no limit; an empty text reads as 0.
 #include <optional>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Controls.h"
 
 class QLineEdit;
 
-class TNumberEdit : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TNumberEdit : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TNumberEdit(TComponent* owner);

@@ -76,9 +76,7 @@ void TReferenceEdit::SetText(const QString& text) { edit_->setText(text); }
 
 std::vector<TReferenceRecord> TReferenceEdit::LoadRecords() const {
   if (refName_.isEmpty()) throw EServerError(QStringLiteral("Внутренняя ошибка программы: поле выбора %1 не указывает справочник").arg(Name()));
-  XmlDocument request;
-  request.LoadXML(QStringLiteral("<REFERENCE action=\"list\"/>"));
-  request.DocumentElement().SetAttribute(QStringLiteral("ref_name"), refName_);
+  const XmlDocument request = NewRequest(refName_, ServerProtocol::kList);
   const XmlDocument result = ParseResult(ExecXML(request.XML()));
   std::vector<TReferenceRecord> records;
   for (const XmlNode& child : result.DocumentElement().ChildNodes()) {

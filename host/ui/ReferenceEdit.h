@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "host/ui/ReferenceLookup.h"
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Controls.h"
 
 class QLineEdit;
 class QToolButton;
 
-class TReferenceEdit : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TReferenceEdit : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TReferenceEdit(TComponent* owner);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +20,7 @@ class QTableView;
 // One record of a reference: its fields in the order the server gave them.
 using TReferenceRecord = std::vector<std::pair<QString, QString>>;
 
-class TReferenceLookup : public QDialog {
+class USERPROP_RUNTIME_EXPORT TReferenceLookup : public QDialog {
 public:
   // `resultField` names the field whose value is the edit's; the record whose field holds
   // `currentValue` is the one selected when the window opens.

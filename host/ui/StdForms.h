@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "platform/sysutils/Installed.h"
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Forms.h"
 
 struct IClientObject;
 
 // A host form: its create, show, destroy and key-down events go to the virtual handlers below, and
 // it sees every key before its controls.
-class TStdCustomForm : public TForm {
+class USERPROP_RUNTIME_EXPORT TStdCustomForm : public TForm {
   DECLARE_CLASS_INFO()
 public:
   explicit TStdCustomForm(TComponent* owner);
@@ -53,7 +54,7 @@ private:
 
 // The host's part of an OK, ready and not yet visible: destroyed uncommitted, nothing of it is
 // written.
-class TPreparedHostSave {
+class USERPROP_RUNTIME_EXPORT TPreparedHostSave {
 public:
   virtual ~TPreparedHostSave() = default;
   // Raises when it could not be put in place.
@@ -66,13 +67,13 @@ public:
 // makes ready all it will write and returns it (nullptr when nothing changed); it raises, having
 // written nothing, when that fails. The host installs one for as long as it shows a form
 // (TInstalled<TSavedCloseHandler>::Scope).
-struct TSavedCloseHandler {
+struct USERPROP_RUNTIME_EXPORT TSavedCloseHandler {
   std::function<std::unique_ptr<TPreparedHostSave>()> prepare;
 };
 extern template class TInstalled<TSavedCloseHandler>;
 
 // The frame base of the host: a read-only state and a change notification for its users.
-class TStdFrame : public TFrame {
+class USERPROP_RUNTIME_EXPORT TStdFrame : public TFrame {
   DECLARE_CLASS_INFO()
 public:
   explicit TStdFrame(TComponent* owner) : TFrame(owner) {}

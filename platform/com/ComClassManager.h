@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platform/com/Guid.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 class TComObjectFactory;
 
-class TComClassManager {
+class USERPROP_RUNTIME_EXPORT TComClassManager {
 public:
   TComClassManager() = default;
   ~TComClassManager();

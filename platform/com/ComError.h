@@ -6,9 +6,10 @@
 
 #include "platform/com/HResult.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 // A failure that carries the code it becomes at the boundary.
-class EOleSysError : public EComError {
+class USERPROP_RUNTIME_EXPORT EOleSysError : public EComError {
 public:
   EOleSysError(QString message, HRESULT errorCode);
   HRESULT ErrorCode() const noexcept { return errorCode_; }
@@ -19,15 +20,15 @@ private:
 
 // The message of the last failure reported on this thread; taking it clears it. Every entry point
 // that returns a code clears it when it starts, so a message never belongs to an older call.
-void SetComErrorMessage(const QString& message);
-void ClearComErrorMessage();
-QString TakeComErrorMessage();
+USERPROP_RUNTIME_EXPORT void SetComErrorMessage(const QString& message);
+USERPROP_RUNTIME_EXPORT void ClearComErrorMessage();
+USERPROP_RUNTIME_EXPORT QString TakeComErrorMessage();
 
 // For a catch (...) block at a boundary: records the message of the exception being handled and
 // returns its code: an EOleSysError's own code, E_OUTOFMEMORY for exhausted memory, `otherwise`
 // for anything else.
-HRESULT HandleComException(HRESULT otherwise = E_UNEXPECTED) noexcept;
+USERPROP_RUNTIME_EXPORT HRESULT HandleComException(HRESULT otherwise = E_UNEXPECTED) noexcept;
 
 // The host side of the same bridge: a failed code becomes an EOleSysError with the recorded message,
 // or with the platform's wording for the code when none was recorded.
-void OleCheck(HRESULT hr);
+USERPROP_RUNTIME_EXPORT void OleCheck(HRESULT hr);

@@ -14,6 +14,7 @@
 
 #include "platform/com/ComInterfaces.h"
 #include "platform/com/ComPtr.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 inline constexpr std::uint32_t CLSCTX_INPROC_SERVER = 0x1;
 inline constexpr std::uint32_t CLSCTX_INPROC_HANDLER = 0x2;
@@ -28,7 +29,7 @@ using DllRegisterServerFunction = HRESULT (*)();
 
 // CO_E_CLASSSTRING when the ProgID is not registered or names no valid CLSID; REGDB_E_READREGDB
 // when the registry cannot be read; E_INVALIDARG for a null clsid.
-HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid);
+USERPROP_RUNTIME_EXPORT HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid);
 
 // Only in-process servers exist here: a context without CLSCTX_INPROC_SERVER finds no server.
 // REGDB_E_CLASSNOTREG when the class has no InprocServer32 module; REGDB_E_INVALIDVALUE, before
@@ -36,14 +37,14 @@ HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid);
 // (FindRelativeModulePath); CO_E_DLLNOTFOUND when the module cannot be loaded; CO_E_ERRORINDLL
 // when it lacks DllGetClassObject; otherwise what the module's DllGetClassObject returns
 // (CLASS_E_CLASSNOTAVAILABLE when it does not serve the class).
-HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* serverInfo, const IID& riid, void** object);
+USERPROP_RUNTIME_EXPORT HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* serverInfo, const IID& riid, void** object);
 
 // CoGetClassObject for IClassFactory, then CreateInstance.
-HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t clsContext, const IID& riid, void** object);
+USERPROP_RUNTIME_EXPORT HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t clsContext, const IID& riid, void** object);
 
 // Unloads every module this process loaded whose DllCanUnloadNow answers S_OK.
-void CoFreeUnusedLibraries();
+USERPROP_RUNTIME_EXPORT void CoFreeUnusedLibraries();
 
 // Raising forms for host code.
-CLSID ProgIDToClassID(const QString& progID);
-TComPtr<IUnknown> CreateComObject(const CLSID& clsid);
+USERPROP_RUNTIME_EXPORT CLSID ProgIDToClassID(const QString& progID);
+USERPROP_RUNTIME_EXPORT TComPtr<IUnknown> CreateComObject(const CLSID& clsid);

@@ -10,8 +10,9 @@
 
 #include "platform/com/Guid.h"
 #include "platform/com/HResult.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-struct IUnknown {
+struct USERPROP_RUNTIME_EXPORT IUnknown {
   static constexpr IID iid = "{00000000-0000-0000-C000-000000000046}"_guid;
 
   // Sets *object to the interface and adds a reference, or to nullptr with E_NOINTERFACE.
@@ -23,7 +24,7 @@ protected:
   ~IUnknown() = default;
 };
 
-struct IClassFactory : IUnknown {
+struct USERPROP_RUNTIME_EXPORT IClassFactory : IUnknown {
   static constexpr IID iid = "{00000001-0000-0000-C000-000000000046}"_guid;
 
   virtual HRESULT CreateInstance(IUnknown* outer, const IID& riid, void** object) = 0;

@@ -5,9 +5,11 @@
 // that owns the factories.
 #include <QString>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 struct TTypeLibrary;
 
-class TComModule {
+class USERPROP_RUNTIME_EXPORT TComModule {
 public:
   virtual void CountObject(bool created) noexcept = 0;
   // false, changing nothing, for an unlock without a lock.

@@ -18,11 +18,12 @@
 #include <cstdint>
 
 #include "platform/com/ComInterfaces.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 class TComModule;
 class TComObjectFactory;
 
-class TComObject : public IUnknown {
+class USERPROP_RUNTIME_EXPORT TComObject : public IUnknown {
 public:
   // Counted in the factory's module; Factory() is this factory. Defined with the factory
   // (ComObjectFactory.cpp), which knows its module.
@@ -59,7 +60,7 @@ private:
 // Adds Interfaces to what Base serves and gives the one IUnknown implementation to all of them.
 // List each interface once; an interface derived from a listed one is listed instead of it.
 template <class Base, class... Interfaces>
-class TComImplements : public Base, public Interfaces... {
+class USERPROP_RUNTIME_EXPORT TComImplements : public Base, public Interfaces... {
 public:
   using Base::Base;
 

@@ -12,6 +12,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 class TComModule;
 class TComObjectFactory;
@@ -35,9 +36,9 @@ TComObjectCreator ComClass() {
 }
 
 // "Apartment", "Free", "Both"; empty for tmSingle.
-QString ThreadingModelName(TThreadingModel model);
+USERPROP_RUNTIME_EXPORT QString ThreadingModelName(TThreadingModel model);
 
-class TComObjectFactory : public IClassFactory {
+class USERPROP_RUNTIME_EXPORT TComObjectFactory : public IClassFactory {
 public:
   TComObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID, QString className,
                     QString description, TClassInstancing instancing, TThreadingModel threadingModel = tmSingle);
@@ -83,7 +84,7 @@ private:
 // The factory of an automation class: its name and description come from the coclass of the
 // module's type library with the same CLSID, so that the ProgID follows the library's names.
 // Raises EComError when the type library has no such coclass.
-class TAutoObjectFactory : public TComObjectFactory {
+class USERPROP_RUNTIME_EXPORT TAutoObjectFactory : public TComObjectFactory {
 public:
   TAutoObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID,
                      TClassInstancing instancing, TThreadingModel threadingModel = tmSingle);

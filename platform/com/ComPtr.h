@@ -5,9 +5,10 @@
 #include <utility>
 
 #include "platform/com/ComInterfaces.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 template <class I>
-class TComPtr {
+class USERPROP_RUNTIME_EXPORT TComPtr {
 public:
   TComPtr() = default;
   TComPtr(std::nullptr_t) {}

@@ -33,12 +33,13 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/com/TypeLibrary.h"
 #include "platform/sysutils/Resources.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 class TComServer;
 
 // One unit of a module: what it sets up at start-up (typically its factories) and takes down at
 // unload. Either function may be nullptr.
-struct TModuleUnit {
+struct USERPROP_RUNTIME_EXPORT TModuleUnit {
   const char* name;
   void (*initialize)(TComServer& server);
   void (*finalize)(TComServer& server);
@@ -47,7 +48,7 @@ struct TModuleUnit {
 // The hidden function embed_resources(... FUNCTION ...) generates inside the module.
 using TResourcesFunction = std::span<const ResourceEntry> (*)();
 
-class TComServer : public TComModule {
+class USERPROP_RUNTIME_EXPORT TComServer : public TComModule {
 public:
   // resources is the module's own resource function; besides the type library it tells which
   // binary the server belongs to, and so the module path.

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string_view>
 
-struct GUID {
+#include "platform/sysutils/RuntimeExport.h"
+
+struct USERPROP_RUNTIME_EXPORT GUID {
   std::uint32_t Data1;
   std::uint16_t Data2;
   std::uint16_t Data3;
@@ -73,15 +75,15 @@ consteval GUID operator""_guid(const char* text, std::size_t size) {
 }
 
 // Upper-case braced form.
-QString GUIDToString(const GUID& guid);
+USERPROP_RUNTIME_EXPORT QString GUIDToString(const GUID& guid);
 // Raises EConvertError quoting the text unless it is exactly the braced form.
-GUID StringToGUID(const QString& text);
-std::optional<GUID> TryStringToGUID(const QString& text);
+USERPROP_RUNTIME_EXPORT GUID StringToGUID(const QString& text);
+USERPROP_RUNTIME_EXPORT std::optional<GUID> TryStringToGUID(const QString& text);
 
-std::size_t HashGUID(const GUID& guid) noexcept;
+USERPROP_RUNTIME_EXPORT std::size_t HashGUID(const GUID& guid) noexcept;
 inline std::size_t qHash(const GUID& guid, std::size_t seed = 0) noexcept { return HashGUID(guid) ^ seed; }
 
 template <>
-struct std::hash<GUID> {
+struct USERPROP_RUNTIME_EXPORT std::hash<GUID> {
   std::size_t operator()(const GUID& guid) const noexcept { return HashGUID(guid); }
 };

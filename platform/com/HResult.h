@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 using HRESULT = std::int32_t;
 
 constexpr HRESULT MakeHResult(std::uint32_t code) { return static_cast<HRESULT>(code); }
@@ -33,6 +35,6 @@ constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 // "REGDB_E_CLASSNOTREG (0x80040154)"; codes without a name show only the number.
-QString HResultToString(HRESULT hr);
+USERPROP_RUNTIME_EXPORT QString HResultToString(HRESULT hr);
 // The platform's wording for the code, for messages when nothing better is known.
-QString HResultDescription(HRESULT hr);
+USERPROP_RUNTIME_EXPORT QString HResultDescription(HRESULT hr);

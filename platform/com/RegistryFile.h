@@ -20,9 +20,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 inline constexpr const char* kRegistryHeader = "Windows Registry Editor Version 5.00";
 
-class TRegistryFile {
+class USERPROP_RUNTIME_EXPORT TRegistryFile {
 public:
   // The file as stored: UTF-16 little-endian after its byte order mark (the platform's own exports),
   // UTF-8 otherwise. A line that is not valid in its encoding raises ERegistryError naming

@@ -25,17 +25,18 @@
 #include "platform/com/Guid.h"
 #include "platform/com/RegistryFile.h"
 #include "platform/com/TypeLibrary.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 inline constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
 
-struct TRegisteredClass {
+struct USERPROP_RUNTIME_EXPORT TRegisteredClass {
   CLSID clsid{};
   QString progID;  // empty: the class gets no ProgID
   QString description;
   TThreadingModel threadingModel = tmSingle;
 };
 
-struct TInprocServerInfo {
+struct USERPROP_RUNTIME_EXPORT TInprocServerInfo {
   QString modulePath;
   const TTypeLibrary* typeLib = nullptr;  // nullptr: registered without a type library
   std::vector<TRegisteredClass> classes;
@@ -44,18 +45,18 @@ struct TInprocServerInfo {
 // Both raise ERegistryError, before changing anything, for a ProgID that is not two or more
 // dotted identifiers: it becomes a key path. Registering also refuses a module path that is not
 // absolute: a host would look it up from whatever folder it happens to run in.
-void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
-void UnregisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
+USERPROP_RUNTIME_EXPORT void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
+USERPROP_RUNTIME_EXPORT void UnregisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
 
-struct TRegisteredPath {
+struct USERPROP_RUNTIME_EXPORT TRegisteredPath {
   QString key;   // where the registry holds it, as the default value
   QString path;
 };
 // Every module path registered for the class: its InprocServer32 and the win32/win64 paths of the
 // type library it names, of any version and locale. Empty when the class is not registered.
-std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry, const CLSID& clsid);
+USERPROP_RUNTIME_EXPORT std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry, const CLSID& clsid);
 // The first of them that is neither empty nor an absolute path.
-std::optional<TRegisteredPath> FindRelativeModulePath(const TRegistryFile& registry, const CLSID& clsid);
+USERPROP_RUNTIME_EXPORT std::optional<TRegisteredPath> FindRelativeModulePath(const TRegistryFile& registry, const CLSID& clsid);
 
 // HKEY_CLASSES_ROOT\<relative>
-QString ClassesRootKey(const QString& relative);
+USERPROP_RUNTIME_EXPORT QString ClassesRootKey(const QString& relative);

@@ -33,8 +33,9 @@
 
 #include "platform/com/Guid.h"
 #include "platform/sysutils/Resources.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-struct TTypeLibVersion {
+struct USERPROP_RUNTIME_EXPORT TTypeLibVersion {
   std::uint16_t major = 0;
   std::uint16_t minor = 0;
   friend bool operator==(const TTypeLibVersion&, const TTypeLibVersion&) = default;
@@ -59,13 +60,13 @@ enum : std::uint32_t {
   LIBFLAG_FHIDDEN = 0x4,
 };
 
-struct TImportedLibrary {
+struct USERPROP_RUNTIME_EXPORT TImportedLibrary {
   QString fileName;
   GUID libid{};
   TTypeLibVersion version;
 };
 
-struct TCoClassInfo {
+struct USERPROP_RUNTIME_EXPORT TCoClassInfo {
   QString name;
   CLSID clsid{};
   std::uint32_t flags = 0;
@@ -74,7 +75,7 @@ struct TCoClassInfo {
   QString helpString;
 };
 
-struct TTypeLibrary {
+struct USERPROP_RUNTIME_EXPORT TTypeLibrary {
   QString name;
   QString helpString;
   GUID libid{};
@@ -88,9 +89,9 @@ struct TTypeLibrary {
 };
 
 // sourceName goes into every message, so that it points at the file to fix.
-TTypeLibrary ReadTypeLibrary(const QByteArray& text, const QString& sourceName);
+USERPROP_RUNTIME_EXPORT TTypeLibrary ReadTypeLibrary(const QByteArray& text, const QString& sourceName);
 
 // The name of the resource that holds a module's type library.
 inline constexpr const char* kTypeLibResourceName = "TYPELIB_1";
 // nullptr when the resources hold no type library.
-const ResourceEntry* FindTypeLibResource(std::span<const ResourceEntry> resources);
+USERPROP_RUNTIME_EXPORT const ResourceEntry* FindTypeLibResource(std::span<const ResourceEntry> resources);

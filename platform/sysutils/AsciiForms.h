@@ -4,11 +4,13 @@
 // one-line checks.
 #include <QStringView>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 // A letter or underscore, then letters, digits and underscores.
-bool IsAsciiIdentifier(QStringView text);
+USERPROP_RUNTIME_EXPORT bool IsAsciiIdentifier(QStringView text);
 // Only letters, digits and underscores, at least one.
-bool IsAsciiWord(QStringView text);
+USERPROP_RUNTIME_EXPORT bool IsAsciiWord(QStringView text);
 // Only the decimal digits 0-9, between minLength and maxLength of them.
-bool IsAsciiDigits(QStringView text, qsizetype minLength, qsizetype maxLength);
+USERPROP_RUNTIME_EXPORT bool IsAsciiDigits(QStringView text, qsizetype minLength, qsizetype maxLength);
 // Only the hexadecimal digits 0-9, a-f and A-F, between minLength and maxLength of them.
-bool IsAsciiHexDigits(QStringView text, qsizetype minLength, qsizetype maxLength);
+USERPROP_RUNTIME_EXPORT bool IsAsciiHexDigits(QStringView text, qsizetype minLength, qsizetype maxLength);

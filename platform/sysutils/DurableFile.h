@@ -9,8 +9,13 @@
 #include <QString>
 #include <optional>
 
+#include "platform/sysutils/RuntimeExport.h"
+
+
+
+
 // nullopt only when the file does not exist; any other failure raises.
-std::optional<QByteArray> ReadFileIfExists(const QString& path);
+USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadFileIfExists(const QString& path);
 
 // The largest settings file a reader takes: anything bigger is no settings file a person wrote and
 // would only cost the memory of many copies of it.
@@ -18,7 +23,7 @@ inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 // As above, for a settings file: one bigger than maxBytes raises (naming the file and its size)
 // before any of it is read.
-std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 maxBytes = kMaxSettingsFileBytes);
+USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 maxBytes = kMaxSettingsFileBytes);
 
 // A temporary file in the same folder, written and flushed to disk, renamed over the old file, and
 // the folder flushed so that the rename lasts too.
@@ -27,13 +32,13 @@ std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 m
 //   protection: it is refused, also for root, who could otherwise replace anything.
 // - A symbolic link stays: the file it leads to is replaced, in that file's own folder.
 // - Temporaries that an earlier save of the same file left behind when it was killed are removed.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+USERPROP_RUNTIME_EXPORT void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // WriteFileAtomically in two steps, for a caller that must know the new content is on disk before it
 // commits something elsewhere: Prepare does all but the rename (every check, the temporary written
 // and flushed), Commit renames and flushes the folder. Until Commit the file is as it was; a prepared
 // file abandoned or destroyed uncommitted removes its temporary.
-class TPreparedFile {
+class USERPROP_RUNTIME_EXPORT TPreparedFile {
 public:
   static TPreparedFile Prepare(const QString& path, const QByteArray& bytes);
   TPreparedFile(TPreparedFile&& other) noexcept;
@@ -60,7 +65,7 @@ private:
 
 // The folder with 0700 when it is missing (its missing parents too); an existing one keeps its mode.
 // False when it cannot be created; `why` then says which folder failed, why, and what to do.
-bool MakePrivateFolder(const QString& path, QString* why = nullptr);
+USERPROP_RUNTIME_EXPORT bool MakePrivateFolder(const QString& path, QString* why = nullptr);
 
 // The modes of what is created here.
 inline constexpr unsigned kPrivateFileMode = 0600, kPrivateFolderMode = 0700;

@@ -4,7 +4,9 @@
 #include <exception>
 #include <string>
 
-class Exception : public std::exception {
+#include "platform/sysutils/RuntimeExport.h"
+
+class USERPROP_RUNTIME_EXPORT Exception : public std::exception {
 public:
   explicit Exception(QString message);
   const QString& Message() const noexcept { return message_; }
@@ -17,12 +19,12 @@ private:
 
 // What a person is told of any failure: an Exception's message, memory that ran out (std::bad_alloc)
 // in Russian words, otherwise the text of what() as the library that raised it wrote it.
-QString ErrorText(const std::exception& error);
+USERPROP_RUNTIME_EXPORT QString ErrorText(const std::exception& error);
 
-#define USERPROP_DECLARE_EXCEPTION(Name, Base) \
-  class Name : public Base {                   \
-  public:                                      \
-    using Base::Base;                          \
+#define USERPROP_DECLARE_EXCEPTION(Name, Base)        \
+  class USERPROP_RUNTIME_EXPORT Name : public Base { \
+  public:                                             \
+    using Base::Base;                                 \
   };
 
 USERPROP_DECLARE_EXCEPTION(EConvertError, Exception)

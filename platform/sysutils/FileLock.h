@@ -5,7 +5,9 @@
 // that is no longer there.
 #include <QString>
 
-class TFileLock {
+#include "platform/sysutils/RuntimeExport.h"
+
+class USERPROP_RUNTIME_EXPORT TFileLock {
 public:
   // Waits for the lock on `path` + ".lock" for at most `waitMs`, then raises EInOutError naming the
   // file. The lock file is created 0600, whatever the umask.

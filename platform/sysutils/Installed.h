@@ -9,8 +9,10 @@
 // the shared runtime, instantiates it with `template class TInstalled<T>;`.
 #include <atomic>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 template <class T>
-class TInstalled {
+class USERPROP_RUNTIME_EXPORT TInstalled {
 public:
   // nullptr when none is installed.
   static T* Current() { return slot_.load(); }

@@ -3,8 +3,12 @@
 // must still give a message that fits a message box, so a long input is cut.
 #include <QString>
 
+#include "platform/sysutils/RuntimeExport.h"
+
+
+
 // The text in single quotes; past kQuotedInputLimit characters only its beginning, an ellipsis and
 // how long the whole text is ("всего символов: N").
-QString QuotedInput(const QString& text);
+USERPROP_RUNTIME_EXPORT QString QuotedInput(const QString& text);
 
 inline constexpr qsizetype kQuotedInputLimit = 200;

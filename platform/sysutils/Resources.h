@@ -4,7 +4,9 @@
 #include <QString>
 #include <span>
 
-struct ResourceEntry {
+#include "platform/sysutils/RuntimeExport.h"
+
+struct USERPROP_RUNTIME_EXPORT ResourceEntry {
   const char* name;        // e.g. TFR_DOCPROP
   const char* data;
   std::size_t size;
@@ -14,7 +16,7 @@ struct ResourceEntry {
 
 // Enters the entries into the process-wide registry for as long as the object lives, that is, while
 // the binary that holds them is loaded.
-class ResourceRegistration {
+class USERPROP_RUNTIME_EXPORT ResourceRegistration {
 public:
   explicit ResourceRegistration(std::span<const ResourceEntry> entries);
   ~ResourceRegistration();
@@ -26,4 +28,4 @@ private:
 };
 
 // nullptr when no loaded binary holds a resource of that name.
-const ResourceEntry* FindResource(const QString& name);
+USERPROP_RUNTIME_EXPORT const ResourceEntry* FindResource(const QString& name);

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-class TStrings {
+#include "platform/sysutils/RuntimeExport.h"
+
+class USERPROP_RUNTIME_EXPORT TStrings {
 public:
   TStrings() = default;
   TStrings(std::initializer_list<QString> items);

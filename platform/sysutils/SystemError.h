@@ -3,9 +3,11 @@
 // reads (Russian), whatever the locale of the process: the reason, and what the user can do about it.
 #include <QString>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 // "нет прав доступа", "на диске не осталось места", ...; an error without words of its own gives
 // its number.
-QString SystemErrorReason(int error);
+USERPROP_RUNTIME_EXPORT QString SystemErrorReason(int error);
 // "проверьте права доступа к файлу и его папке", ...: the first thing to try, as a clause that a
 // message ends its sentence with.
-QString SystemErrorAdvice(int error);
+USERPROP_RUNTIME_EXPORT QString SystemErrorAdvice(int error);

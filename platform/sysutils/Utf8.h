@@ -6,5 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 // The text, a leading U+FEFF included; nullopt when the bytes are not UTF-8.
-std::optional<QString> DecodeUtf8Exactly(QByteArrayView bytes);
+USERPROP_RUNTIME_EXPORT std::optional<QString> DecodeUtf8Exactly(QByteArrayView bytes);

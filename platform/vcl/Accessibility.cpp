@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "platform/vcl/CaptionText.h"
+#include "platform/vcl/ColorBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -39,7 +40,10 @@ public:
 
   int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
-    if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+    if (index == 0) {
+      EnsureListed();  // the entries are read through the list
+      return QAccessible::queryAccessibleInterface(Combo()->view());
+    }
     if (index == 1 && Combo()->isEditable()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
     return nullptr;
   }
@@ -60,6 +64,7 @@ public:
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Value) return QAccessibleWidget::text(t);
     if (Combo()->isEditable()) return Combo()->lineEdit()->text();
+    EnsureListed();
     const QString value = Combo()->currentData(kAccessibleValueRole).toString();
     return value.isEmpty() ? Combo()->currentText() : value;
   }
@@ -85,6 +90,11 @@ public:
 
 private:
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+  // A colour box out of sight builds its entries only when they are first needed: a screen reader
+  // asking is such a need.
+  void EnsureListed() const {
+    if (const auto* box = dynamic_cast<const TColorBox*>(FindControl(Combo()))) box->EnsureListed();
+  }
 };
 
 // The platform keeps a radio group itself, so its buttons are not auto-exclusive, and Qt takes a

@@ -6,6 +6,8 @@
 #include <QString>
 #include <Qt>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 class TControl;
 class TWinControl;
 
@@ -14,11 +16,11 @@ class TWinControl;
 inline constexpr int kAccessibleValueRole = Qt::UserRole + 0x100;
 
 // The name the rule above gives the control; empty where Qt's own (a button's caption) serves.
-QString AccessibleName(const TWinControl& control);
+USERPROP_RUNTIME_EXPORT QString AccessibleName(const TWinControl& control);
 // Names the control and every control inside it: once a description has been read, and again
 // whenever a caption that names controls changes.
-void UpdateAccessibleNames(TControl& root);
+USERPROP_RUNTIME_EXPORT void UpdateAccessibleNames(TControl& root);
 // Puts the control layer's own accessible interfaces (combo boxes, radio buttons) before Qt's. Qt
 // puts its own in place when the application starts, so this runs later, when the first control
 // that needs it is created.
-void InstallControlAccessibility();
+USERPROP_RUNTIME_EXPORT void InstallControlAccessibility();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyPath.h"
 
@@ -13,7 +14,7 @@ class TActionList;
 
 // What a control holds to follow an action: told of every change of the action's properties, and
 // forgotten by it (or forgetting it) when either side is destroyed first.
-class TActionLink {
+class USERPROP_RUNTIME_EXPORT TActionLink {
 public:
   using TChanged = std::function<void(const TAction& action)>;
   explicit TActionLink(TChanged changed) : changed_(std::move(changed)) {}
@@ -31,7 +32,7 @@ private:
   TChanged changed_;
 };
 
-class TAction : public TComponent {
+class USERPROP_RUNTIME_EXPORT TAction : public TComponent {
   DECLARE_CLASS_INFO()
 public:
   explicit TAction(TComponent* owner);
@@ -72,7 +73,7 @@ private:
   bool enabled_ = true;
 };
 
-class TActionList : public TBasicActionList {
+class USERPROP_RUNTIME_EXPORT TActionList : public TBasicActionList {
   DECLARE_CLASS_INFO()
 public:
   explicit TActionList(TComponent* owner);

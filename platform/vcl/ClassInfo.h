@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/sysutils/Color.h"
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/sysutils/StringList.h"
 
 class TObject;
 class TComponent;
 
 // One property value as a form description writes it.
-struct TFormValue {
+struct USERPROP_RUNTIME_EXPORT TFormValue {
   enum class Kind { Integer, Float, String, Identifier, Set, StringList };
   Kind kind = Kind::Integer;
   qint64 integer = 0;
@@ -29,7 +30,7 @@ struct TFormValue {
 };
 
 // The reading of one description: where errors point, references resolved after the whole tree.
-class TFormReadContext {
+class USERPROP_RUNTIME_EXPORT TFormReadContext {
 public:
   virtual ~TFormReadContext() = default;
   virtual double Scale() const = 0;
@@ -51,7 +52,7 @@ using TPropertySetter = std::function<void(TComponent*, const TFormValue&, TForm
 using TFieldBinder = std::function<bool(TComponent* root, TComponent* component)>;
 using THandlerFactory = std::function<std::any(TComponent* root)>;
 
-class TClassInfo {
+class USERPROP_RUNTIME_EXPORT TClassInfo {
 public:
   TClassInfo(QString name, const TClassInfo* parent) : name_(std::move(name)), parent_(parent) {}
   const QString& Name() const { return name_; }
@@ -79,11 +80,11 @@ private:
 };
 
 // Classes that a description may name in `object X: TClass`.
-void RegisterClass(const TClassInfo& info);
-const TClassInfo* FindClass(const QString& name);
+USERPROP_RUNTIME_EXPORT void RegisterClass(const TClassInfo& info);
+USERPROP_RUNTIME_EXPORT const TClassInfo* FindClass(const QString& name);
 
 template <class T, class Base = void>
-class ClassInfoBuilder {
+class USERPROP_RUNTIME_EXPORT ClassInfoBuilder {
 public:
   explicit ClassInfoBuilder(QString name) : ClassInfoBuilder(std::move(name), &Base::StaticClassInfo()) {}
   ClassInfoBuilder(QString name, const TClassInfo* parent) : info_(std::move(name), parent) {

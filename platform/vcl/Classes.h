@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 class TClassInfo;
 
-class TObject {
+class USERPROP_RUNTIME_EXPORT TObject {
 public:
   virtual ~TObject() = default;
   // The most derived class's description: what the form reader creates, sets and binds by name.
@@ -21,7 +23,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum class TComponentStateFlag : std::uint8_t { Loading = 1, Destroying = 2 };
 
-class TComponent : public TObject {
+class USERPROP_RUNTIME_EXPORT TComponent : public TObject {
 public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
@@ -73,12 +75,12 @@ private:
 // Creates a component of a class that has a form description, reads that description (and its
 // ancestors') into it, and runs its AfterConstruction. The way every form and page comes to life.
 template <class T>
-T* CreateComponent(TComponent* owner);
+USERPROP_RUNTIME_EXPORT T* CreateComponent(TComponent* owner);
 // The same, with `prepare` run on the new component before its description is read.
 template <class T, class Prepare>
-T* CreateComponent(TComponent* owner, Prepare&& prepare);
+USERPROP_RUNTIME_EXPORT T* CreateComponent(TComponent* owner, Prepare&& prepare);
 
-void ReadComponentResources(TComponent* root);  // FormReader.cpp
+USERPROP_RUNTIME_EXPORT void ReadComponentResources(TComponent* root);  // FormReader.cpp
 
 template <class T>
 T* CreateComponent(TComponent* owner) {
@@ -107,11 +109,11 @@ T* CreateComponent(TComponent* owner, Prepare&& prepare) {
 // The same for a class known only at run time, by its description (another of a component's own
 // class): `prepare` runs on the new component before its description is read. Raises EFormError
 // for a class that cannot be created by name.
-TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
-                                   const std::function<void(TComponent*)>& prepare = {});
+USERPROP_RUNTIME_EXPORT TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
+                                                           const std::function<void(TComponent*)>& prepare = {});
 
 // Owns a component for one scope and frees it the platform's way.
-struct TComponentDeleter {
+struct USERPROP_RUNTIME_EXPORT TComponentDeleter {
   void operator()(TComponent* component) const {
     if (component) component->Free();
   }

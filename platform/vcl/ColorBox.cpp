@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -88,9 +89,7 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new ColorComboWidge
   InstallControlAccessibility();
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
-  // A box that a description is creating gets its list once the description is read.
-  if (owner && owner->Loading()) populateWhenLoaded_ = true;
-  else Populate();
+  // The list is built when the box is first shown or read (see Refill).
   Connect(ComboBoxWidget(), &QComboBox::activated, [this](int index) { UserChose(index); });
 }
 
@@ -102,22 +101,22 @@ QComboBox* TColorBox::ComboBoxWidget() const { return static_cast<QComboBox*>(Wi
 
 void TColorBox::SetStyle(TColorBoxStyle style) {
   style_ = style;
-  Populate();
+  Refill();
 }
 
 void TColorBox::SetSelected(TColor color) {
   selected_ = color;
-  ShowSelected();
+  if (!stale_) ShowSelected();  // else the list shows it when it is built
 }
 
 void TColorBox::SetDefaultColorColor(TColor color) {
   defaultColorColor_ = color;
-  Populate();
+  Refill();
 }
 
 void TColorBox::SetNoneColorColor(TColor color) {
   noneColorColor_ = color;
-  Populate();
+  Refill();
 }
 
 // The height lives with the widget, which applies it when the list drops down.
@@ -125,13 +124,25 @@ int TColorBox::ItemHeight() const { return static_cast<const ColorComboWidget*>(
 
 void TColorBox::SetItemHeight(int height) { static_cast<ColorComboWidget*>(ComboBoxWidget())->itemHeight = std::max(0, height); }
 
-int TColorBox::Count() const { return ComboBoxWidget()->count(); }
+int TColorBox::Count() const {
+  FillIfStale();
+  return ComboBoxWidget()->count();
+}
 
-TColor TColorBox::Colors(int index) const { return ComboBoxWidget()->itemData(index).toUInt(); }
+TColor TColorBox::Colors(int index) const {
+  FillIfStale();
+  return ComboBoxWidget()->itemData(index).toUInt();
+}
 
-QString TColorBox::ColorNames(int index) const { return ComboBoxWidget()->itemText(index); }
+QString TColorBox::ColorNames(int index) const {
+  FillIfStale();
+  return ComboBoxWidget()->itemText(index);
+}
 
-int TColorBox::ItemIndex() const { return ComboBoxWidget()->currentIndex(); }
+int TColorBox::ItemIndex() const {
+  FillIfStale();
+  return ComboBoxWidget()->currentIndex();
+}
 
 QIcon TColorBox::Swatch(TColor color) const {
   const QSize size = ComboBoxWidget()->iconSize();
@@ -151,13 +162,40 @@ QIcon TColorBox::Swatch(TColor color) const {
   return painted[{shown, size}] = QIcon(pixmap);
 }
 
-void TColorBox::Populate() {
-  // A description sets style and colours one by one; the list is built once they are all read.
-  if (Loading()) {
-    populateWhenLoaded_ = true;
-    return;
+// A description sets style and colours one by one, and most boxes sit on pages the user may never
+// open: a change only marks the list stale, and it is built when the box is first shown (before it
+// is painted, so the first picture is the same) or when something reads the entries.
+void TColorBox::Refill() {
+  stale_ = true;
+  if (!Loading() && Widget()->isVisible()) Populate();
+}
+
+void TColorBox::EnsureListed() const { FillIfStale(); }
+
+void TColorBox::FillIfStale() const {
+  if (stale_ && !Loading()) const_cast<TColorBox*>(this)->Populate();
+}
+
+// Shown, or reached by the keyboard or the mouse before that: the entries must be there first.
+bool TColorBox::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget == Widget()) {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::KeyPress:
+      case QEvent::FocusIn:
+      case QEvent::MouseButtonPress:
+      case QEvent::Wheel:
+        FillIfStale();
+        break;
+      default:
+        break;
+    }
   }
-  populateWhenLoaded_ = false;
+  return TWinControl::WidgetEvent(widget, event);
+}
+
+void TColorBox::Populate() {
+  stale_ = false;
   QComboBox* combo = ComboBoxWidget();
   combo->clear();
   // The entries go into the list's model at once: added one by one, each is announced to the box
@@ -182,7 +220,7 @@ void TColorBox::Populate() {
 
 void TColorBox::Loaded() {
   TWinControl::Loaded();
-  if (populateWhenLoaded_) Populate();
+  if (stale_ && Widget()->isVisible()) Populate();
 }
 
 void TColorBox::ShowSelected() {

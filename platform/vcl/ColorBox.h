@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Controls.h"
 
 class QComboBox;
@@ -15,7 +16,7 @@ using TColorBoxStyle = std::uint8_t;
 inline constexpr TColorBoxStyle cbStandardColors = 1, cbExtendedColors = 2, cbSystemColors = 4, cbIncludeNone = 8,
                                 cbIncludeDefault = 16, cbCustomColor = 32, cbPrettyNames = 64;
 
-class TColorBox : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TColorBox : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TColorBox(TComponent* owner);
@@ -46,6 +47,9 @@ public:
   QString ColorNames(int index) const;
   // The entry shown, -1 for none.
   int ItemIndex() const;
+  // Builds the entries now where they wait for the box to be shown: for a reader of the widget
+  // itself, such as a screen reader asking for the colour.
+  void EnsureListed() const;
 
   // Runs when the user changes the selected colour: by choosing another entry, or a colour in
   // the dialog of the custom entry. Choices that keep the colour, and program changes, run nothing.
@@ -56,10 +60,14 @@ public:
   using TColorDialogHook = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
   static TColorDialogHook SetColorDialogHook(TColorDialogHook hook);
 
+protected:
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
+
 private:
-  bool populateWhenLoaded_ = false;
   QComboBox* ComboBoxWidget() const;
   bool HasCustomEntry() const { return style_ & cbCustomColor; }
+  void Refill();
+  void FillIfStale() const;
   void Populate();
   void Loaded() override;
   void ShowSelected();
@@ -71,4 +79,5 @@ private:
   TColor defaultColorColor_ = 0;
   TColor noneColorColor_ = 0;
   bool choosing_ = false;
+  bool stale_ = true;  // the list does not show style_ and the colours yet
 };

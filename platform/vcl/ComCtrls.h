@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Controls.h"
 
 class QTreeWidget;
@@ -13,7 +14,7 @@ class QTreeWidgetItem;
 class TTreeView;
 class TTreeNodes;
 
-class TTreeNode {
+class USERPROP_RUNTIME_EXPORT TTreeNode {
 public:
   TTreeNode(const TTreeNode&) = delete;
   TTreeNode& operator=(const TTreeNode&) = delete;
@@ -51,7 +52,7 @@ private:
 };
 
 // The nodes of one tree; they live as long as the tree (or until Clear).
-class TTreeNodes {
+class USERPROP_RUNTIME_EXPORT TTreeNodes {
 public:
   explicit TTreeNodes(TTreeView& tree) : tree_(tree) {}
   ~TTreeNodes();
@@ -82,7 +83,7 @@ using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 
-class TTreeView : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TTreeView : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TTreeView(TComponent* owner);

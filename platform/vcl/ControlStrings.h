@@ -4,10 +4,11 @@
 // reads back at once; there is no second copy to fall out of step.
 #include <QStringList>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/sysutils/StringList.h"
 #include "platform/vcl/ClassInfo.h"
 
-class TControlStrings {
+class USERPROP_RUNTIME_EXPORT TControlStrings {
 public:
   virtual ~TControlStrings() = default;
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ClassInfo.h"
 #include "platform/sysutils/Color.h"
@@ -23,11 +24,11 @@ enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient 
 using TAnchors = std::uint8_t;
 inline constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
 
-struct TSizeConstraints {
+struct USERPROP_RUNTIME_EXPORT TSizeConstraints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no constraint
 };
 
-class TControl : public TComponent {
+class USERPROP_RUNTIME_EXPORT TControl : public TComponent {
   DECLARE_CLASS_INFO()
 public:
   ~TControl() override;
@@ -174,13 +175,13 @@ private:
 };
 
 // A control that draws itself and never takes the focus (labels, lines).
-class TGraphicControl : public TControl {
+class USERPROP_RUNTIME_EXPORT TGraphicControl : public TControl {
   DECLARE_CLASS_INFO()
 protected:
   using TControl::TControl;
 };
 
-class TWinControl : public TControl {
+class USERPROP_RUNTIME_EXPORT TWinControl : public TControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TWinControl(TComponent* owner);
@@ -230,15 +231,15 @@ private:
 
 // Runs a piece of code that Qt called (an event, a signal), handing any exception to the
 // application's handler instead of letting it cross Qt's event loop.
-void RunGuarded(const std::function<void()>& action);
+USERPROP_RUNTIME_EXPORT void RunGuarded(const std::function<void()>& action);
 // The control whose widget is this one or holds it; null for widgets of no control.
-TControl* FindControl(QWidget* widget);
+USERPROP_RUNTIME_EXPORT TControl* FindControl(QWidget* widget);
 
 namespace control_detail {
 // Callable with exactly the arguments the handler takes, so that Qt passes a signal's leading
 // arguments as it does to the handler itself.
 template <class Handler>
-struct TGuarded {
+struct USERPROP_RUNTIME_EXPORT TGuarded {
   const TControl* control;
   Handler handler;
   template <class... Args>

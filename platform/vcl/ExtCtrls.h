@@ -1,11 +1,12 @@
 #pragma once
 // The layout pieces of a form: panels that hold controls, bevels that draw lines and boxes, and
 // splitters by which the user resizes the control next to them.
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Borders.h"
 #include "platform/vcl/Controls.h"
 
 // A container drawn with an optional border, an outer and an inner bevel, and a centred caption.
-class TPanel : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TPanel : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TPanel(TComponent* owner);
@@ -41,7 +42,7 @@ enum TBevelShape : std::uint8_t { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLef
 enum TBevelStyle : std::uint8_t { bsLowered, bsRaised };
 
 // A line or box drawn in the shadow and highlight colours; a lowered line looks cut into the form.
-class TBevel : public TGraphicControl {
+class USERPROP_RUNTIME_EXPORT TBevel : public TGraphicControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TBevel(TComponent* owner);
@@ -58,7 +59,7 @@ private:
 // A thin bar between two aligned controls: dragging it changes the width (the height, for top and
 // bottom alignment) of the control aligned right before it on the same side, never below MinSize
 // and within that control's constraints, and leaves at least MinSize to the rest of the parent.
-class TSplitter : public TGraphicControl {
+class USERPROP_RUNTIME_EXPORT TSplitter : public TGraphicControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TSplitter(TComponent* owner);

@@ -12,15 +12,16 @@
 #include <QString>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/ClassInfo.h"
 
-struct TFormProperty {
+struct USERPROP_RUNTIME_EXPORT TFormProperty {
   QString name;
   TFormValue value;
   int line = 0;
 };
 
-struct TFormObject {
+struct USERPROP_RUNTIME_EXPORT TFormObject {
   bool inherited = false;  // an existing component of an ancestor's description, changed here
   QString name;
   QString className;
@@ -31,4 +32,4 @@ struct TFormObject {
 
 // Raises EFormError naming `resourceName` and the line on any syntax error, and on objects nested
 // deeper than 256 levels.
-TFormObject ParseFormDescription(const QByteArray& text, const QString& resourceName);
+USERPROP_RUNTIME_EXPORT TFormObject ParseFormDescription(const QByteArray& text, const QString& resourceName);

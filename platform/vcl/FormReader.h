@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Classes.h"
 
 // Reads the form description of the root's class into it: the ancestors' descriptions first when
@@ -6,12 +7,12 @@
 // root as owner, sets properties by name, resolves references, binds the class's fields by name,
 // then runs Loaded on every component read and on the root. Any unknown class, property, field or
 // handler raises EFormError naming the resource and line.
-void ReadComponentResources(TComponent* root);
+USERPROP_RUNTIME_EXPORT void ReadComponentResources(TComponent* root);
 
 // The same for a description given as text, for a root whose class has none of its own.
-void ReadComponentFromText(TComponent* root, const QByteArray& text, const QString& resourceName);
+USERPROP_RUNTIME_EXPORT void ReadComponentFromText(TComponent* root, const QByteArray& text, const QString& resourceName);
 
 // Classes of the control layer that descriptions may name; runs once, on first reading.
-void RegisterStandardClasses();
+USERPROP_RUNTIME_EXPORT void RegisterStandardClasses();
 // Further groups (the host's controls) join with a function that registers them.
-void AddClassRegistrar(void (*registrar)());
+USERPROP_RUNTIME_EXPORT void AddClassRegistrar(void (*registrar)());

@@ -4,13 +4,14 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Keys.h"
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
 
-class TCustomForm : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TCustomForm : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TCustomForm(TComponent* owner);
@@ -76,14 +77,14 @@ private:
   QPointer<QWidget> pendingFocus_;
 };
 
-class TForm : public TCustomForm {
+class USERPROP_RUNTIME_EXPORT TForm : public TCustomForm {
   DECLARE_CLASS_INFO()
 public:
   using TCustomForm::TCustomForm;
 };
 
 // A frame: a reusable piece of a form with its own description, placed in a parent at run time.
-class TFrame : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TFrame : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TFrame(TComponent* owner);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sysutils/Color.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
                         clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
@@ -21,7 +22,7 @@ inline constexpr TColor clWindow = clSystemColor | 5, clWindowText = clSystemCol
 
 enum class TColorGroup { Standard, Extended, System, Special };
 
-struct TColorName {
+struct USERPROP_RUNTIME_EXPORT TColorName {
   TColor color;
   const char* ident;   // clBtnFace
   const char* pretty;  // «Поверхность кнопки»: the name a user reads and hears, in UTF-8
@@ -29,11 +30,11 @@ struct TColorName {
 };
 
 // Every named colour, standard first, then extended, system and the special default/none.
-const std::vector<TColorName>& ColorNames();
-std::optional<TColor> ColorFromIdent(const QString& ident);
+USERPROP_RUNTIME_EXPORT const std::vector<TColorName>& ColorNames();
+USERPROP_RUNTIME_EXPORT std::optional<TColor> ColorFromIdent(const QString& ident);
 // The name of a listed colour, readable or as an identifier; empty for any other value.
-QString ColorToPrettyName(TColor color);
+USERPROP_RUNTIME_EXPORT QString ColorToPrettyName(TColor color);
 // What the colour looks like now: system colours follow the application's palette; the default
 // colour has no look of its own and shows as `fallback`.
-QColor ColorToQColor(TColor color, const QColor& fallback = QColor());
-TColor QColorToColor(const QColor& color);
+USERPROP_RUNTIME_EXPORT QColor ColorToQColor(TColor color, const QColor& fallback = QColor());
+USERPROP_RUNTIME_EXPORT TColor QColorToColor(const QColor& color);

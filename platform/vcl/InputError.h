@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 class TWinControl;
 
-class EInputError : public Exception {
+class USERPROP_RUNTIME_EXPORT EInputError : public Exception {
 public:
   EInputError(QString message, TWinControl* control) : Exception(std::move(message)), control_(control) {}
   TWinControl* Control() const { return control_; }

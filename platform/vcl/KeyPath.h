@@ -20,6 +20,7 @@
 // HandleException once and the press reaches no control.
 #include <cstdint>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Keys.h"
 
@@ -27,7 +28,7 @@ class TCustomForm;
 class TWinControl;
 
 // What step 1 asks of an action list.
-class TBasicActionList : public TComponent {
+class USERPROP_RUNTIME_EXPORT TBasicActionList : public TComponent {
 public:
   using TComponent::TComponent;
   // Runs the action bound to the shortcut, if there is an enabled one; true when one ran.
@@ -35,14 +36,14 @@ public:
 };
 
 // Puts the key path in front of every key press of the application; the first form does it.
-void InstallKeyPath();
+USERPROP_RUNTIME_EXPORT void InstallKeyPath();
 
 inline constexpr unsigned WM_CHAR = 0x0102;
 // Drops the messages of that number waiting for the window. Here only the character of the key
 // press that the window's form is previewing can be waiting; dropping it takes the key (step 2).
-void KillMessage(TWinControl* window, unsigned message);
+USERPROP_RUNTIME_EXPORT void KillMessage(TWinControl* window, unsigned message);
 
 // The dialogs' Enter, for their FormKeyDown: Enter moves the focus to the next control that can
 // take it, Ctrl+Enter to the previous one, and the Enter reaches no control. Shift+Enter is left
 // to the control, so that it is a memo's line break. Key itself is left as it came.
-void EnterMovesFocus(TCustomForm& form, std::uint16_t Key, TShiftState Shift);
+USERPROP_RUNTIME_EXPORT void EnterMovesFocus(TCustomForm& form, std::uint16_t Key, TShiftState Shift);

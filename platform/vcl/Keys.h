@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 class TObject;
 
 using TShiftState = std::uint8_t;
@@ -22,6 +24,6 @@ using TShortCut = std::uint16_t;
 inline constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
 
 // 0 for keys that have no virtual-key code.
-std::uint16_t VirtualKeyFromQt(int qtKey);
-TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers);
-TShortCut ShortCutFromKey(std::uint16_t key, TShiftState shift);
+USERPROP_RUNTIME_EXPORT std::uint16_t VirtualKeyFromQt(int qtKey);
+USERPROP_RUNTIME_EXPORT TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers);
+USERPROP_RUNTIME_EXPORT TShortCut ShortCutFromKey(std::uint16_t key, TShiftState shift);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/Borders.h"
 #include "platform/vcl/Controls.h"
 
@@ -11,7 +12,7 @@ class QScrollBar;
 class TScrollBox;
 
 // One scroll bar of a scroll box. Range and Position are in pixels of the scrolled area.
-class TControlScrollBar {
+class USERPROP_RUNTIME_EXPORT TControlScrollBar {
 public:
   // With AutoScroll the range is the children's extent; without, the range set here.
   int Range() const;
@@ -34,7 +35,7 @@ private:
   std::optional<int> pendingPosition_;  // set while loading, before the children give the range
 };
 
-class TScrollBox : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TScrollBox : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TScrollBox(TComponent* owner);

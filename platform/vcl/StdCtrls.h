@@ -4,6 +4,7 @@
 #include <QValidator>
 #include <memory>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ControlStrings.h"
 #include "platform/vcl/Controls.h"
@@ -23,7 +24,7 @@ enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
 
 // Text that never takes the focus. With AutoSize (the default) its size follows the caption, which
 // may hold line breaks; with WordWrap the width stays and the height follows.
-class TLabel : public TGraphicControl {
+class USERPROP_RUNTIME_EXPORT TLabel : public TGraphicControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TLabel(TComponent* owner);
@@ -62,7 +63,7 @@ private:
 };
 
 // What buttons, check boxes and radio buttons share: a caption that may wrap.
-class TButtonControl : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TButtonControl : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   void SetCaption(const QString& caption) override;
@@ -81,7 +82,7 @@ private:
   bool wordWrap_ = false;
 };
 
-class TButton : public TButtonControl {
+class USERPROP_RUNTIME_EXPORT TButton : public TButtonControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TButton(TComponent* owner);
@@ -114,7 +115,7 @@ private:
 
 // OnClick runs whenever the checked state changes, by the user or by the program, except while the
 // form description is being read; setting the state it already has runs nothing.
-class TCheckBox : public TButtonControl {
+class USERPROP_RUNTIME_EXPORT TCheckBox : public TButtonControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TCheckBox(TComponent* owner);
@@ -128,7 +129,7 @@ protected:
 
 // Radio buttons with the same parent control form one group: checking one unchecks the others.
 // OnClick runs when the button becomes checked. Only the checked button of a group is a tab stop.
-class TRadioButton : public TButtonControl {
+class USERPROP_RUNTIME_EXPORT TRadioButton : public TButtonControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TRadioButton(TComponent* owner);
@@ -143,7 +144,7 @@ protected:
 
 // A one-line edit. MaxLength limits what the user types and pastes (0: no limit); a longer text set
 // by the program is kept whole. OnChange runs on every change of the text, except while loading.
-class TCustomEdit : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TCustomEdit : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   ~TCustomEdit() override;
@@ -179,7 +180,7 @@ private:
   QChar passwordChar_;
 };
 
-class TEdit : public TCustomEdit {
+class USERPROP_RUNTIME_EXPORT TEdit : public TCustomEdit {
   DECLARE_CLASS_INFO()
 public:
   explicit TEdit(TComponent* owner);
@@ -189,7 +190,7 @@ enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A multi-line edit. Lines are the memo's text split at line breaks; no word wrap unless asked.
 // Enter types a line break (WantReturns), so it reaches no default button.
-class TMemo : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TMemo : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TMemo(TComponent* owner);
@@ -225,7 +226,7 @@ enum TComboBoxStyle : std::uint8_t { csDropDown, csDropDownList };
 // A drop-down list (csDropDownList) or an edit with a drop-down list (csDropDown). ItemIndex -1 is
 // "no item"; the combo never selects an item by itself, and an index naming no item selects none.
 // OnChange runs when the user picks an item or types, not when the program changes the selection.
-class TComboBox : public TWinControl {
+class USERPROP_RUNTIME_EXPORT TComboBox : public TWinControl {
   DECLARE_CLASS_INFO()
 public:
   explicit TComboBox(TComponent* owner);

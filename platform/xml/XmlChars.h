@@ -4,9 +4,11 @@
 // before it gets into one rather than cutting the text short on the reading side.
 #include <QString>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 // UTF-16 index of the first character that XML cannot carry, or -1 when there is none.
-qsizetype FindNonXmlChar(const QString& text);
+USERPROP_RUNTIME_EXPORT qsizetype FindNonXmlChar(const QString& text);
 // Raises EDOMError naming the character and its position; `what` says whose text it is.
-void CheckXmlChars(const QString& text, const QString& what);
+USERPROP_RUNTIME_EXPORT void CheckXmlChars(const QString& text, const QString& what);
 // The XML 1.0 Name production: element and attribute names.
-bool IsXmlName(const QString& name);
+USERPROP_RUNTIME_EXPORT bool IsXmlName(const QString& name);

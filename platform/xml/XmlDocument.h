@@ -10,9 +10,10 @@
 #include <QString>
 #include <memory>
 
+#include "platform/sysutils/RuntimeExport.h"
 #include "platform/xml/XmlNode.h"
 
-class XmlDocument {
+class USERPROP_RUNTIME_EXPORT XmlDocument {
 public:
   XmlDocument();
   XmlDocument(XmlDocument&&) noexcept = default;

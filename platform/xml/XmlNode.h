@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 namespace pugi {
 struct xml_node_struct;
 }
@@ -22,7 +24,7 @@ enum class XmlNodeKind { Element, Text, CData, Comment, ProcessingInstruction };
 
 class XmlElement;
 
-class XmlNode {
+class USERPROP_RUNTIME_EXPORT XmlNode {
 public:
   XmlNodeKind Kind() const;
   bool IsElement() const { return Kind() == XmlNodeKind::Element; }
@@ -49,7 +51,7 @@ private:
   std::uint64_t generation_;
 };
 
-class XmlElement : public XmlNode {
+class USERPROP_RUNTIME_EXPORT XmlElement : public XmlNode {
 public:
   QString TagName() const;
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sysutils/RuntimeExport.h"
+
 namespace xml_detail {
 
-struct DocumentState {
+struct USERPROP_RUNTIME_EXPORT DocumentState {
   pugi::xml_document doc;
   // pugixml has no free-standing nodes, so a created node waits here, inside the same tree, until it
   // is appended somewhere; the writer and the root look-up step over it.
@@ -25,13 +27,13 @@ struct DocumentState {
 };
 
 // Validated conversions into the tree; `what` names the value in the error.
-std::string TextToUtf8(const QString& text, const QString& what);
-std::string NameToUtf8(const QString& name, const QString& what);
+USERPROP_RUNTIME_EXPORT std::string TextToUtf8(const QString& text, const QString& what);
+USERPROP_RUNTIME_EXPORT std::string NameToUtf8(const QString& name, const QString& what);
 // Text out of the tree exactly as it is held, a leading U+FEFF included.
-QString FromUtf8(std::string_view text);
+USERPROP_RUNTIME_EXPORT QString FromUtf8(std::string_view text);
 
 // The node and its subtree as XML text, appended to out. Iterative, so nesting depth is no limit.
-void WriteNode(pugi::xml_node node, std::string& out);
+USERPROP_RUNTIME_EXPORT void WriteNode(pugi::xml_node node, std::string& out);
 
 // Pre-order walk over the descendants of root (root itself excluded), without recursion.
 template <class Visit>

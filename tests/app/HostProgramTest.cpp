@@ -339,14 +339,18 @@ TEST(HostProgram, AFailedOpeningIsSaidInRussianNamingTheFileAndChangesNothing) {
       ASSERT_TRUE(QDir().mkpath(folder));
       WriteBytes(ini, c.clientIni);
     }
-    if (c.readOnlyFolder) ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (c.readOnlyFolder) {
+      ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
     const QString png = root.filePath(QStringLiteral("x.png"));
     const HostRun run = Host({QStringLiteral("--data-dir"), folder, QStringLiteral("--screenshot"), png}, home);
     if (c.readOnlyFolder) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(QFile::exists(png));
-    if (!c.clientIni.isNull()) EXPECT_EQ(ReadBytes(ini), c.clientIni);
+    if (!c.clientIni.isNull()) {
+      EXPECT_EQ(ReadBytes(ini), c.clientIni);
+    }
     // The host's own line; Qt may warn on lines of its own before it.
     QString message;
     for (const QString& line : run.err.split(u'\n'))

@@ -213,7 +213,9 @@ protected:
     ASSERT_TRUE(MakePrivateFolder(dataFolder));
     WriteBytes(clientIniFile, kClientIni);
     const QString clientIni = dataFolder + QStringLiteral("/client.ini");
-    if (clientIniFile != clientIni) ASSERT_TRUE(QFile::link(clientIniFile, clientIni));
+    if (clientIniFile != clientIni) {
+      ASSERT_TRUE(QFile::link(clientIniFile, clientIni));
+    }
 
     {
       const DataFolder folder(dataFolder);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleRegistration.h"
+#include "dialog/UserPropPages.h"
 #include "host/server/embedded/EmbeddedServer.h"
 #include "host/session/Session.h"
 #include "host/ui/ClientObject.h"
@@ -36,6 +37,12 @@ TStdCustomForm* FormOf(const TComPtr<IClientObject>& object) {
   return client ? client->Form() : nullptr;
 }
 
+QStringList CaptionsOf(std::span<const TUserPropPageEntry> pages) {
+  QStringList captions;
+  for (const TUserPropPageEntry& page : pages) captions << QString::fromUtf8(page.caption);
+  return captions;
+}
+
 QStringList NodeCaptions(TStdCustomForm* form) {
   QStringList captions;
   for (QTreeWidget* tree : form->Widget()->findChildren<QTreeWidget*>())
@@ -59,12 +66,7 @@ TEST(Module, RegisteredModuleServesTheExtendedDialog) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_Pelk2UserProp"));
   EXPECT_EQ(form->Caption(), QStringLiteral("Параметры пользователя"));
-  const QStringList captions = NodeCaptions(form);
-  ASSERT_GE(captions.size(), 6);
-  EXPECT_EQ(captions.mid(0, 6), QStringList({QStringLiteral("Интерфейс"), QStringLiteral("Документы - обработка"),
-                                             QStringLiteral("Документы - просмотр"), QStringLiteral("Системные окна"),
-                                             QStringLiteral("Обновление клиентской части"),
-                                             QStringLiteral("Система сообщений между пользователями")}));
+  EXPECT_EQ(NodeCaptions(form), CaptionsOf(ExtendedEditionPages()));
   OleCheck(object->Show());
   EXPECT_TRUE(form->Showing());
   OleCheck(object->Close());
@@ -78,7 +80,7 @@ TEST(Module, WithoutTheExtendedUnitTheClassServesTheBaseDialog) {
   TStdCustomForm* form = FormOf(object);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_UserProp"));
-  EXPECT_EQ(NodeCaptions(form).size(), 6);
+  EXPECT_EQ(NodeCaptions(form), CaptionsOf(BaseEditionPages()));
 }
 
 TEST(Module, TwoCreationsGiveTwoIndependentDialogs) {

@@ -13,6 +13,7 @@ QString DialogChannel::ExecXML(const QString& request) {
   if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"%1\"/>").arg(accessMode);
   if (action == u"load") return loadAnswer;
   if (action == u"list") return listAnswer;
+  if (action == u"save") return saveAnswer;
   return QStringLiteral("<RESULT/>");
 }
 

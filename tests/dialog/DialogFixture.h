@@ -13,13 +13,14 @@
 #include "tests/support/ConfigFolder.h"
 
 // Answers the access-mode request with `accessMode`, a load with `loadAnswer`, a reference's
-// records with `listAnswer`, a save with an empty result; `failOn` names an action ("load",
+// records with `listAnswer`, a save with `saveAnswer`; `failOn` names an action ("load",
 // "save") that raises instead.
 class DialogChannel : public IServerChannel {
 public:
   int accessMode = 0;
   QString loadAnswer = QStringLiteral("<RESULT/>");
   QString listAnswer = QStringLiteral("<RESULT/>");
+  QString saveAnswer = QStringLiteral("<RESULT/>");
   QString failOn;
   QStringList requests;
   QString ExecXML(const QString& request) override;

@@ -1,10 +1,11 @@
-// The extended dialog with its real sixteen pages.
+// The extended dialog with its real pages.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "dialog/UserPropPages.h"
 #include "host/stores/ClientParams.h"
 #include "host/stores/Pelk2ClientParams.h"
 #include "host/ui/ClientTreeView.h"
@@ -12,37 +13,31 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ScrollBox.h"
 
-TEST(ExtendedDialog, SixteenPagesInTreeOrderWithTheFormatsUnderTheirGroup) {
+// The group whose entries follow it as its children: the format pages'.
+int FormatGroup() {
+  const auto pages = ExtendedEditionPages();
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (pages[i].parent >= 0) return pages[i].parent;
+  return -1;
+}
+
+TEST(ExtendedDialog, ThePagesOfItsListInTreeOrderWithTheFormatsUnderTheirGroup) {
   DialogEnvironment env;
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
-  const std::pair<const char*, const char*> expected[] = {
-      {"Интерфейс", "Tfr_UserIntf"},
-      {"Документы - обработка", "Tfr_Pelk2DocProp"},
-      {"Документы - просмотр", "Tfr_DocView"},
-      {"Системные окна", "Tfr_SystemWindow"},
-      {"Обновление клиентской части", "Tfr_ClientUpdate"},
-      {"Система сообщений между пользователями", "Tfr_MailParams"},
-      {"Exchange", "Tfr_ExchangeProp"},
-      {"Просмотр бюджета", "Tfr_Pelk2BudgetProp"},
-      {"Привлечение/Размещение средств", "TLoanDocFrame"},
-      {"Обмен с СЭДО", "Tfr_OuterDocProp"},
-      {"Обмен в форматах ФК", "Tfr_FKTransferProp"},
-      {"ZR", "Tfr_FKTransferPropZR"},
-      {"ZS", "Tfr_FKTransferPropZS"},
-      {"ZN", "Tfr_FKTransferPropZN"},
-      {"ZV", "Tfr_FKTransferPropZV"},
-      {"PP", "Tfr_FKTransferPropPP"},
-  };
+  const auto pages = ExtendedEditionPages();
   TTreeNodes& nodes = dialog->PageTree()->Items();
-  ASSERT_EQ(dialog->PageCount(), 16);
-  ASSERT_EQ(nodes.Count(), 16);
-  TTreeNode* group = nodes.Item(10);
-  for (int i = 0; i < 16; ++i) {
-    const auto [caption, className] = expected[i];
-    EXPECT_EQ(nodes.Item(i)->Text(), QString::fromUtf8(caption));
-    EXPECT_EQ(dialog->Pages(i)->ClassName(), QString::fromLatin1(className));
-    EXPECT_EQ(nodes.Item(i)->Parent(), i > 10 ? group : nullptr) << caption;
+  ASSERT_EQ(dialog->PageCount(), static_cast<int>(pages.size()));
+  ASSERT_EQ(nodes.Count(), static_cast<int>(pages.size()));
+  for (int i = 0; i < dialog->PageCount(); ++i) {
+    const TUserPropPageEntry& page = pages[static_cast<std::size_t>(i)];
+    EXPECT_EQ(nodes.Item(i)->Text(), QString::fromUtf8(page.caption));
+    EXPECT_EQ(dialog->Pages(i)->ClassName(), QString::fromLatin1(page.className));
+    EXPECT_EQ(nodes.Item(i)->Parent(), page.parent < 0 ? nullptr : nodes.Item(page.parent)) << page.caption;
   }
+  // The base edition's pages come first, its document page replaced by the extended one.
+  const auto base = BaseEditionPages();
+  for (std::size_t i = 0; i < base.size(); ++i) EXPECT_STREQ(pages[i].caption, base[i].caption);
+  EXPECT_STREQ(pages[1].className, "Tfr_Pelk2DocProp");
 }
 
 TEST(ExtendedDialog, SelectingShowsThePageAtTheNodesPositionAlsoWithTheGroupCollapsed) {
@@ -50,8 +45,9 @@ TEST(ExtendedDialog, SelectingShowsThePageAtTheNodesPositionAlsoWithTheGroupColl
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   dialog->Show();
   TTreeNodes& nodes = dialog->PageTree()->Items();
-  nodes.Item(10)->Collapse(true);
-  for (int i : {15, 10, 0, 11}) {
+  const int group = FormatGroup();
+  nodes.Item(group)->Collapse(true);
+  for (int i : {dialog->PageCount() - 1, group, 0, group + 1}) {
     dialog->PageTree()->SetSelected(nodes.Item(i));
     for (int page = 0; page < dialog->PageCount(); ++page) EXPECT_EQ(dialog->Pages(page)->Visible(), page == i) << i << " " << page;
   }

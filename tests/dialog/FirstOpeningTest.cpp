@@ -141,8 +141,12 @@ TEST(FirstOpening, RaisesTheHeightForThePageAreaAsFarAsTheScreenAllows) {
     EXPECT_LE(area, areaMin) << at;  // no higher than the tallest page needs
     // As tall as the page area needs or the screen allows, whichever is less, frame and all.
     EXPECT_TRUE(available.contains(dialog->Widget()->frameGeometry())) << at;
-    if (!c.areaWhole) EXPECT_GE(dialog->Widget()->frameGeometry().height(), available.height() - 30) << at;
-    if (available.height() > designHeight + 60) EXPECT_GT(dialog->ClientHeight(), designHeight) << at;
+    if (!c.areaWhole) {
+      EXPECT_GE(dialog->Widget()->frameGeometry().height(), available.height() - 30) << at;
+    }
+    if (available.height() > designHeight + 60) {
+      EXPECT_GT(dialog->ClientHeight(), designHeight) << at;
+    }
 
     // The interface page (523 high) shows whole wherever the area has that height.
     Select(*dialog, 0);

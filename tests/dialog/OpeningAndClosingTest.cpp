@@ -18,9 +18,9 @@ TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {
   dialog->Show();
   const QStringList expected = {
       QStringLiteral("P1.LoadProps"),        QStringLiteral("P2.LoadProps"),
+      // each page is asked for its names once, then handed its values
       QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P2.GetUserPropNames"),
-      QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P1.SetUserProps"),
-      QStringLiteral("P2.GetUserPropNames"), QStringLiteral("P2.SetUserProps"),
+      QStringLiteral("P1.SetUserProps"),     QStringLiteral("P2.SetUserProps"),
       QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
       // selecting the first node once the opening is complete
       QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
@@ -38,7 +38,7 @@ TEST(OpeningSequence, AnExceptionStopsTheLaterStepsAndLeavesNoWindowOpen) {
   const Case cases[] = {
       {"LoadProps", "", {QStringLiteral("P1.LoadProps"), QStringLiteral("P2.LoadProps")}},
       {"", "load", {QStringLiteral("P3.GetUserPropNames")}},
-      {"SetUserProps", "", {QStringLiteral("P2.GetUserPropNames"), QStringLiteral("P2.SetUserProps")}},
+      {"SetUserProps", "", {QStringLiteral("P1.SetUserProps"), QStringLiteral("P2.SetUserProps")}},
   };
   for (const Case& c : cases) {
     DialogEnvironment env;

@@ -77,10 +77,10 @@ TEST(PageDefaults, EveryPageComesBackAsAtANewUsersFirstOpening) {
     d.Select(i);
     if (d.Button().Enabled()) d.ClickDefaults();
   }
-  EXPECT_TRUE(ClientIniValues(d.env.stores) == ClientIniValues(TClientStores{})) << "nothing stored before OK";
+  EXPECT_TRUE(ClientIniValues(d.env.stores) == ClientIniValues(TClientStores())) << "nothing stored before OK";
   d.Ok();
   EXPECT_FALSE(d.dialog->Showing());
-  EXPECT_TRUE(ClientIniValues(d.env.stores) == ClientIniValues(TClientStores{}));
+  EXPECT_TRUE(ClientIniValues(d.env.stores) == ClientIniValues(TClientStores()));
   EXPECT_EQ(d.SaveRequest(), firstOpening);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "DialogFixture.h"
+#include "dialog/UserPropPages.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/LineGroupBox.h"
 #include "platform/vcl/StdCtrls.h"
@@ -114,7 +115,7 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
   dialog->Show();
   const std::map<QString, PageTable> expected = Expected();
   TTreeNodes& nodes = dialog->PageTree()->Items();
-  ASSERT_EQ(dialog->PageCount(), 16);
+  ASSERT_EQ(dialog->PageCount(), static_cast<int>(ExtendedEditionPages().size()));
   for (int i = 0; i < dialog->PageCount(); ++i) {
     const QString caption = nodes.Item(i)->Text();
     SCOPED_TRACE(caption.toStdString());
@@ -137,10 +138,14 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
       ++listed;
       const QString name = QString::fromUtf8(heard->second.name);
       EXPECT_EQ(NameOf(widget), name);
-      if (heard->second.value) EXPECT_EQ(Accessible(widget)->text(QAccessible::Value), QString::fromUtf8(heard->second.value));
+      if (heard->second.value) {
+        EXPECT_EQ(Accessible(widget)->text(QAccessible::Value), QString::fromUtf8(heard->second.value));
+      }
       // A lookup edit is an edit and a button to a screen reader; both speak for the control.
       for (QWidget* part : widget->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractButton*>(part)) EXPECT_EQ(NameOf(part), name);
+        if (qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractButton*>(part)) {
+          EXPECT_EQ(NameOf(part), name);
+        }
     }
     EXPECT_EQ(listed, page->second.size()) << "a control of the table is missing from the page";
     for (TLineGroupBox* group : groups) {

@@ -105,6 +105,18 @@ TEST(UserPropLoad, TheTenthPageHoldsTheValuesOfTheNineBefore) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(dialog->Page(i)->received.Count(), i + 1);
 }
 
+TEST(UserPropLoad, EachPageIsAskedForItsNamesOncePerOpening) {
+  DialogEnvironment env;
+  NextPageScripts() = {Page("P1", {QStringLiteral("a")}), Page("P2"), Page("P3", {QStringLiteral("b")})};
+  env.channel.loadAnswer = Answer({{"a", "1"}, {"b", "2"}});
+  auto dialog = CreateDialog<TTestDialog>();
+  dialog->Show();
+  EXPECT_EQ(NextCallLog().Count(QStringLiteral("GetUserPropNames")), 3);
+  EXPECT_EQ(dialog->Page(1)->received.Value(QStringLiteral("a")), QStringLiteral("1"));
+  EXPECT_EQ(dialog->Page(1)->received.Count(), 1);
+  EXPECT_EQ(dialog->Page(2)->received.Count(), 2);
+}
+
 TEST(UserPropLoad, BadAnswersRaiseAndStopTheOpening) {
   for (const char* answer : {"not xml at all", "<RESULT><SYSPARAM NAME=\"a\">1</SYSPARAM>text</RESULT>",
                              "<RESULT><!-- note --><SYSPARAM NAME=\"a\">1</SYSPARAM></RESULT>", "<RESULT><SYSPARAM NAME=\"a\">1</RESULT>"}) {
@@ -188,6 +200,35 @@ TEST(UserPropSave, AValueTheServerCannotTakeFailsBeforeAnythingIsSent) {
                   errors[0].contains(QString::number(kMaxUserPropertyValueBytes)))
           << errors[0].toStdString();
     }
+  }
+}
+
+// An answer that is not a result, or counts other than what was sent, is a save that did not
+// happen: OK raises, the dialog stays open and nothing is refreshed. One that does not count is taken.
+TEST(UserPropSave, AnAnswerThatSaysNotSavedKeepsTheDialogOpen) {
+  const std::pair<const char*, bool> answers[] = {
+      {"<RESULT/>", true},
+      {"<RESULT ref_name=\"SYSPARAM\" action=\"save\" COUNT=\"2\"/>", true},
+      {"<RESULT COUNT=\"1\"/>", false},
+      {"<RESULT COUNT=\"0\"/>", false},
+      {"<RESULT COUNT=\"\"/>", false},
+      {"<ERROR>disk full</ERROR>", false},
+      {"not xml", false},
+  };
+  for (const auto& [answer, saved] : answers) {
+    DialogEnvironment env;
+    env.channel.saveAnswer = QString::fromUtf8(answer);
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("a=1"), QStringLiteral("b=2")})};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    QStringList errors;
+    const TExceptionHandler previous =
+        SetApplicationExceptionHandler([&errors](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+    SetApplicationExceptionHandler(previous);
+    EXPECT_EQ(errors.isEmpty(), saved) << answer << ": " << errors.join(u'|').toStdString();
+    EXPECT_EQ(dialog->Showing(), !saved) << answer;
+    EXPECT_EQ(env.session.SysDM().RefreshCount(), saved ? 1 : 0) << answer;
   }
 }
 

@@ -2,7 +2,8 @@
 // The wait cursor over the whole application while the user waits for the server, put back when
 // the scope ends, also when an exception passes. Outside the GUI thread of a GUI application it
 // does nothing.
-class TBusyCursor {
+#include "platform/sysutils/RuntimeExport.h"
+class USERPROP_RUNTIME_EXPORT TBusyCursor {
 public:
   TBusyCursor();
   ~TBusyCursor();

@@ -157,7 +157,7 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
       select.Bind(1, userId).Bind(2, name);
       if (!select.Step()) continue;
       const QString stored = select.Text(0);
-      found.push_back({stored, PropertyValue(select, stored)});
+      found.push_back({.name = stored, .value = PropertyValue(select, stored)});
     }
   }
   snapshot.Commit();

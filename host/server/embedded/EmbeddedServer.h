@@ -18,20 +18,21 @@
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerChannel.h"
+#include "platform/sysutils/RuntimeExport.h"
 
-struct UserCertRecord {
+struct USERPROP_RUNTIME_EXPORT UserCertRecord {
   QString serialNumber;
   QString subject;
   QString issuer;
   QString validTo;  // as the certificate gives it, e.g. 2027-03-31
 };
 
-struct MessageSiteRecord {
+struct USERPROP_RUNTIME_EXPORT MessageSiteRecord {
   QString name;
   QString url;
 };
 
-class EmbeddedServer : public IServerChannel {
+class USERPROP_RUNTIME_EXPORT EmbeddedServer : public IServerChannel {
 public:
   EmbeddedServer(const QString& dataFolder, std::int64_t sessionUserId);
   ~EmbeddedServer() override;

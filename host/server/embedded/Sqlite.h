@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "host/server/embedded/BusyCursor.h"
+#include "platform/sysutils/RuntimeExport.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // A column as the schema declares it; names and types compare ignoring letter case.
-struct SqliteColumn {
+struct USERPROP_RUNTIME_EXPORT SqliteColumn {
   QString name;
   QString type;
   bool notNull = false;
@@ -26,7 +27,7 @@ struct SqliteColumn {
   QString Description() const;  // as a column definition reads
 };
 
-class SqliteDatabase {
+class USERPROP_RUNTIME_EXPORT SqliteDatabase {
 public:
   // Opens the file, creating it when missing, readable and writable by its owner only: it holds
   // what users typed, passwords included. A folder or file that cannot be written is refused at
@@ -68,7 +69,7 @@ private:
   std::optional<TBusyCursor> waitCursor_;
 };
 
-class SqliteStatement {
+class USERPROP_RUNTIME_EXPORT SqliteStatement {
 public:
   SqliteStatement(SqliteDatabase& db, const char* sql);
   ~SqliteStatement();
@@ -99,7 +100,7 @@ private:
   sqlite3_stmt* statement_ = nullptr;
 };
 
-class SqliteTransaction {
+class USERPROP_RUNTIME_EXPORT SqliteTransaction {
 public:
   enum class Kind {
     Read,   // one consistent snapshot for several reads

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "host/server/ServerProtocol.h"
+#include "host/server/postgres/PostgresExport.h"
 #include "platform/sysutils/Exception.h"
 
 struct pg_conn;
 struct pg_result;
 
-class EPostgresError : public EServerError {
+class USERPROP_POSTGRES_EXPORT EPostgresError : public EServerError {
 public:
   EPostgresError(const QString& message, QString sqlState) : EServerError(message), sqlState_(std::move(sqlState)) {}
   // The server's five-character condition code ("42501": not allowed); empty when none came back.
@@ -25,7 +26,7 @@ private:
 
 using PostgresRows = std::vector<QStringList>;  // a NULL reads as a null QString
 
-class PostgresConnection {
+class USERPROP_POSTGRES_EXPORT PostgresConnection {
 public:
   // conninfo: a libpq connection string or URI; libpq's environment, password file and service
   // files fill in what it leaves out. The connection is UTF-8 and waits at most a few seconds for an
@@ -67,7 +68,7 @@ private:
   long long roundTrips_ = 0;
 };
 
-class PostgresTransaction {
+class USERPROP_POSTGRES_EXPORT PostgresTransaction {
 public:
   explicit PostgresTransaction(PostgresConnection& connection);
   // Rolls back unless committed; a connection that is gone has rolled back already.

@@ -4,14 +4,16 @@
 // administrator can still search for it.
 #include <QString>
 
+#include "host/server/postgres/PostgresExport.h"
+
 struct pg_conn;
 
 // libpq's text (several lines, indented with tabs) as one line.
-QString LibpqDetail(const QString& text);
+USERPROP_POSTGRES_EXPORT QString LibpqDetail(const QString& text);
 
 // A connection that could not be opened: no such database, no password (~/.pgpass), the login
 // refused, no answer in time, or the server not reached at all. where: the server, as Where() says.
-QString ConnectionFailure(const pg_conn* connection, const QString& where);
+USERPROP_POSTGRES_EXPORT QString ConnectionFailure(const pg_conn* connection, const QString& where);
 
 // A statement that failed with the server's SQLSTATE and libpq's text.
-QString StatementFailure(const QString& where, const QString& sqlState, const QString& detail);
+USERPROP_POSTGRES_EXPORT QString StatementFailure(const QString& where, const QString& sqlState, const QString& detail);

@@ -14,6 +14,8 @@
 // database's own locale.
 #include <QString>
 
+#include "host/server/postgres/PostgresExport.h"
+
 class PostgresConnection;
 
 // The kind of schema this program installs and speaks to; recorded in USERPROP_SCHEMA. A schema
@@ -24,7 +26,7 @@ inline constexpr int kPostgresSchemaVersion = 2;
 // one transaction, run by the database's owner; running it again changes nothing. Raises
 // EServerError (nothing changed then) when the database is not UTF-8, the connected role is not
 // the owner or may not create the role, or the schema is of a later kind than this program's.
-void InstallPostgresSchema(PostgresConnection& connection);
+USERPROP_POSTGRES_EXPORT void InstallPostgresSchema(PostgresConnection& connection);
 
 // Text that compares two names ignoring letter case; every statement that matches a name uses it on
 // both sides, so that the unique indexes serve the look-ups.

@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "host/server/ServerChannel.h"
+#include "host/server/postgres/PostgresExport.h"
 
-class PostgresServer : public IServerChannel {
+class USERPROP_POSTGRES_EXPORT PostgresServer : public IServerChannel {
 public:
   // Connects (see PostgresConnection.h) and finds the session's user; raises EServerError naming
   // the server when it cannot be reached, the schema is missing or the login has no SYSUSER row.

@@ -1,5 +1,6 @@
 // The one symbol the runtime looks up when a session opens a shared server (SharedServer.h).
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresExport.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "host/server/postgres/PostgresServer.h"
 #include "host/server/SharedServer.h"
@@ -22,4 +23,4 @@ const TSharedServerEntry kEntry{&Open, &InstallSchema};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const TSharedServerEntry* UserPropSharedServerEntry() { return &kEntry; }
+extern "C" USERPROP_POSTGRES_EXPORT const TSharedServerEntry* UserPropSharedServerEntry() { return &kEntry; }

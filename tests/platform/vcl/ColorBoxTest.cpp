@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ColorBox.h"
 #include "platform/vcl/Forms.h"
@@ -193,5 +194,36 @@ TEST(ColorBox, DroppedDownEntriesTakeTheItemHeight) {
     window.ComboBoxWidget()->showPopup();
     EXPECT_EQ(window.ComboBoxWidget()->view()->sizeHintForRow(0), height);
     window.ComboBoxWidget()->hidePopup();
+  }
+}
+
+// A box set up out of sight (on a page not shown yet) shows, the moment it appears, exactly what a
+// box set up in sight shows: the entries, the one shown and what a screen reader hears of it.
+TEST(ColorBox, SetUpOutOfSightItShowsTheSameOnceShown) {
+  const TColor colors[] = {0x000000FF, 0xFF00000F, 0x00F0CAA6, clDefault, 0x12345678};
+  for (const TColor color : colors) {
+    ColorWindow inSight;
+    inSight.box->SetSelected(color);
+
+    TOwned<TForm> form{new TForm(nullptr)};
+    auto* box = new TColorBox(form.get());
+    box->SetParent(form.get());
+    box->SetStyle(kPageStyle);
+    box->SetDefaultColorColor(0x00FF0000);
+    box->SetSelected(color);
+    inSight.box->SetDefaultColorColor(0x00FF0000);
+    EXPECT_EQ(box->Selected(), color);
+    form->Show();
+
+    const auto* shown = static_cast<QComboBox*>(box->Widget());
+    const QComboBox* reference = inSight.ComboBoxWidget();
+    ASSERT_EQ(shown->count(), reference->count()) << std::hex << color;
+    EXPECT_EQ(shown->currentIndex(), reference->currentIndex()) << std::hex << color;
+    EXPECT_EQ(shown->currentText(), reference->currentText()) << std::hex << color;
+    for (const int role : {int(Qt::UserRole), int(kAccessibleValueRole)})
+      EXPECT_EQ(shown->itemData(shown->currentIndex(), role), reference->itemData(reference->currentIndex(), role))
+          << std::hex << color << " role " << role;
+    EXPECT_EQ(SwatchCentre(shown, shown->currentIndex()), SwatchCentre(reference, reference->currentIndex()));
+    EXPECT_EQ(box->Selected(), color);
   }
 }

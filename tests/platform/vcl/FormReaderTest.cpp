@@ -98,7 +98,9 @@ TEST(FormReader, ErrorsNameTheResourceAndLine) {
   for (auto [text, expected] : cases) {
     const QString message = ErrorOf(text);
     EXPECT_TRUE(message.contains(QString::fromUtf8(expected))) << text << " -> " << message.toStdString();
-    if (!QString::fromUtf8(expected).startsWith(u"для поля")) EXPECT_TRUE(message.startsWith(u"Описание формы TPROBE")) << message.toStdString();
+    if (!QString::fromUtf8(expected).startsWith(u"для поля")) {
+      EXPECT_TRUE(message.startsWith(u"Описание формы TPROBE")) << message.toStdString();
+    }
   }
 }
 

@@ -265,7 +265,7 @@ TEST(XmlLifetime, MovedAwayDocumentRaises) {
   XmlDocument doc = Loaded(QStringLiteral("<R/>"));
   XmlElement root = doc.DocumentElement();
   XmlDocument taken = std::move(doc);
-  EXPECT_THROW(doc.XML(), EDOMError);  // NOLINT(bugprone-use-after-move): the point of the test
+  EXPECT_THROW(doc.XML(), EDOMError);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the point of the test
   EXPECT_EQ(root.TagName(), QStringLiteral("R"));
   EXPECT_EQ(taken.XML(), QStringLiteral("<R/>"));
 }

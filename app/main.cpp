@@ -1,9 +1,12 @@
 // userprop-host: the host client application that registers, loads and shows the settings module.
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
+#include <optional>
 
 #include "app/BuildInfo.h"
+#include "app/ConnectingWindow.h"
 #include "app/DataFolder.h"
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
@@ -72,6 +75,12 @@ bool NoDisplayForTheDialog() {
 int Run(const HostOptions& options) {
   const DataFolder folder(options.dataDir);
   folder.UseRegistry();
+  // Connecting and loading may take a while with a distant server; a picture never shows this.
+  std::optional<TConnectingWindow> connecting;
+  if (options.action == HostOptions::Action::ShowDialog && OnScreen()) {
+    connecting.emplace(options.server.isEmpty() ? QDir(folder.Path()).filePath(QStringLiteral("server.db"))
+                                                : SharedServerName(options.server));
+  }
   HostSession session(folder, options.server.isEmpty() ? SessionServer::Embedded(options.userId)
                                                       : SessionServer::Shared(options.server));
   EnsureModuleRegistered();

@@ -95,7 +95,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
   for (int server : {kEmbedded, kPostgres})
     for (int pages : {10, 100, 1000})
       for (int keys : {1, 10}) b->Args({pages, keys, server});
-  b->Unit(benchmark::kMillisecond);
+  // Wall time: a server's work is done in its own process, which the CPU time of this one misses.
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(Load)->Apply(Sizes);

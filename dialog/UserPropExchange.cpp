@@ -2,6 +2,7 @@
 // opens, one save request on OK.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
+#include "host/server/embedded/BusyCursor.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
@@ -49,6 +51,12 @@ public:
   void Fill(TStringValueList& values, int page) const {
     for (const Entry& entry : entries_)
       if (entry.firstPage <= page) values.SetValue(entry.name, entry.value);
+  }
+
+  // Every element some page asked for, as what the session loaded.
+  void Remember(TUserPropBaseline& baseline) const {
+    for (const Entry& entry : entries_)
+      if (entry.firstPage != kNotAsked) baseline.SetLoaded(entry.name, entry.value);
   }
 
 private:
@@ -94,6 +102,17 @@ void CheckUserPropertyValueSize(const QString& name, const QString& value) {
 }  // namespace
 
 void Tfrm_UserProp::LoadUserPropsFromServer() {
+  userPropBaseline_ = {};
+  // What every page shows once the load is through is what OK compares with to tell a change.
+  const auto rememberShown = [this] {
+    TStringValueList shown;
+    int pageIndex = 0;
+    for (auto& page : *fr_List) {
+      shown.Clear();
+      page->GetUserProps(shown);
+      userPropBaseline_.SetShown(pageIndex++, shown);
+    }
+  };
   // Each page is asked for its names once; where its names end in the list they share tells which
   // of the answer's values it is handed. Names are not cleared between pages: page i sees the values
   // of pages 1..i.
@@ -104,7 +123,10 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
     page->GetUserPropNames(names);
     pageEnds.push_back(names.Count());
   }
-  if (names.Count() == 0) return;
+  if (names.Count() == 0) {
+    rememberShown();
+    return;
+  }
 
   XmlDocument request = NewRequest(kSysParam, kLoad);
   XmlElement root = request.DocumentElement();
@@ -126,13 +148,24 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
     entries.Fill(values, page);
     (*fr_List)[pageIndex]->SetUserProps(values);
   }
+  entries.Remember(userPropBaseline_);
+  rememberShown();
 }
 
 void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
 
 void Tfrm_UserProp::SendUserPropsSaveRequest(const TUserPropsSaveRequest& request) {
   if (request.count == 0) return;
-  CheckSaved(ParseResult(ExecXML(request.text)), request.count);
+  {
+    // A distant or busy server keeps OK waiting; the cursor says so.
+    const TBusyCursor busy;
+    CheckSaved(ParseResult(ExecXML(request.text)), request.count);
+  }
+  // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
+  // stored.
+  for (std::size_t page = 0; page < userPropsSent_.size(); ++page)
+    userPropBaseline_.Saved(static_cast<int>(page), userPropsSent_[page]);
+  userPropsSent_.clear();
   SysDM().RefreshDataset();
 }
 
@@ -141,24 +174,28 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
   XmlElement root = request.DocumentElement();
   const QString userId = IntToStr(SysDM().CurrentUserId());
   int count = 0;
-  {
-    TStringValueList values;
-    for (auto& page : *fr_List) {
-      values.Clear();
-      page->GetUserProps(values);
-      for (int i = 0; i < values.Count(); ++i) {
-        // By name, as a page's list reads: a name given twice sends its first value twice.
-        const QString name = values.Names(i);
-        CheckUserPropertyValueSize(name, values.Value(name));
-        XmlElement element = request.CreateElement(kSysParam);
-        element.SetAttribute(kName, name);
-        element.SetAttribute(kSysUserId, userId);
-        PutTextCDATA(element, kParamValue, values.Value(name));
-        root.AppendChild(element);
-        ++count;
-      }
+  std::vector<TStringValueList> given;
+  given.reserve(fr_List->size());
+  for (auto& page : *fr_List) {
+    const int pageIndex = static_cast<int>(given.size());
+    TStringValueList& values = given.emplace_back();
+    page->GetUserProps(values);
+    for (int i = 0; i < values.Count(); ++i) {
+      // By name, as a page's list reads: a name given twice sends its first value twice.
+      const QString name = values.Names(i);
+      const QString value = values.Value(name);
+      CheckUserPropertyValueSize(name, value);
+      XmlElement element = request.CreateElement(kSysParam);
+      element.SetAttribute(kName, name);
+      element.SetAttribute(kSysUserId, userId);
+      element.SetAttribute(kChanged, userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
+      PutTextCDATA(element, kParamValue, value);
+      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name)) PutTextCDATA(element, kLoadedValue, *loaded);
+      root.AppendChild(element);
+      ++count;
     }
   }
   if (count == 0) return {};
+  userPropsSent_ = std::move(given);
   return {request.XML(), count};
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialog/UserPropBaseline.h"
 #include "dialog/UserPropWindow.h"
 #include "host/server/RefAccessMode.h"
 #include "host/ui/StdForms.h"
@@ -37,7 +38,8 @@ public:
   void SaveAllPages();
 
   // The exchange of user properties with the server, in its own file (UserPropExchange.cpp): one
-  // load request for the names of all pages as the dialog opens, one save request on OK.
+  // load request for the names of all pages as the dialog opens, one save request on OK that says
+  // per key what the opening loaded and whether the user changed it.
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
   // The save request of every page's properties, built before anything is saved; empty when no page
@@ -117,4 +119,6 @@ private:
   using TPageList = std::vector<TOwned<TStdUserPropFrame>>;
   TRefAccessMode FAccessMode = 0;
   std::unique_ptr<TPageList> fr_List;
+  TUserPropBaseline userPropBaseline_;
+  std::vector<TStringValueList> userPropsSent_;  // each page's values in the save request last built
 };

@@ -13,13 +13,18 @@
 //     exactly as stored; a stored value that is not UTF-8, or holds a character XML cannot carry,
 //     fails the request with a message naming its key and the user.
 //   save user properties  <REFERENCE ref_name="SYSPARAM" action="save">
-//                           <SYSPARAM NAME="key"
-//                           SYSUSER_ID="7"><PARAM_VALUE>value</PARAM_VALUE></SYSPARAM>...
+//                           <SYSPARAM NAME="key" SYSUSER_ID="7" CHANGED="0"><PARAM_VALUE>value</PARAM_VALUE>
+//                           <LOADED_VALUE>value at the opening</LOADED_VALUE></SYSPARAM>...
 //     -> <RESULT ref_name="SYSPARAM" action="save" COUNT="n"/>
-//     One transaction: each element inserts the key or replaces its value (a stored key keeps its
-//     spelling). SYSUSER_ID must be the session's user: an element for anyone else fails the whole
-//     request, and nothing of it is written; so does a save of a user who may only view his
-//     properties, and one beyond the limits of what one user keeps (UserPropertyLimits.h).
+//     One transaction, merged per key with what other sessions of the user saved meanwhile (a
+//     stored key keeps its spelling). CHANGED="1", or no CHANGED at all: the key is inserted or its
+//     value replaced, so of two sessions changing one key the later save wins. CHANGED="0": the
+//     session did not change the value, so it replaces only the value LOADED_VALUE names (the one
+//     the session's load gave), and without a LOADED_VALUE (no row at the opening) it is inserted
+//     only where there is still no row. SYSUSER_ID must be the session's user: an element for
+//     anyone else fails the whole request, and nothing of it is written; so does a save of a user
+//     who may only view his properties, and one beyond the limits of what one user keeps
+//     (UserPropertyLimits.h).
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not
@@ -54,6 +59,8 @@ inline const QString kSysParam = QStringLiteral("SYSPARAM");
 inline const QString kName = QStringLiteral("NAME");
 inline const QString kSysUserId = QStringLiteral("SYSUSER_ID");
 inline const QString kParamValue = QStringLiteral("PARAM_VALUE");
+inline const QString kChanged = QStringLiteral("CHANGED");
+inline const QString kLoadedValue = QStringLiteral("LOADED_VALUE");
 inline const QString kCount = QStringLiteral("COUNT");
 inline const QString kAccessMode = QStringLiteral("ACCESS_MODE");
 }  // namespace ServerProtocol

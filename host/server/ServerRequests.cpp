@@ -74,6 +74,35 @@ void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
   }
 }
 
+// A property of a save: its value, and what the session loaded for it (LOADED_VALUE, absent when it
+// had no row) with whether the session changed it (CHANGED="0"). An element without CHANGED is
+// written whatever the server holds, as every save was before sessions were merged per key.
+UserProperty SavedProperty(const XmlElement& item, const QString& name) {
+  std::optional<QString> value;
+  UserProperty property{name, {}, std::nullopt, true};
+  for (const XmlNode& child : item.ChildNodes()) {
+    const bool isValue = child.IsElement() && child.AsElement().TagName() == kParamValue;
+    const bool isLoaded = child.IsElement() && child.AsElement().TagName() == kLoadedValue;
+    if (!isValue && !isLoaded) {
+      Refuse(QStringLiteral("в параметре %1 есть %2, а допустимы только элементы PARAM_VALUE и LOADED_VALUE")
+                 .arg(QuotedInput(name), QuotedInput(child.NodeName())));
+    }
+    std::optional<QString>& slot = isValue ? value : property.loadedValue;
+    if (slot) Refuse(QStringLiteral("в параметре %1 элемент %2 повторяется").arg(QuotedInput(name), child.NodeName()));
+    slot = child.AsElement().Text();
+  }
+  if (!value) Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
+  property.value = *value;
+  if (item.HasAttribute(kChanged)) {
+    const QString changed = item.GetAttribute(kChanged);
+    if (changed != QStringLiteral("0") && changed != QStringLiteral("1")) {
+      Refuse(QStringLiteral("у параметра %1 атрибут CHANGED равен %2, а допустимы только 0 и 1").arg(QuotedInput(name), QuotedInput(changed)));
+    }
+    property.changed = changed == QStringLiteral("1");
+  }
+  return property;
+}
+
 void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
   // The whole request is checked before anything is written: one bad element and nothing is.
   std::vector<UserProperty> properties;
@@ -87,9 +116,7 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
               .arg(QuotedInput(name), QuotedInput(owner))
               .arg(userId));
     }
-    const std::vector<XmlElement> values = ItemsOf(item, kParamValue);
-    if (values.size() != 1) Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
-    properties.push_back({.name = name, .value = values.front().Text()});
+    properties.push_back(SavedProperty(item, name));
   }
   CheckUserPropertyLimits(properties);
   storage.SaveProperties(properties);

@@ -42,9 +42,11 @@ public:
   // The session user's stored properties for the names, in the order asked (a name asked twice is
   // answered twice); names match ignoring letter case and come back as stored. Missing ones are left out.
   virtual std::vector<UserProperty> LoadProperties(const QStringList& names) = 0;
-  // One transaction for the session's user: each property inserted or its value replaced, keeping
-  // the stored spelling of its name; all or nothing. Refused whole (UserPropertyLimits.h) when the
-  // user may only view his properties, or would hold more than kMaxUserPropertiesPerUser.
+  // One transaction for the session's user, all or nothing, keeping the stored spelling of every
+  // name. A changed property is inserted or its value replaced; an unchanged one is written only
+  // where the stored value is still its loadedValue, or, without one, inserted only where there is
+  // still no row. Refused whole (UserPropertyLimits.h) when the user may only view his properties,
+  // or would hold more than kMaxUserPropertiesPerUser.
   virtual void SaveProperties(const std::vector<UserProperty>& properties) = 0;
   // The session user's mode for the reference; 0 when none is recorded.
   virtual std::int64_t AccessMode(const QString& refName) = 0;

@@ -42,3 +42,5 @@ const TSharedServerEntry& Entry() {
 TSharedServer OpenSharedServer(const QString& conninfo) { return Entry().open(conninfo); }
 
 QString InstallSharedServerSchema(const QString& conninfo) { return Entry().installSchema(conninfo); }
+
+QString SharedServerName(const QString& conninfo) { return Entry().name(conninfo); }

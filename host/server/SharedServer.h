@@ -19,11 +19,15 @@ struct USERPROP_RUNTIME_EXPORT TSharedServer {
 USERPROP_RUNTIME_EXPORT TSharedServer OpenSharedServer(const QString& conninfo);
 // Creates or upgrades the schema as the database's owner; returns where, without the password.
 USERPROP_RUNTIME_EXPORT QString InstallSharedServerSchema(const QString& conninfo);
+// "узел H, порт P, база данных D" as the connection string and libpq's environment give them,
+// before anything is connected; never the password.
+USERPROP_RUNTIME_EXPORT QString SharedServerName(const QString& conninfo);
 
 // What the library offers, under the C name kSharedServerEntryName.
 struct USERPROP_RUNTIME_EXPORT TSharedServerEntry {
   TSharedServer (*open)(const QString& conninfo);
   QString (*installSchema)(const QString& conninfo);
+  QString (*name)(const QString& conninfo);
 };
 inline constexpr const char* kSharedServerEntryName = "UserPropSharedServerEntry";
 // The library's file; USERPROP_SHARED_SERVER_LIBRARY names another one.

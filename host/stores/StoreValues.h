@@ -18,7 +18,7 @@ template <class T>
 using TStoreArgument = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 
 #define USERPROP_STORE_ACCESSORS(Kind, Name, initial)                \
-  TStoreArgument<TStore##Kind> Get##Name() const { return F##Name; } \
-  void Set##Name(TStoreArgument<TStore##Kind> value) { F##Name = value; }
+  TStoreArgument<TStore##Kind> Get##Name() const { return Name##_; } \
+  void Set##Name(TStoreArgument<TStore##Kind> value) { Name##_ = value; }
 
-#define USERPROP_STORE_MEMBER(Kind, Name, initial) TStore##Kind F##Name{initial};
+#define USERPROP_STORE_MEMBER(Kind, Name, initial) TStore##Kind Name##_{initial};

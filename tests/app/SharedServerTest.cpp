@@ -7,6 +7,7 @@
 
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
+#include "host/server/SharedServer.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/SysDM.h"
 #include "tests/support/PostgresCluster.h"
@@ -149,6 +150,13 @@ TEST(SharedServerProgram, OnlyASharedServerNeedsItsLibrary) {
   EXPECT_EQ(shared.exitCode, 1);
   EXPECT_TRUE(shared.err.contains(missing)) << shared.err.toStdString();
   EXPECT_EQ(Host({QStringLiteral("--screenshot"), picture}, home, environment).exitCode, 0);
+}
+
+TEST(SharedServerOptions, TheServerIsNamedBeforeConnectingAndWithoutThePassword) {
+  EXPECT_EQ(SharedServerName(QStringLiteral("host=db.example port=6000 dbname=site user=anna password=Sekret-42")),
+            QStringLiteral("узел db.example, порт 6000, база данных site"));
+  EXPECT_EQ(SharedServerName(QStringLiteral("postgresql://anna:Sekret-42@db.example:6001/другая")),
+            QStringLiteral("узел db.example, порт 6001, база данных другая"));
 }
 
 TEST(SharedServerSession, SysDMsUserIsTheLoginsAndNoServerDbIsMade) {

@@ -1,5 +1,8 @@
 #include "DialogFixture.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "host/server/ServerProtocol.h"
 #include "host/stores/StoreError.h"
 #include "platform/xml/XmlDocument.h"
@@ -9,6 +12,8 @@ QString DialogChannel::ExecXML(const QString& request) {
   XmlDocument document;
   document.LoadXML(request);
   const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));
+  if (action == u"save")
+    waitCursorAtSave = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
   if (action == failOn) throw EServerError(QStringLiteral("The server refused the %1 request").arg(action));
   if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"%1\"/>").arg(accessMode);
   if (action == u"load") return loadAnswer;
@@ -58,6 +63,8 @@ void TRecordingPage::GetUserPropNames(TStrings& names) {
 void TRecordingPage::GetUserProps(TStringValueList& values) {
   TStdUserPropFrame::GetUserProps(values);
   Record("GetUserProps");
+  if (script_.shows)
+    for (const QString& key : script_.keys) values.SetValue(key, received.Value(key));
   for (const QString& pair : script_.gives) values.SetValue(pair.section(u'=', 0, 0), pair.section(u'=', 1));
 }
 

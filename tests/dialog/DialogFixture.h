@@ -23,6 +23,7 @@ public:
   QString saveAnswer = QStringLiteral("<RESULT/>");
   QString failOn;
   QStringList requests;
+  bool waitCursorAtSave = false;  // whether the wait cursor showed as the save request came
   QString ExecXML(const QString& request) override;
   QStringList RequestsWith(const QString& action) const;
 };
@@ -38,6 +39,7 @@ struct PageScript {
   QString name;
   QStringList keys;          // asked for in GetUserPropNames
   QStringList gives;         // name=value pairs given in GetUserProps
+  bool shows = false;        // GetUserProps gives each key as SetUserProps handed it, before `gives`
   int minWidth = 0, minHeight = 0;
   QString failIn;            // "LoadProps", "SetUserProps", ... raises there
   QString caption;
@@ -56,6 +58,9 @@ public:
   void GetUserProps(TStringValueList& values) override;
   void SetUserProps(const TStringValueList& values) override;
   void AfterShow() override;
+
+  // The user edits the page: from now on it gives the name=value pair.
+  void Edit(const QString& pair) { script_.gives.append(pair); }
 
   TStringValueList received;  // the last list SetUserProps got
   int afterShowCount = 0;

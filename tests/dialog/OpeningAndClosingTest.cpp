@@ -21,6 +21,8 @@ TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {
       // each page is asked for its names once, then handed its values
       QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P2.GetUserPropNames"),
       QStringLiteral("P1.SetUserProps"),     QStringLiteral("P2.SetUserProps"),
+      // what the pages show once loaded, so that OK tells what the user changed
+      QStringLiteral("P1.GetUserProps"),     QStringLiteral("P2.GetUserProps"),
       QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
       // selecting the first node once the opening is complete
       QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),

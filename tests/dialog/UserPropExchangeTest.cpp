@@ -1,8 +1,14 @@
 // The load request when the dialog opens and the save request on OK, as documents and as what
 // each page receives.
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
 
 #include "DialogFixture.h"
 #include "host/server/ServerRequests.h"
@@ -12,7 +18,14 @@
 namespace {
 struct Element {
   QString tag, name, userId, value;
+  QString changed = {};                // the CHANGED attribute of a save's element
+  std::optional<QString> loaded = {};  // its LOADED_VALUE
   bool operator==(const Element&) const = default;
+  friend void PrintTo(const Element& e, std::ostream* out) {
+    *out << (e.name + u' ' + e.value + QStringLiteral(" changed=") + e.changed + QStringLiteral(" loaded=") +
+             e.loaded.value_or(QStringLiteral("(none)")))
+                .toStdString();
+  }
 };
 
 // The request's root attributes and its elements, read back as XML.
@@ -27,12 +40,18 @@ std::vector<Element> ReadRequest(const QString& text, const QString& action) {
   for (const XmlNode& node : root.ChildNodes()) {
     const XmlElement e = node.AsElement();
     QString value;
+    std::optional<QString> loaded;
     for (const XmlNode& child : e.ChildNodes()) {
       const XmlElement valueElement = child.AsElement();
+      if (valueElement.TagName() == QStringLiteral("LOADED_VALUE")) {
+        loaded = valueElement.Text();
+        continue;
+      }
       EXPECT_EQ(valueElement.TagName(), QStringLiteral("PARAM_VALUE"));
       value = valueElement.Text();
     }
-    elements.push_back({e.TagName(), e.GetAttribute(QStringLiteral("NAME")), e.GetAttribute(QStringLiteral("SYSUSER_ID")), value});
+    elements.push_back({e.TagName(), e.GetAttribute(QStringLiteral("NAME")), e.GetAttribute(QStringLiteral("SYSUSER_ID")),
+                        value, e.GetAttribute(QStringLiteral("CHANGED")), loaded});
   }
   return elements;
 }
@@ -151,11 +170,52 @@ TEST(UserPropSave, OneRequestWithEveryPagesValuesAsCdataAndTheUser) {
   ASSERT_EQ(saves.size(), 1);
   EXPECT_TRUE(saves[0].contains(QStringLiteral("<![CDATA["))) << saves[0].toStdString();
   const QString user = QStringLiteral("42");
-  const std::vector<Element> expected = {{QStringLiteral("SYSPARAM"), QStringLiteral("a"), user, QStringLiteral("1")},
-                                         {QStringLiteral("SYSPARAM"), QStringLiteral("b"), user, QString()},
-                                         {QStringLiteral("SYSPARAM"), QStringLiteral("c"), user, QStringLiteral("<x>&]]>\nz")}};
+  const QString unchanged = QStringLiteral("0");  // the pages give what they showed, and nothing was loaded
+  const std::vector<Element> expected = {
+      {QStringLiteral("SYSPARAM"), QStringLiteral("a"), user, QStringLiteral("1"), unchanged},
+      {QStringLiteral("SYSPARAM"), QStringLiteral("b"), user, QString(), unchanged},
+      {QStringLiteral("SYSPARAM"), QStringLiteral("c"), user, QStringLiteral("<x>&]]>\nz"), unchanged}};
   EXPECT_EQ(ReadRequest(saves[0], QStringLiteral("save")), expected);
   EXPECT_EQ(env.session.SysDM().RefreshCount(), 1);
+}
+
+TEST(UserPropSave, EachKeyCarriesWhatTheOpeningLoadedAndWhetherTheUserChangedIt) {
+  DialogEnvironment env;
+  env.channel.loadAnswer = Answer({{"Kept", "k"}, {"edited", "e"}, {"Shown", "raw"}});
+  PageScript first = Page("P1", {QStringLiteral("kept"), QStringLiteral("edited"), QStringLiteral("new")});
+  first.shows = true;
+  // A page that shows a loaded value otherwise (a default for what it cannot use) did not change it.
+  NextPageScripts() = {first, Page("P2", {QStringLiteral("shown")}, {QStringLiteral("shown=cooked")})};
+  auto dialog = CreateDialog<TTestDialog>();
+  dialog->Show();
+  dialog->Page(0)->Edit(QStringLiteral("edited=mine"));
+  QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+  const QStringList saves = env.channel.RequestsWith(QStringLiteral("save"));
+  ASSERT_EQ(saves.size(), 1);
+  const QString user = QStringLiteral("42");
+  const QString tag = QStringLiteral("SYSPARAM");
+  const std::vector<Element> expected = {
+      {tag, QStringLiteral("kept"), user, QStringLiteral("k"), QStringLiteral("0"), QStringLiteral("k")},
+      {tag, QStringLiteral("edited"), user, QStringLiteral("mine"), QStringLiteral("1"), QStringLiteral("e")},
+      {tag, QStringLiteral("new"), user, QString(), QStringLiteral("0"), std::nullopt},
+      {tag, QStringLiteral("shown"), user, QStringLiteral("cooked"), QStringLiteral("0"), QStringLiteral("raw")}};
+  EXPECT_EQ(ReadRequest(saves[0], QStringLiteral("save")), expected);
+}
+
+TEST(UserPropSave, TheWaitCursorShowsWhileTheServerSavesAndGoesWithItsAnswerOrError) {
+  for (const char* failOn : {"", "save"}) {
+    DialogEnvironment env;
+    env.channel.failOn = QString::fromLatin1(failOn);
+    NextPageScripts() = {Page("P1", {}, {QStringLiteral("a=1")})};
+    auto dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+    const TExceptionHandler previous = SetApplicationExceptionHandler([](const std::exception&) {});
+    QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+    SetApplicationExceptionHandler(previous);
+    EXPECT_TRUE(env.channel.waitCursorAtSave) << failOn;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << failOn;
+    EXPECT_EQ(dialog->Showing(), *failOn != 0);
+  }
 }
 
 TEST(UserPropSave, NothingGivenNothingSentNothingRefreshed) {
@@ -263,4 +323,79 @@ TEST(UserPropExchange, AwkwardValuesRoundTripThroughTheEmbeddedServer) {
   const TStringValueList& received = dialog->Page(0)->received;
   ASSERT_EQ(received.Count(), values.size());
   for (int i = 0; i < values.size(); ++i) EXPECT_EQ(received.Value(keys[i]), values[i]) << i;
+}
+
+namespace {
+// A workstation of user 42 with its own server object on the shared data folder and its dialog open,
+// one page showing the keys as loaded.
+struct Workstation {
+  Workstation(const QString& folder, const QStringList& keys) : server(folder, 42) {
+    ServerChannelScope scope(server);
+    PageScript page = Page("P1", keys);
+    page.shows = true;
+    NextPageScripts() = {page};
+    dialog = CreateDialog<TTestDialog>();
+    dialog->Show();
+  }
+  void Ok(const QStringList& edits) {
+    ServerChannelScope scope(server);
+    for (const QString& edit : edits) dialog->Page(0)->Edit(edit);
+    QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+    EXPECT_FALSE(dialog->Showing());
+  }
+  QString Shown(const QString& key) const { return dialog->Page(0)->received.Value(key); }
+
+  EmbeddedServer server;
+  TOwned<TTestDialog> dialog;
+};
+}  // namespace
+
+TEST(UserPropMerge, TwoWorkstationsOfOneUserKeepEachOthersChangesAndTheLaterChangeOfAKeyWins) {
+  QTemporaryDir folder;
+  DialogEnvironment env;
+  const QStringList keys = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("Untouched")};
+  Workstation(folder.path(), keys).Ok({QStringLiteral("X=x0"), QStringLiteral("Y=y0"), QStringLiteral("Both=0"), QStringLiteral("Untouched=u")});
+
+  Workstation a(folder.path(), keys);
+  Workstation b(folder.path(), keys);
+  b.Ok({QStringLiteral("X=from b"), QStringLiteral("Both=from b")});
+  a.Ok({QStringLiteral("Y=from a"), QStringLiteral("Both=from a")});
+
+  const Workstation later(folder.path(), keys);
+  EXPECT_EQ(later.Shown(QStringLiteral("X")), QStringLiteral("from b"));
+  EXPECT_EQ(later.Shown(QStringLiteral("Y")), QStringLiteral("from a"));
+  EXPECT_EQ(later.Shown(QStringLiteral("Both")), QStringLiteral("from a"));
+  EXPECT_EQ(later.Shown(QStringLiteral("Untouched")), QStringLiteral("u"));
+}
+
+// A user alone: the first OK stores every key of every page, whatever another session may do later.
+TEST(UserPropMerge, AFreshUsersFirstOkStoresEveryPropertyOfEveryPage) {
+  QTemporaryDir folder;
+  DialogEnvironment env;
+  EmbeddedServer server(folder.path(), 42);
+  ServerChannelScope scope(server);
+  auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+  dialog->Show();
+  std::map<QString, QString> given;
+  for (int i = 0; i < dialog->PageCount(); ++i) {
+    TStringValueList values;
+    dialog->Pages(i)->GetUserProps(values);
+    for (int j = 0; j < values.Count(); ++j) given[values.Names(j).toCaseFolded()] = values.ValueFromIndex(j);
+  }
+  ASSERT_GT(given.size(), 20u);
+  QTest::keyClick(dialog->Widget(), Qt::Key_F9);
+  ASSERT_FALSE(dialog->Showing());
+
+  std::map<QString, QString> stored;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(server.DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 42", -1, &rows, nullptr), SQLITE_OK);
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    stored[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))).toCaseFolded()] =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  EXPECT_EQ(stored, given);
 }

@@ -109,13 +109,22 @@ PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
                    .arg(kPort)
                    .toUtf8());
   config.close();
+  StartServer();
+  StartWatchdog();
+}
+
+void PostgresCluster::StartServer() {
+  const QString data = folder_ + QStringLiteral("/data");
   Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-l"), folder_ + QStringLiteral("/server.log"),
                                  QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("start")});
   QFile pidFile(data + QStringLiteral("/postmaster.pid"));
   if (!pidFile.open(QIODevice::ReadOnly)) Fail(QStringLiteral("the server left no postmaster.pid"));
   postmasterPid_ = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+}
 
+void PostgresCluster::StartWatchdog() {
   // Everything the watchdog needs is made before fork.
+  QByteArray folder = folder_.toLocal8Bit();
   QByteArray rmArg0 = "rm", rmArg1 = "-rf";
   char* removeFolder[] = {rmArg0.data(), rmArg1.data(), folder.data(), nullptr};
   int fds[2];
@@ -130,6 +139,23 @@ PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
   watchdogPid_ = watchdog;
 }
 
+void PostgresCluster::StopWatchdog() {
+  if (write(watchdogPipe_, "s", 1) != 1) {
+    // Then the watchdog takes the closing pipe for a death and does the same once more.
+  }
+  close(watchdogPipe_);
+  waitpid(watchdogPid_, nullptr, 0);
+}
+
+void PostgresCluster::Restart() {
+  // The watchdog knows the server by its process, which a restart replaces.
+  StopWatchdog();
+  Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                                 QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("stop")});
+  StartServer();
+  StartWatchdog();
+}
+
 // Runs after main has returned, so it uses no Qt process machinery: a signal to the server and a
 // wait for it to go.
 PostgresCluster::~PostgresCluster() {
@@ -140,11 +166,7 @@ PostgresCluster::~PostgresCluster() {
     nanosleep(&pause, nullptr);
   }
   QDir(folder_).removeRecursively();
-  if (write(watchdogPipe_, "s", 1) != 1) {
-    // Then the watchdog takes the closing pipe for a death and does the same once more.
-  }
-  close(watchdogPipe_);
-  waitpid(watchdogPid_, nullptr, 0);
+  StopWatchdog();
 }
 
 QString PostgresCluster::Conninfo(const QString& database, const QString& role) const {

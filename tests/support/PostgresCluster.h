@@ -35,10 +35,17 @@ public:
   static constexpr const char* kRefusedLogins = "refused_logins";
   void EnsureLoginInGroup(const QString& role, const char* group);
 
+  // Stops the server (ending every connection, as an administrator's restart does) and starts it
+  // again; returns once it accepts connections.
+  void Restart();
+
 private:
   PostgresCluster();
   ~PostgresCluster();
   QStringList Run(const QString& program, const QStringList& arguments) const;
+  void StartServer();
+  void StartWatchdog();
+  void StopWatchdog();
 
   static constexpr int kPort = 5432;
   QString bin_;

@@ -175,9 +175,20 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
     SqliteStatement upsert(db,
                            "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT (SYSUSER_ID, NAME) DO UPDATE SET PARAM_VALUE = excluded.PARAM_VALUE");
+    // What another session of the user saved since this one opened is kept: an untouched value
+    // replaces only the one it was loaded as, and fills only a key that still has no row.
+    SqliteStatement replaceLoaded(
+        db, "UPDATE SYSPARAM SET PARAM_VALUE = ?3 WHERE SYSUSER_ID = ?1 AND NAME = ?2 AND PARAM_VALUE = ?4");
+    SqliteStatement insertMissing(db,
+                                  "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
+                                  "ON CONFLICT (SYSUSER_ID, NAME) DO NOTHING");
     for (const UserProperty& entry : entries) {
-      upsert.Reset();
-      upsert.Bind(1, userId).Bind(2, entry.name).Bind(3, entry.value).Run();
+      if (!entry.changed && entry.loadedValue == entry.value) continue;  // it would write what it finds
+      SqliteStatement& statement = entry.changed ? upsert : entry.loadedValue ? replaceLoaded : insertMissing;
+      statement.Reset();
+      statement.Bind(1, userId).Bind(2, entry.name).Bind(3, entry.value);
+      if (&statement == &replaceLoaded) statement.Bind(4, *entry.loadedValue);
+      statement.Run();
     }
   }
   transaction.Commit();

@@ -1,9 +1,11 @@
 #include "host/server/postgres/PostgresConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include "host/server/postgres/PostgresMessages.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -78,23 +80,100 @@ QString PostgresConnection::Where() const {
       .arg(part(PQhost), part(PQport), part(PQdb), part(PQuser));
 }
 
+void PostgresConnection::Reopen() {
+  PQreset(conn_);
+  if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
+}
+
+QString PostgresConnection::Describe(const QString& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+  PQfreemem(error);
+  PQconninfoOption* defaults = PQconndefaults();
+  const auto find = [](const PQconninfoOption* options, const char* keyword) -> QString {
+    for (const PQconninfoOption* option = options; option && option->keyword; ++option) {
+      if (std::strcmp(option->keyword, keyword) == 0 && option->val && *option->val) return QString::fromUtf8(option->val);
+    }
+    return {};
+  };
+  const auto part = [&](const char* keyword) {
+    QString value = find(given, keyword);
+    if (value.isEmpty()) value = find(defaults, keyword);
+    return value;
+  };
+  QString database = part("dbname");
+  if (database.isEmpty()) database = part("user");  // libpq's own default
+  const auto shown = [](const QString& value) { return value.isEmpty() ? QStringLiteral("?") : value; };
+  const QString described = QStringLiteral("узел %1, порт %2, база данных %3")
+                                .arg(shown(part("host")), shown(part("port")), shown(database));
+  PQconninfoFree(given);
+  PQconninfoFree(defaults);
+  return described;
+}
+
+bool PostgresConnection::FoundLost() {
+  if (PQstatus(conn_) != CONNECTION_OK) return true;
+  // An idle connection is told nothing unasked but a notice now and then and the server's goodbye:
+  // a server that shuts down, or a pooler that closes the connection, says so and closes the socket.
+  // Reading what is there finds that out without sending anything.
+  pollfd socket{PQsocket(conn_), POLLIN, 0};
+  for (int reads = 0; reads < 16 && poll(&socket, 1, 0) > 0; ++reads) {
+    if (!PQconsumeInput(conn_)) break;
+    PQisBusy(conn_);  // takes in what came, so that a goodbye is not read later as a statement's answer
+    while (PGnotify* notice = PQnotifies(conn_)) PQfreemem(notice);
+  }
+  return PQstatus(conn_) != CONNECTION_OK;
+}
+
+void PostgresConnection::FailLost(Lost when) const {
+  QString message;
+  switch (when) {
+    case Lost::WhileReading:
+      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась во время запроса. Повторите действие, "
+                               "когда связь восстановится.");
+      break;
+    case Lost::BeforeCommit:
+      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась до того, как изменения были "
+                               "сохранены: ничего из них не записано. Сохраните ещё раз, когда связь восстановится.");
+      break;
+    case Lost::WhileWriting:
+      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась, когда изменения уже были отправлены: "
+                               "сервер мог их сохранить, а мог и не сохранить. Сохраните ещё раз, когда связь "
+                               "восстановится: те же значения будут записаны снова.");
+      break;
+  }
+  message = message.arg(Where());
+  const QString detail = LibpqDetail(Trimmed(PQerrorMessage(conn_)));
+  if (!detail.isEmpty()) message += u'\n' + detail;
+  throw EPostgresConnectionLost(message, when == Lost::WhileWriting);
+}
+
 void PostgresConnection::Fail(const QString& what, const QString& sqlState) const {
   throw EPostgresError(QStringLiteral("Сервер (%1): %2").arg(Where(), what), sqlState);
 }
 
-PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters) {
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    if (inTransaction_) Fail(QStringLiteral("связь с сервером прервалась посреди транзакции; ничего из неё не сохранено"));
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
+PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters, Kind kind) {
+  if (FoundLost()) {
+    if (inTransaction_) FailLost(Lost::BeforeCommit);
+    Reopen();
   }
+  try {
+    return Run(sql, parameters);
+  } catch (const EPostgresConnectionLost&) {
+    if (inTransaction_) FailLost(committing_ ? Lost::WhileWriting : Lost::BeforeCommit);
+    if (kind == Kind::Writes) FailLost(Lost::WhileWriting);
+  }
+  // A read that lost its connection is sent once more on a new one.
+  Reopen();
+  return Run(sql, parameters);
+}
 
+PostgresRows PostgresConnection::Run(const char* sql, const QStringList& parameters) {
   const Result result(Send(sql, parameters));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      Fail(QStringLiteral("связь с сервером прервалась\n%1").arg(LibpqDetail(Trimmed(PQerrorMessage(conn_)))));
-    }
+    // A server that ends the connection says why first; the end itself may still be unread.
+    if (PQstatus(conn_) != CONNECTION_OK || FoundLost()) FailLost(Lost::WhileReading);
     QString message = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty()) message = Trimmed(PQerrorMessage(conn_));
     const QString sqlState = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
@@ -130,7 +209,7 @@ void PostgresConnection::ExecAlone(const char* sql) {
 }
 
 PostgresTransaction::PostgresTransaction(PostgresConnection& connection) : connection_(connection) {
-  connection_.Exec("BEGIN");
+  connection_.Exec("BEGIN", {}, PostgresConnection::Kind::Reads);
   connection_.inTransaction_ = true;
   connection_.Exec(kBoundStatement, {QString::fromLatin1(kStatementTimeout)});
 }
@@ -152,7 +231,14 @@ PostgresTransaction::~PostgresTransaction() {
 void PostgresTransaction::Commit() {
   // Still marked as inside the transaction, so that a connection lost before COMMIT fails here and
   // is never opened anew to commit nothing.
-  connection_.Exec("COMMIT");
+  connection_.committing_ = true;
+  try {
+    connection_.Exec("COMMIT");
+  } catch (...) {
+    connection_.committing_ = false;
+    throw;
+  }
+  connection_.committing_ = false;
   open_ = false;
   connection_.inTransaction_ = false;
 }
@@ -191,17 +277,26 @@ pg_result* PostgresConnection::Send(const char* sql, const QStringList& paramete
     answer = std::move(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) break;
   }
-  // Whatever is left (a statement skipped after a failure, and its null) comes before the Sync.
+  // Whatever is left comes before the Sync: a statement skipped after a failure, and its null; and
+  // the commit, which runs at the Sync, after the statement has answered: a commit that fails (a
+  // check deferred to it, the connection lost as it ran) answers instead of the statement.
+  const auto succeeded = [](const PGresult* result) {
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+  };
+  bool synced = false;
   for (int nulls = 0; nulls < 3 && PQstatus(conn_) == CONNECTION_OK;) {
-    PGresult* rest = PQgetResult(conn_);
+    Result rest(PQgetResult(conn_));
     if (!rest) {
       ++nulls;
       continue;
     }
-    const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-    PQclear(rest);
+    synced = PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC;
     if (synced) break;
+    if (answer && succeeded(answer.get()) && PQresultStatus(rest.get()) == PGRES_FATAL_ERROR) answer = std::move(rest);
   }
   PQexitPipelineMode(conn_);
+  // Without the Sync's answer nobody knows whether the transaction was committed.
+  if (!synced && PQstatus(conn_) != CONNECTION_OK && answer && succeeded(answer.get())) return nullptr;
   return answer.release();
 }

@@ -24,6 +24,19 @@ private:
   QString sqlState_;
 };
 
+// The connection broke under a statement. Inside a transaction that was not yet committing, the
+// server kept nothing of it; while a commit or a writing statement was on its way, nobody here can
+// know whether the server did it.
+class EPostgresConnectionLost : public EPostgresError {
+public:
+  EPostgresConnectionLost(const QString& message, bool mayHaveWritten)
+      : EPostgresError(message, {}), mayHaveWritten_(mayHaveWritten) {}
+  bool MayHaveWritten() const { return mayHaveWritten_; }
+
+private:
+  bool mayHaveWritten_;
+};
+
 using PostgresRows = std::vector<QStringList>;  // a NULL reads as a null QString
 
 class USERPROP_POSTGRES_EXPORT PostgresConnection {
@@ -38,10 +51,18 @@ public:
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-  // Runs one statement. A connection found broken is opened anew once before the statement, so a
-  // server that went away and came back is used again; inside a transaction that would lose the
-  // transaction's work, so there it raises instead.
-  PostgresRows Exec(const char* sql, const QStringList& parameters = {});
+  // Whether a statement may be sent once more on a new connection when the connection breaks while
+  // it runs: one that only reads may; one that writes may have been done, so it may not.
+  enum class Kind { Reads, Writes };
+
+  // Runs one statement. Outside a transaction, a connection found broken before the statement is
+  // sent (a server restarted, a pooler or firewall that closed an idle connection) is opened anew
+  // once first, and a reading statement is sent once more on a new connection when the connection
+  // breaks under it; a writing one that loses its connection on the way raises
+  // EPostgresConnectionLost saying the server may or may not have done it. Inside a transaction a
+  // broken connection raises EPostgresConnectionLost: the transaction's work is gone (or, at the
+  // commit, may or may not be).
+  PostgresRows Exec(const char* sql, const QStringList& parameters = {}, Kind kind = Kind::Writes);
 
   // A statement that may not run inside a transaction (CREATE DATABASE), on its own and without the
   // time bound.
@@ -52,10 +73,20 @@ public:
 
   // "узел H, порт P, база данных D, пользователь U", as libpq resolved them.
   QString Where() const;
+  // "узел H, порт P, база данных D" that conninfo will connect to, read without connecting; a part
+  // neither it nor libpq's environment gives is "?".
+  static QString Describe(const QString& conninfo);
 
 private:
   friend class PostgresTransaction;
   void Open();
+  // Opens the connection anew; raises when the server cannot be reached.
+  void Reopen();
+  // Whether the connection is known to be gone, learnt without sending anything.
+  bool FoundLost();
+  PostgresRows Run(const char* sql, const QStringList& parameters);
+  enum class Lost { WhileReading, BeforeCommit, WhileWriting };
+  [[noreturn]] void FailLost(Lost when) const;
   // Sends one statement and returns its result (null when nothing came back). Outside a transaction
   // the statement runs in one of its own, bounded in time, in one round trip.
   pg_result* Send(const char* sql, const QStringList& parameters);
@@ -65,6 +96,7 @@ private:
   QString conninfo_;
   bool inTransaction_ = false;
   bool alone_ = false;
+  bool committing_ = false;
   long long roundTrips_ = 0;
 };
 

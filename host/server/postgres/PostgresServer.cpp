@@ -24,7 +24,7 @@ QString Json(const QJsonArray& array) {
 [[noreturn]] void SessionRefused(PostgresConnection& connection, const EPostgresError& e) {
   const QString where = connection.Where();
   if (e.SqlState() == QLatin1String(kUndefinedFunction) || e.SqlState() == QLatin1String(kUndefinedTable)) {
-    if (connection.Exec("SELECT to_regclass('sysuser') IS NOT NULL").at(0).at(0) == QStringLiteral("t")) {
+    if (connection.Exec("SELECT to_regclass('sysuser') IS NOT NULL", {}, PostgresConnection::Kind::Reads).at(0).at(0) == QStringLiteral("t")) {
       throw EServerError(QStringLiteral("Схема базы данных (%1) версии 1, а этой программе нужна версия %2. Владелец "
                                         "базы данных обновляет её: userprop-host --server … --install-schema")
                              .arg(where)
@@ -35,7 +35,7 @@ QString Json(const QJsonArray& array) {
                            .arg(where));
   }
   if (e.SqlState() == QLatin1String(kNotAllowed)) {
-    const QString login = connection.Exec("SELECT session_user::text").at(0).at(0);
+    const QString login = connection.Exec("SELECT session_user::text", {}, PostgresConnection::Kind::Reads).at(0).at(0);
     throw EServerError(QStringLiteral("Входу %1 не выдана роль userprop_user (%2). Владелец базы данных выдаёт её: "
                                       "GRANT userprop_user TO %1")
                            .arg(login, where));
@@ -46,7 +46,7 @@ QString Json(const QJsonArray& array) {
 std::int64_t FindSessionUser(PostgresConnection& connection) {
   PostgresRows rows;
   try {
-    rows = connection.Exec("SELECT sysuser_id, schema_version FROM userprop_session()");
+    rows = connection.Exec("SELECT sysuser_id, schema_version FROM userprop_session()", {}, PostgresConnection::Kind::Reads);
   } catch (const EPostgresError& e) {
     SessionRefused(connection, e);
   }
@@ -79,7 +79,7 @@ struct PostgresServer::Impl : IServerStorage {
     std::vector<UserProperty> found;
     if (names.isEmpty()) return found;
     for (const QStringList& row : connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
-                                                  {Json(QJsonArray::fromStringList(names))})) {
+                                                  {Json(QJsonArray::fromStringList(names))}, PostgresConnection::Kind::Reads)) {
       found.push_back({.name = row[0], .value = row[1]});
     }
     return found;
@@ -94,19 +94,20 @@ struct PostgresServer::Impl : IServerStorage {
       if (property.loadedValue) item.insert(QStringLiteral("loaded"), *property.loadedValue);
       set.append(item);
     }
-    connection.Exec("SELECT userprop_save($1::json)", {Json(set)});
+    // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
+    connection.Exec("SELECT userprop_save($1::json)", {Json(set)}, PostgresConnection::Kind::Writes);
   }
 
   std::int64_t AccessMode(const QString& refName) override {
-    return connection.Exec("SELECT access_mode FROM userprop_session($1)", {refName}).at(0).at(0).toLongLong();
+    return connection.Exec("SELECT access_mode FROM userprop_session($1)", {refName}, PostgresConnection::Kind::Reads).at(0).at(0).toLongLong();
   }
 
   std::vector<QStringList> Records(const RecordList& list) override {
     if (list.kind == RecordList::Kind::UserCerts) {
       return connection.Exec(
-          "SELECT id, serialnumber, subject, issuer, valid_to FROM userprop_certificates() ORDER BY id");
+          "SELECT id, serialnumber, subject, issuer, valid_to FROM userprop_certificates() ORDER BY id", {}, PostgresConnection::Kind::Reads);
     }
-    return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id");
+    return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id", {}, PostgresConnection::Kind::Reads);
   }
 };
 

@@ -19,7 +19,9 @@ QString InstallSchema(const QString& conninfo) {
   return connection.Where();
 }
 
-const TSharedServerEntry kEntry{&Open, &InstallSchema};
+QString Name(const QString& conninfo) { return PostgresConnection::Describe(conninfo); }
+
+const TSharedServerEntry kEntry{&Open, &InstallSchema, &Name};
 
 }  // namespace
 

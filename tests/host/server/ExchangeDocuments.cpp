@@ -28,6 +28,21 @@ void Save(IServerChannel& server, std::int64_t userId, const Values& entries) {
   server.ExecXML(SaveRequest(entries, QString::number(userId)));
 }
 
+void SaveMerged(IServerChannel& server, std::int64_t userId, const std::vector<UserProperty>& properties) {
+  XmlDocument doc;
+  doc.LoadXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"/>"));
+  XmlElement root = doc.DocumentElement();
+  for (const UserProperty& property : properties) {
+    XmlElement item = root.AppendElement(QStringLiteral("SYSPARAM"));
+    item.SetAttribute(QStringLiteral("NAME"), property.name);
+    item.SetAttribute(QStringLiteral("SYSUSER_ID"), QString::number(userId));
+    item.SetAttribute(QStringLiteral("CHANGED"), property.changed ? QStringLiteral("1") : QStringLiteral("0"));
+    PutTextCDATA(item, QStringLiteral("PARAM_VALUE"), property.value);
+    if (property.loadedValue) PutTextCDATA(item, QStringLiteral("LOADED_VALUE"), *property.loadedValue);
+  }
+  server.ExecXML(doc.XML());
+}
+
 Values Load(IServerChannel& server, const QStringList& names) {
   const XmlDocument answer = ParseResult(server.ExecXML(LoadRequest(names)));
   Values values;

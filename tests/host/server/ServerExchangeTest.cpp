@@ -174,6 +174,14 @@ TEST_P(ServerExchangeTest, MalformedOrUnknownRequestsRaise) {
       "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"><!--c--></REFERENCE>",
       "<REFERENCE ref_name=\"USERPROP\" action=\"access\"><X/></REFERENCE>",
       "<REFERENCE ref_name=\"MSGSITE\" action=\"list\"><X/></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\" CHANGED=\"yes\">"
+      "<PARAM_VALUE>1</PARAM_VALUE></SYSPARAM></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\" CHANGED=\"0\">"
+      "<LOADED_VALUE>0</LOADED_VALUE></SYSPARAM></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\" CHANGED=\"0\">"
+      "<PARAM_VALUE>1</PARAM_VALUE><LOADED_VALUE>0</LOADED_VALUE><LOADED_VALUE>2</LOADED_VALUE></SYSPARAM></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\">"
+      "<PARAM_VALUE>1</PARAM_VALUE><OTHER/></SYSPARAM></REFERENCE>",
   };
   for (const char* request : requests) {
     EXPECT_THROW(server->ExecXML(QString::fromUtf8(request)), EServerError) << request;
@@ -284,6 +292,47 @@ TEST_P(ServerExchangeTest, OfTwoSessionsOfOneUserTheLaterSaveWins) {
   Save(*second, 7, {{QStringLiteral("both"), QStringLiteral("second")}});
   EXPECT_EQ(Load(*server, {QStringLiteral("Both"), QStringLiteral("OnlyFirst")}),
             (Values{{QStringLiteral("Both"), QStringLiteral("second")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}}));
+}
+
+// Two sessions of one user open with the same values; each saves every key as the dialog does.
+TEST_P(ServerExchangeTest, TwoSessionsOfOneUserKeepEachOthersChangesAndTheLaterChangeOfAKeyWins) {
+  Save(*server, 7, {{QStringLiteral("X"), QStringLiteral("x0")}, {QStringLiteral("Y"), QStringLiteral("y0")},
+                    {QStringLiteral("Both"), QStringLiteral("0")}, {QStringLiteral("Shown"), QStringLiteral("raw")}});
+  const std::unique_ptr<IServerChannel> a = site->Open(7);
+  const std::unique_ptr<IServerChannel> b = site->Open(7);
+  const auto as = [](const char* name, const char* value, std::optional<QString> loaded, bool changed) {
+    return UserProperty{QString::fromUtf8(name), QString::fromUtf8(value), std::move(loaded), changed};
+  };
+  const std::optional<QString> none;
+  SaveMerged(*b, 7, {as("x", "from b", QStringLiteral("x0"), true), as("Y", "y0", QStringLiteral("y0"), false),
+                     as("Both", "from b", QStringLiteral("0"), true), as("Shown", "raw", QStringLiteral("raw"), false),
+                     as("New", "b's default", none, false)});
+  // A shows Shown otherwise than it was stored, and its default for New after B stored one.
+  SaveMerged(*a, 7, {as("X", "x0", QStringLiteral("x0"), false), as("y", "from a", QStringLiteral("y0"), true),
+                     as("both", "from a", QStringLiteral("0"), true), as("Shown", "cooked", QStringLiteral("raw"), false),
+                     as("new", "a's default", none, false)});
+  EXPECT_EQ(Load(*server, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("Shown"),
+                           QStringLiteral("New")}),
+            (Values{{QStringLiteral("X"), QStringLiteral("from b")},
+                    {QStringLiteral("Y"), QStringLiteral("from a")},
+                    {QStringLiteral("Both"), QStringLiteral("from a")},
+                    {QStringLiteral("Shown"), QStringLiteral("cooked")},
+                    {QStringLiteral("New"), QStringLiteral("b's default")}}));
+  EXPECT_EQ(site->StoredProperties(), 5);
+}
+
+// A user alone: nothing loaded and nothing changed, and the first save still stores every key.
+TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
+  std::vector<UserProperty> properties;
+  Values expected;
+  for (int i = 0; i < 33; ++i) {
+    properties.push_back({QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i), std::nullopt, false});
+    expected.emplace_back(properties.back().name, properties.back().value);
+  }
+  SaveMerged(*server, 7, properties);
+  QStringList names;
+  for (const auto& entry : expected) names << entry.first;
+  EXPECT_EQ(Load(*site->Open(7), names), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, ServerExchangeTest,

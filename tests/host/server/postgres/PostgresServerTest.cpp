@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "host/server/SysDM.h"
 #include "host/server/postgres/PostgresConnection.h"
@@ -313,28 +315,64 @@ TEST(PostgresConnectionFailure, AServerThatIsDownOrSilentFailsSoonNamingHostAndP
   }
 }
 
-TEST(PostgresConnectionFailure, ADroppedConnectionFailsTheSaveWritesNothingAndTheNextRequestConnectsAgain) {
+// A pooler or firewall that closes an idle connection, or an administrator who ends it: nothing was
+// on its way, so the next request and the next save go through on a new connection.
+TEST(PostgresConnectionFailure, AConnectionDroppedWhileIdleIsOpenedAgainForTheNextRequestAndSave) {
   PostgresSite site;
   PostgresServer server(site.UserConninfo(7));
   Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("before")}});
   PostgresConnection owner(site.OwnerConninfo());
   PostgresConnection admin(PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")));
   const auto dropSessions = [&] {
-    admin.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'user7' AND datname = $1",
+    admin.Exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = 'user7' AND datname = $1",
                {site.Database()});
   };
   dropSessions();
+  EXPECT_EQ(Load(server, {QStringLiteral("key")}), (Values{{QStringLiteral("Key"), QStringLiteral("before")}}));
+  dropSessions();
+  Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}});
+  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM ORDER BY NAME"),
+            (PostgresRows{{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}}));
+
+  // A statement that writes is never sent twice, so the loss has to be found before it is sent.
+  admin.Exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = $1", {site.Database()});
+  owner.Exec("UPDATE SYSPARAM SET PARAM_VALUE = 'by the owner' WHERE NAME = 'Other'");
+  EXPECT_EQ(Load(server, {QStringLiteral("other")}), (Values{{QStringLiteral("Other"), QStringLiteral("by the owner")}}));
+}
+
+// Lost while the commit is on its way, nobody can tell whether the server saved: the user is told
+// so, and sending the same save again makes sure.
+TEST(PostgresConnectionFailure, AConnectionLostWhileTheSaveCommitsSaysItMayOrMayNotHaveSavedAndTheSameSaveGoesThrough) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  // Every row written waits a moment at the commit, time enough to lose the connection there.
+  owner.Exec("CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+             "$$ BEGIN PERFORM pg_sleep(0.5); RETURN NULL; END $$");
+  owner.Exec("CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT OR UPDATE ON SYSPARAM DEFERRABLE INITIALLY DEFERRED "
+             "FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+  PostgresServer server(site.UserConninfo(7));
+  std::thread dropper([&] {
+    PostgresConnection admin(PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")));
+    for (int i = 0; i < 400; ++i) {
+      if (!admin.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'user7' AND "
+                      "datname = $1 AND wait_event = 'PgSleep'",
+                      {site.Database()})
+               .empty())
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  });
   try {
-    Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}});
-    ADD_FAILURE() << "the save went through a dropped connection";
+    Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("value")}});
+    ADD_FAILURE() << "the save went through although its connection was ended while it committed";
   } catch (const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(u"связь")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("мог их сохранить, а мог и не сохранить"))) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(u"порт 5432")) << e.Message().toStdString();
   }
+  dropper.join();
+  Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("value")}});
   EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM"),
-            (PostgresRows{{QStringLiteral("Key"), QStringLiteral("before")}}));
-  Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("again")}});
-  EXPECT_EQ(Load(server, {QStringLiteral("key")}), (Values{{QStringLiteral("Key"), QStringLiteral("again")}}));
+            (PostgresRows{{QStringLiteral("Key"), QStringLiteral("value")}}));
 }
 
 TEST(PostgresConnectionLimits, StatementsAreBoundedUnlessTheDatabaseSetsItsOwnLimit) {

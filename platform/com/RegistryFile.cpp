@@ -1,14 +1,13 @@
 #include "platform/com/RegistryFile.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "platform/sysutils/AsciiForms.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
 namespace {
-
-constexpr QChar kSortSeparator(1);
 
 // Half of a surrogate pair decodes from UTF-16 without complaint, but no encoding writes it back:
 // the file would get a '?' in its place.
@@ -22,7 +21,7 @@ bool HasUnpairedSurrogate(QStringView text) {
   return false;
 }
 
-bool HasUnwritableCharacter(const QString& text) {
+bool HasUnwritableCharacter(QStringView text) {
   for (QChar c : text)
     if (c == u'\n' || c == u'\r' || c == QChar(0)) return true;
   return HasUnpairedSurrogate(text);
@@ -72,29 +71,77 @@ QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding, const 
   throw ERegistryError(QStringLiteral("Реестр классов %1: текст не в кодировке %2. Что сделать: исправьте эту строку или зарегистрируйте модуль заново (userprop-host --register); файл оставлен как есть.").arg(source, QLatin1String(encodingName)));
 }
 
-bool IsKeyPath(const QString& path) {
+bool IsKeyPath(QStringView path) {
   if (HasUnwritableCharacter(path)) return false;
-  const QStringList segments = path.split(QLatin1Char('\\'));
-  if (!segments.front().startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive)) return false;
-  for (const QString& segment : segments)
-    if (segment.isEmpty()) return false;
-  return true;
+  // The root's name, and no segment empty.
+  return path.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive) && !path.endsWith(QLatin1Char('\\')) &&
+         !path.contains(QLatin1String("\\\\"));
 }
 
-void CheckKeyPath(const QString& path) {
-  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path)));
+void CheckKeyPath(QStringView path) {
+  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path.toString())));
 }
 
-QString Quoted(const QString& text) {
+// What stands between a string's quotes: a backslash before each backslash and quote.
+QString Escaped(QStringView text) {
   QString result;
-  result.reserve(text.size() + 2);
-  result += QLatin1Char('"');
+  result.reserve(text.size());
   for (QChar c : text) {
     if (c == u'\\' || c == u'"') result += QLatin1Char('\\');
     result += c;
   }
-  result += QLatin1Char('"');
   return result;
+}
+
+QString Unescaped(QStringView escaped) {
+  if (!escaped.contains(QLatin1Char('\\'))) return escaped.toString();
+  QString result;
+  result.reserve(escaped.size());
+  for (qsizetype i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == u'\\') ++i;  // the parser let only \\ and \" through
+    result += escaped[i];
+  }
+  return result;
+}
+
+// The code point at text[i], case-folded, with i moved past it; the path separator is 0, which no
+// key may contain, so that a key sorts right before its subkeys.
+char32_t FoldedAt(QStringView text, qsizetype& i) {
+  char32_t c = text[i].unicode();
+  if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+    ++i;
+  }
+  ++i;
+  return c == u'\\' ? 0 : QChar::toCaseFolded(c);
+}
+
+// Equal units fold alike; only a surrogate needs its partner first.
+qsizetype SameUnits(QStringView a, QStringView b) {
+  const qsizetype size = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  while (i < size && a[i] == b[i] && !a[i].isSurrogate()) ++i;
+  return i;
+}
+
+int CompareFolded(QStringView a, QStringView b) {
+  qsizetype i = SameUnits(a, b);
+  qsizetype j = i;
+  while (i < a.size() && j < b.size()) {
+    const char32_t x = FoldedAt(a, i);
+    const char32_t y = FoldedAt(b, j);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return i < a.size() ? 1 : j < b.size() ? -1 : 0;
+}
+
+// Whether path is key itself or one of its subkeys, ignoring case.
+bool IsWithin(QStringView path, QStringView key) {
+  qsizetype i = SameUnits(path, key);
+  qsizetype j = i;
+  while (j < key.size())
+    if (i >= path.size() || FoldedAt(path, i) != FoldedAt(key, j)) return false;
+  return i == path.size() || FoldedAt(path, i) == 0;
 }
 
 QStringView TrimmedEnd(QStringView text) {
@@ -103,26 +150,26 @@ QStringView TrimmedEnd(QStringView text) {
   return text.left(end);
 }
 
-// Reads one .reg file line by line; every refusal names the file and the line.
+// Reads one .reg file line by line; every refusal names the file and the line. What it hands the
+// sink are views into the text, which must outlive them: a large file is not held twice.
 class Parser {
 public:
-  // The lines are views into `text`, which must outlive the parser: a line becomes a string of its
-  // own only while it is read, so that a large file is not held twice.
-  Parser(const QString& text, QString sourceName)
-      : lines_(QStringView(text).split(QLatin1Char('\n'))), source_(std::move(sourceName)) {
-    for (QStringView& line : lines_)
-      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  }
+  Parser(QStringView text, QString sourceName) : text_(text), source_(std::move(sourceName)) {}
 
   template <class Sink>
   void Parse(Sink& sink) {
-    for (qsizetype i = 0; i < lines_.size(); ++i)
-      if (HasUnpairedSurrogate(lines_[i])) Fail(i + 1, QStringLiteral("в строке половина суррогатной пары"));
-    if (lines_.empty() || TrimmedEnd(lines_.front()) != QLatin1String(kRegistryHeader))
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+      if (text_[i].isHighSurrogate() && i + 1 < text_.size() && text_[i + 1].isLowSurrogate())
+        ++i;
+      else if (text_[i].isSurrogate())
+        Fail(text_.first(i).count(QLatin1Char('\n')) + 1, QStringLiteral("в строке половина суррогатной пары"));
+    }
+    QStringView line;
+    if (!NextLine(line) || TrimmedEnd(line) != QLatin1String(kRegistryHeader))
       Fail(1, QStringLiteral("файл начинается не с «%1»").arg(QLatin1String(kRegistryHeader)));
     bool inKey = false;
-    for (index_ = 1; index_ < lines_.size(); ++index_) {
-      const QString content = lines_[index_].trimmed().toString();
+    while (NextLine(line)) {
+      const QStringView content = line.trimmed();
       if (content.isEmpty() || content.startsWith(QLatin1Char(';'))) continue;
       if (content.startsWith(QLatin1Char('['))) {
         sink.OnKey(KeyHeader(content));
@@ -136,83 +183,98 @@ public:
 
 private:
   [[noreturn]] void Fail(qsizetype line, const QString& what) const { FailAtLine(source_, line, what); }
-  [[noreturn]] void Fail(const QString& what) const { Fail(index_ + 1, what); }
+  [[noreturn]] void Fail(const QString& what) const { Fail(index_, what); }
 
-  QString KeyHeader(const QString& content) const {
+  // The next line without its line break; index_ becomes its 1-based number.
+  bool NextLine(QStringView& line) {
+    if (next_ > text_.size()) return false;
+    qsizetype end = text_.indexOf(QLatin1Char('\n'), next_);
+    if (end < 0) end = text_.size();
+    line = text_.sliced(next_, end - next_);
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    next_ = end + 1;
+    ++index_;
+    return true;
+  }
+
+  QStringView KeyHeader(QStringView content) const {
     if (!content.endsWith(QLatin1Char(']'))) Fail(QStringLiteral("заголовок ключа не закрыт знаком «]»"));
     if (content.startsWith(QLatin1String("[-"))) Fail(QStringLiteral("удалению ключа не место в сохранённом реестре"));
-    const QString path = content.mid(1, content.size() - 2);
-    if (!IsKeyPath(path)) Fail(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path)));
+    const QStringView path = content.sliced(1, content.size() - 2);
+    if (!IsKeyPath(path)) Fail(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path.toString())));
     return path;
   }
 
-  // A quoted string starting at pos; pos ends after the closing quote.
-  QString QuotedAt(const QString& content, qsizetype& pos) const {
-    QString result;
-    for (++pos; pos < content.size(); ++pos) {
+  // The text between the quotes of a string starting at pos, escapes kept; pos ends after the
+  // closing quote.
+  QStringView QuotedAt(QStringView content, qsizetype& pos) const {
+    const qsizetype begin = ++pos;
+    for (; pos < content.size(); ++pos) {
       const QChar c = content[pos];
-      if (c == u'"') {
-        ++pos;
-        return result;
-      }
+      if (c == u'"') return content.sliced(begin, pos++ - begin);
       if (c == u'\\') {
         if (pos + 1 >= content.size() || (content[pos + 1] != u'\\' && content[pos + 1] != u'"'))
           Fail(QStringLiteral("обратная косая черта в строке записывается как \\\\"));
         ++pos;
       }
-      result += content[pos];
     }
     Fail(QStringLiteral("строка не закрыта кавычкой"));
   }
 
   template <class Sink>
-  void ValueLine(const QString& content, Sink& sink) {
+  void ValueLine(QStringView content, Sink& sink) {
     qsizetype pos = 0;
-    QString name;
+    QStringView name;
     if (content.startsWith(QLatin1Char('@'))) {
       pos = 1;
     } else if (content.startsWith(QLatin1Char('"'))) {
       name = QuotedAt(content, pos);
     } else {
-      Fail(QStringLiteral("ожидался ключ, значение или комментарий, а найдено %1").arg(QuotedInput(content)));
+      Fail(QStringLiteral("ожидался ключ, значение или комментарий, а найдено %1").arg(QuotedInput(content.toString())));
     }
     while (pos < content.size() && content[pos].isSpace()) ++pos;
     if (pos >= content.size() || content[pos] != u'=') Fail(QStringLiteral("после имени значения ожидается «=»"));
     ++pos;
     while (pos < content.size() && content[pos].isSpace()) ++pos;
-    const QString rest = content.mid(pos);
+    const QStringView rest = content.sliced(pos);
     if (rest.startsWith(QLatin1Char('"'))) {
       qsizetype end = 0;
-      const QString data = QuotedAt(rest, end);
-      if (!rest.mid(end).trimmed().isEmpty()) Fail(QStringLiteral("текст после закрывающей кавычки"));
+      const QStringView data = QuotedAt(rest, end);
+      if (!rest.sliced(end).trimmed().isEmpty()) Fail(QStringLiteral("текст после закрывающей кавычки"));
       sink.OnValue(name, data, true);
       return;
     }
     if (rest == QLatin1String("-")) Fail(QStringLiteral("удалению значения не место в сохранённом реестре"));
-    if (!IsTypedValue(rest)) Fail(QStringLiteral("%1 — значение неизвестного формату вида").arg(QuotedInput(rest)));
+    if (!IsTypedValue(rest)) Fail(QStringLiteral("%1 — значение неизвестного формату вида").arg(QuotedInput(rest.toString())));
+    if (!rest.endsWith(QLatin1Char('\\'))) {
+      sink.OnValue(name, rest, false);
+      return;
+    }
     // Binary data may run over several lines, each but the last ending with a backslash.
-    const qsizetype firstLine = index_ + 1;
-    QString raw = rest;
+    const qsizetype firstLine = index_;
+    QString raw = rest.toString();
     while (raw.endsWith(QLatin1Char('\\'))) {
       raw.chop(1);
-      const QString next = ++index_ < lines_.size() ? lines_[index_].trimmed().toString() : QString();
+      QStringView next;
+      if (NextLine(next)) next = next.trimmed();
       if (next.isEmpty()) Fail(firstLine, QStringLiteral("значение продолжается за концом файла"));
       raw += next;
     }
-    sink.OnValue(name, raw, false);
+    sink.OnValue(name, sink.Keep(std::move(raw)), false);
   }
 
-  QList<QStringView> lines_;
+  QStringView text_;
   QString source_;
-  qsizetype index_ = 0;
+  qsizetype next_ = 0;   // where the next line starts
+  qsizetype index_ = 0;  // the line last read, from 1
 };
 
 }  // namespace
 
 TRegistryFile TRegistryFile::FromBytes(QByteArray bytes, const QString& sourceName) {
-  const QString text = bytes.startsWith("\xFF\xFE")
-                           ? Decode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE, sourceName)
-                           : Decode(bytes, QStringConverter::Utf8, sourceName);
+  QString text = bytes.startsWith("\xFF\xFE")
+                     ? Decode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE, sourceName)
+                     : Decode(bytes, QStringConverter::Utf8, sourceName);
   // Only the text is read from here on; the bytes would double what a large file costs.
   bytes = QByteArray();
   return FromText(text, sourceName);
@@ -221,37 +283,52 @@ TRegistryFile TRegistryFile::FromBytes(QByteArray bytes, const QString& sourceNa
 TRegistryFile TRegistryFile::FromText(const QString& text, const QString& sourceName) {
   struct Sink {
     TRegistryFile& file;
-    Key* current = nullptr;
-    void OnKey(const QString& path) { current = &file.Ensure(path); }
-    void OnValue(const QString& name, const QString& data, bool isString) {
-      for (TRegistryFile::Value& value : current->values) {
+    std::vector<Value>* current = nullptr;
+    QStringView Keep(QString text) { return file.Keep(std::move(text)); }
+    void OnKey(QStringView path) { current = &file.Ensure(path, true)->second; }
+    void OnValue(QStringView escapedName, QStringView data, bool isString) {
+      const QStringView name = escapedName.contains(QLatin1Char('\\')) ? Keep(Unescaped(escapedName)) : escapedName;
+      for (Value& value : *current) {
         if (value.name.compare(name, Qt::CaseInsensitive) == 0) {
           value = {name, data, isString};
           return;
         }
       }
-      current->values.push_back({name, data, isString});
+      current->push_back({name, data, isString});
     }
   };
   TRegistryFile file;
+  file.text_ = text;  // shared, not copied
   Sink sink{file};
-  QString body = text;
-  if (body.startsWith(QChar(0xFEFF))) body.remove(0, 1);
+  QStringView body(file.text_);
+  if (body.startsWith(QChar(0xFEFF))) body = body.sliced(1);
   Parser(body, sourceName).Parse(sink);
   return file;
 }
 
 QString TRegistryFile::ToText() const {
   QString text = QLatin1String(kRegistryHeader) + QLatin1String("\n\n");
-  for (const auto& [sortKey, key] : keys_) {
-    text += QLatin1Char('[') + key.path + QLatin1String("]\n");
+  for (const auto& [path, values] : keys_) {
+    text += QLatin1Char('[');
+    text += path;
+    text += QLatin1String("]\n");
     // The default value first, as the platform writes it.
     for (int pass = 0; pass < 2; ++pass) {
-      for (const Value& value : key.values) {
+      for (const Value& value : values) {
         if (value.name.isEmpty() != (pass == 0)) continue;
-        text += value.name.isEmpty() ? QStringLiteral("@") : Quoted(value.name);
+        if (value.name.isEmpty())
+          text += QLatin1Char('@');
+        else
+          text += QLatin1Char('"') + Escaped(value.name) + QLatin1Char('"');
         text += QLatin1Char('=');
-        text += value.isString ? Quoted(value.data) : value.data;
+        if (value.isString)
+        {
+          text += QLatin1Char('"');
+          text += value.data;
+          text += QLatin1Char('"');
+        }
+        else
+          text += value.data;
         text += QLatin1Char('\n');
       }
     }
@@ -260,64 +337,77 @@ QString TRegistryFile::ToText() const {
   return text;
 }
 
-QString TRegistryFile::SortKey(const QString& path) {
-  QString key = path.toCaseFolded();
-  key.replace(QLatin1Char('\\'), kSortSeparator);
-  return key;
+bool TRegistryFile::PathLess::operator()(QStringView a, QStringView b) const { return CompareFolded(a, b) < 0; }
+
+QStringView TRegistryFile::Keep(QString text) {
+  kept_.push_back(std::move(text));
+  return kept_.back();
 }
 
-TRegistryFile::Key& TRegistryFile::Ensure(const QString& path) {
+TRegistryFile::KeyMap::iterator TRegistryFile::Ensure(QStringView path, bool pathKept) {
   CheckKeyPath(path);
-  const QStringList segments = path.split(QLatin1Char('\\'));
-  QString prefix = segments.front();
-  Key* key = nullptr;
-  for (qsizetype i = segments.size() == 1 ? 0 : 1; i < segments.size(); ++i) {
-    if (i > 0) prefix += QLatin1Char('\\') + segments[i];
-    key = &keys_.try_emplace(SortKey(prefix), Key{prefix, {}}).first->second;
-    // A parent keeps the spelling it was created with; the rest of the path continues from it.
-    prefix = key->path;
+  // A parent keeps the spelling it was created with; the rest of the path continues from it.
+  QString respelled;
+  QStringView spelled = path;
+  KeyMap::iterator key = keys_.end();
+  const qsizetype firstSeparator = path.indexOf(QLatin1Char('\\'));
+  for (qsizetype end = firstSeparator < 0 ? path.size() : path.indexOf(QLatin1Char('\\'), firstSeparator + 1);;
+       end = spelled.indexOf(QLatin1Char('\\'), end + 1)) {
+    if (end < 0) end = spelled.size();
+    key = keys_.find(spelled.first(end));
+    if (key == keys_.end()) {
+      if (!pathKept) {
+        spelled = Keep(spelled.toString());
+        pathKept = true;
+      }
+      key = keys_.try_emplace(spelled.first(end)).first;
+    } else if (key->first != spelled.first(end)) {
+      QString next = key->first.toString();
+      next += spelled.sliced(end);
+      end = key->first.size();
+      respelled = std::move(next);
+      spelled = respelled;
+      pathKept = false;
+    }
+    if (end == spelled.size()) return key;
   }
-  return *key;
 }
 
-const TRegistryFile::Key* TRegistryFile::Find(const QString& path) const {
+const std::vector<TRegistryFile::Value>* TRegistryFile::Find(const QString& path) const {
   if (!IsKeyPath(path)) return nullptr;
-  auto it = keys_.find(SortKey(path));
+  auto it = keys_.find(QStringView(path));
   return it == keys_.end() ? nullptr : &it->second;
 }
 
-const TRegistryFile::Value* TRegistryFile::FindValue(const Key& key, const QString& name) {
-  for (const Value& value : key.values)
+const TRegistryFile::Value* TRegistryFile::FindValue(const std::vector<Value>& values, QStringView name) {
+  for (const Value& value : values)
     if (value.name.compare(name, Qt::CaseInsensitive) == 0) return &value;
   return nullptr;
 }
 
 bool TRegistryFile::KeyExists(const QString& key) const { return Find(key) != nullptr; }
 
-void TRegistryFile::CreateKey(const QString& key) { Ensure(key); }
+void TRegistryFile::CreateKey(const QString& key) { Ensure(key, false); }
 
 void TRegistryFile::DeleteKey(const QString& key) {
   if (!IsKeyPath(key)) return;
-  const QString sortKey = SortKey(key);
-  const QString childPrefix = sortKey + kSortSeparator;
-  auto it = keys_.lower_bound(sortKey);
-  while (it != keys_.end() && (it->first == sortKey || it->first.startsWith(childPrefix))) it = keys_.erase(it);
+  auto it = keys_.lower_bound(QStringView(key));
+  while (it != keys_.end() && IsWithin(it->first, key)) it = keys_.erase(it);
 }
 
 QStringList TRegistryFile::SubKeys(const QString& key) const {
   QStringList names;
   if (!IsKeyPath(key)) return names;
-  const QString childPrefix = SortKey(key) + kSortSeparator;
-  for (auto it = keys_.lower_bound(childPrefix); it != keys_.end() && it->first.startsWith(childPrefix); ++it) {
-    if (it->first.indexOf(kSortSeparator, childPrefix.size()) >= 0) continue;
-    names += it->second.path.section(QLatin1Char('\\'), -1);
-  }
+  const qsizetype depth = key.count(QLatin1Char('\\')) + 1;
+  for (auto it = keys_.upper_bound(QStringView(key)); it != keys_.end() && IsWithin(it->first, key); ++it)
+    if (it->first.count(QLatin1Char('\\')) == depth)
+      names += it->first.sliced(it->first.lastIndexOf(QLatin1Char('\\')) + 1).toString();
   return names;
 }
 
 QStringList TRegistryFile::Keys() const {
   QStringList paths;
-  for (const auto& [sortKey, key] : keys_) paths += key.path;
+  for (const auto& [path, values] : keys_) paths += path.toString();
   return paths;
 }
 
@@ -325,31 +415,32 @@ void TRegistryFile::WriteString(const QString& key, const QString& name, const Q
   if (HasUnwritableCharacter(name) || HasUnwritableCharacter(value))
     throw ERegistryError(QStringLiteral("Значение реестра %1 содержит перевод строки, символ NUL или половину суррогатной пары, а такое файл реестра сохранить не может")
                              .arg(QuotedInput(key + QLatin1Char('\\') + (name.isEmpty() ? QStringLiteral("@") : name))));
-  Key& target = Ensure(key);
-  for (Value& existing : target.values) {
+  std::vector<Value>& values = Ensure(key, false)->second;
+  const QStringView data = Keep(Escaped(value));
+  for (Value& existing : values) {
     if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
-      existing = {existing.name, value, true};
+      existing = {existing.name, data, true};
       return;
     }
   }
-  target.values.push_back({name, value, true});
+  values.push_back({name.isEmpty() ? QStringView() : Keep(name), data, true});
 }
 
 std::optional<QString> TRegistryFile::ReadString(const QString& key, const QString& name) const {
-  const Key* found = Find(key);
+  const std::vector<Value>* found = Find(key);
   const Value* value = found ? FindValue(*found, name) : nullptr;
   if (value == nullptr || !value->isString) return std::nullopt;
-  return value->data;
+  return Unescaped(value->data);
 }
 
 bool TRegistryFile::ValueExists(const QString& key, const QString& name) const {
-  const Key* found = Find(key);
+  const std::vector<Value>* found = Find(key);
   return found != nullptr && FindValue(*found, name) != nullptr;
 }
 
 QStringList TRegistryFile::ValueNames(const QString& key) const {
   QStringList names;
-  if (const Key* found = Find(key))
-    for (const Value& value : found->values) names += value.name;
+  if (const std::vector<Value>* found = Find(key))
+    for (const Value& value : *found) names += value.name.toString();
   return names;
 }

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <map>
 #include <optional>
 #include <vector>
@@ -55,20 +56,28 @@ public:
   friend bool operator==(const TRegistryFile& a, const TRegistryFile& b) { return a.ToText() == b.ToText(); }
 
 private:
+  // Views into text_ or into kept_, both of which only ever grow, so that copies share them.
   struct Value {
-    QString name;
-    QString data;        // the string, or for other types the text after '=' as written
+    QStringView name;  // decoded
+    QStringView data;  // a string as written between its quotes, or for other types the text after '='
     bool isString = true;
   };
-  struct Key {
-    QString path;
-    std::vector<Value> values;
+  // Parents first, siblings in case-insensitive order: the separator sorts before every character.
+  struct PathLess {
+    bool operator()(QStringView a, QStringView b) const;
   };
+  using KeyMap = std::map<QStringView, std::vector<Value>, PathLess>;
 
-  Key& Ensure(const QString& path);
-  const Key* Find(const QString& path) const;
-  static const Value* FindValue(const Key& key, const QString& name);
-  static QString SortKey(const QString& path);
+  // The text stays as long as the document; the view into it is returned.
+  QStringView Keep(QString text);
+  // The path must stay (text_, kept_ or a literal) when pathKept; otherwise a new key keeps a copy.
+  KeyMap::iterator Ensure(QStringView path, bool pathKept);
+  const std::vector<Value>* Find(const QString& path) const;
+  static const Value* FindValue(const std::vector<Value>& values, QStringView name);
 
-  std::map<QString, Key> keys_;  // by SortKey: parents first, siblings in case-insensitive order
+  // The file's text once: keys and values read from it are views into it, and a value is decoded
+  // only when it is read, so that a large registry costs little more than its text.
+  QString text_;
+  std::vector<QString> kept_;  // what was written or respelled in memory
+  KeyMap keys_;
 };

@@ -107,6 +107,34 @@ TEST(RegistryKeys, AreFoundIgnoringCaseAndDeletedWithTheirSubkeysOnly) {
                                           QStringLiteral("HKEY_CLASSES_ROOT\\Sample2")}));
 }
 
+// The document keeps views into the text it was read from: the text going away, a copy being
+// changed, or a key spelt one way under a parent spelt another must not disturb what was read.
+TEST(RegistryKeys, ReadKeysOutliveTheirTextAndCopiesChangeAlone) {
+  TRegistryFile original = Parsed(QStringLiteral("Windows Registry Editor Version 5.00\n"
+                                                 "[hkey_classes_root\\sample]\n"
+                                                 "[HKEY_CLASSES_ROOT\\Sample\\Key]\n"
+                                                 "\"Na\\\"me\"=\"a \\\\ b\"\n"
+                                                 "@=\"first\"\n"
+                                                 "@=\"second\"\n"));
+  const QString before = original.ToText();
+  EXPECT_EQ(original.Keys(), (QStringList{QStringLiteral("hkey_classes_root\\sample"),
+                                          QStringLiteral("hkey_classes_root\\sample\\Key")}));
+  EXPECT_EQ(original.ReadString(kKey, QStringLiteral("na\"ME")), std::optional<QString>(QStringLiteral("a \\ b")));
+  EXPECT_EQ(original.ReadString(kKey, QString()), std::optional<QString>(QStringLiteral("second")));
+
+  TRegistryFile copy = original;
+  copy.WriteString(kKey, QStringLiteral("Na\"me"), QStringLiteral("changed"));
+  copy.WriteString(kKey + QStringLiteral("\\New"), QString(), QStringLiteral("new"));
+  copy.DeleteKey(QStringLiteral("HKEY_CLASSES_ROOT\\Sample\\Key\\New"));
+  copy.CreateKey(QStringLiteral("HKEY_CLASSES_ROOT\\SAMPLE\\KEY\\Other"));
+  original = TRegistryFile::FromText(before, QStringLiteral("again.reg"));
+
+  EXPECT_EQ(original.ToText(), before);
+  EXPECT_EQ(copy.ReadString(kKey, QStringLiteral("Na\"me")), std::optional<QString>(QStringLiteral("changed")));
+  EXPECT_EQ(copy.SubKeys(kKey), QStringList{QStringLiteral("Other")});
+  EXPECT_EQ(copy.Keys().back(), QStringLiteral("hkey_classes_root\\sample\\Key\\Other"));
+}
+
 TEST(RegistryKeys, ValuesTheFileCannotHoldAreRefused) {
   TRegistryFile registry;
   const QString unwritable[] = {QStringLiteral("two\nlines"), QStringLiteral("carriage\rreturn"), QString(QChar(0))};

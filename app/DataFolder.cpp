@@ -9,9 +9,9 @@
 #include "platform/sysutils/Exception.h"
 
 DataFolder::DataFolder(const QString& path) {
-  path_ = path.isEmpty()
-              ? QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).absoluteFilePath(QStringLiteral("userprop"))
-              : QDir(path).absolutePath();
+  path_ = path.isEmpty() ? QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                               .absoluteFilePath(QStringLiteral("userprop"))
+                         : QDir(path).absolutePath();
   if (QString why; !MakePrivateFolder(path_, &why))
     throw EStoreError(QStringLiteral("Не удалось открыть папку данных %1: %2.").arg(path_, why));
 }

@@ -74,7 +74,8 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
   // On a shared server the login says who the user is; a user id from the command line would let
   // anyone claim to be anyone.
   if (userIdGiven && !options.server.isEmpty()) {
-    error = QStringLiteral("--user-id не сочетается с --server (или USERPROP_SERVER): пользователя определяет вход на сервер");
+    error = QStringLiteral(
+        "--user-id не сочетается с --server (или USERPROP_SERVER): пользователя определяет вход на сервер");
     return std::nullopt;
   }
   if (options.action == HostOptions::Action::InstallSchema && options.server.isEmpty()) {
@@ -87,9 +88,11 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
     error = QStringLiteral("--install-schema не сочетается с --data-dir: схема создаётся только на сервере");
     return std::nullopt;
   }
-  const bool registration = options.action == HostOptions::Action::Register || options.action == HostOptions::Action::Unregister;
+  const bool registration =
+      options.action == HostOptions::Action::Register || options.action == HostOptions::Action::Unregister;
   if (registration && (serverGiven || userIdGiven)) {
-    error = QStringLiteral("--register и --unregister не сочетаются с --server и --user-id: они меняют только реестр классов");
+    error = QStringLiteral(
+        "--register и --unregister не сочетаются с --server и --user-id: они меняют только реестр классов");
     return std::nullopt;
   }
   if (!options.selectCaption.isEmpty() && options.action != HostOptions::Action::Screenshot) {

@@ -12,7 +12,7 @@ struct HostOptions {
   std::int64_t userId = 1;  // on the embedded server; a shared server takes the user from the login
   QString server;           // a libpq connection string; empty: the embedded server
   QString screenshotFile;
-  QString selectCaption;    // empty: the node the dialog selects itself
+  QString selectCaption;  // empty: the node the dialog selects itself
 };
 
 // Parses the arguments after the program name; `environmentServer` is USERPROP_SERVER, which --server

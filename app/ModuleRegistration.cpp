@@ -18,20 +18,27 @@ QString InstalledModulePath() {
   if (!fromEnvironment.isEmpty()) return QFileInfo(fromEnvironment).absoluteFilePath();
   // Clean, so that the registry names the module as an administrator would find it
   // (/usr/lib/…/libuserprop.so, not /usr/bin/../lib/…).
-  const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QLatin1String(kModuleFolderFromProgram));
+  const QString folder =
+      QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QLatin1String(kModuleFolderFromProgram));
   return QDir::cleanPath(folder + QStringLiteral("/libuserprop.so"));
 }
 
 namespace {
 
-const QString kRepairHint = QStringLiteral("Что сделать: зарегистрируйте модуль заново командой userprop-host --register.");
+const QString kRepairHint =
+    QStringLiteral("Что сделать: зарегистрируйте модуль заново командой userprop-host --register.");
 
 void CallRegistrationExport(const QString& modulePath, const char* exportName) {
   QLibrary module(modulePath);
   if (!module.load())
-    throw EComError(QStringLiteral("Не удалось загрузить модуль %1: %2. Что сделать: проверьте, что модуль установлен, или переустановите программу.").arg(modulePath, module.errorString()));
+    throw EComError(QStringLiteral("Не удалось загрузить модуль %1: %2. Что сделать: проверьте, что модуль установлен, "
+                                   "или переустановите программу.")
+                        .arg(modulePath, module.errorString()));
   auto* function = reinterpret_cast<DllRegisterServerFunction>(module.resolve(exportName));
-  if (!function) throw EComError(QStringLiteral("В модуле %1 нет функции %2: это не модуль настроек. Что сделать: переустановите программу.").arg(modulePath, QLatin1String(exportName)));
+  if (!function)
+    throw EComError(
+        QStringLiteral("В модуле %1 нет функции %2: это не модуль настроек. Что сделать: переустановите программу.")
+            .arg(modulePath, QLatin1String(exportName)));
   ClearComErrorMessage();
   OleCheck(function());
   // The module stays loaded: objects may be created from it next.

@@ -5,7 +5,8 @@
 
 QtRussianTranslations::QtRussianTranslations() {
   // The client is Russian whatever the system's language, so the catalogue is chosen by name.
-  loaded_ = translator_.load(QStringLiteral("qtbase_ru"), Folder()) && QCoreApplication::installTranslator(&translator_);
+  loaded_ =
+      translator_.load(QStringLiteral("qtbase_ru"), Folder()) && QCoreApplication::installTranslator(&translator_);
 }
 
 QtRussianTranslations::~QtRussianTranslations() {

@@ -24,7 +24,9 @@ void SelectNode(QWidget* window, const QString& caption) {
     tree->setCurrentItem(items.first());
     return;
   }
-  throw Exception(QStringLiteral("В дереве диалога нет узла «%1». Что сделать: укажите в --select заголовок узла так, как он написан в дереве.").arg(caption));
+  throw Exception(QStringLiteral("В дереве диалога нет узла «%1». Что сделать: укажите в --select заголовок узла так, "
+                                 "как он написан в дереве.")
+                      .arg(caption));
 }
 }  // namespace
 
@@ -36,5 +38,9 @@ void WriteScreenshot(IClientObject& object, const QString& file, const QString& 
   const QPixmap picture = window->grab();
   // No Close: a closing is the user's, and the dialog remembers its window and page at every
   // closing. A picture leaves that memory as it found it; the form goes with the object.
-  if (!picture.save(file, "PNG")) throw Exception(QStringLiteral("Не удалось записать снимок %1. Что сделать: проверьте, что его папка существует и доступна для записи.").arg(file));
+  if (!picture.save(file, "PNG"))
+    throw Exception(
+        QStringLiteral(
+            "Не удалось записать снимок %1. Что сделать: проверьте, что его папка существует и доступна для записи.")
+            .arg(file));
 }

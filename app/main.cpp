@@ -24,13 +24,17 @@
 
 namespace {
 
-bool OnScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::platformName() != QLatin1String("minimal"); }
+bool OnScreen() {
+  return QGuiApplication::platformName() != QLatin1String("offscreen") &&
+         QGuiApplication::platformName() != QLatin1String("minimal");
+}
 
 // Every failure that reaches the host is the user's to see: on screen when there is one, always on
 // stderr. What happened is said in Russian; the detail stays as the component that failed wrote it.
 void ReportError(const QString& what, const QString& detail) {
   std::fprintf(stderr, "userprop-host: %s %s\n", what.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
-  if (OnScreen()) QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), what + QStringLiteral("\n\n") + detail);
+  if (OnScreen())
+    QMessageBox::critical(nullptr, QStringLiteral("Параметры пользователя"), what + QStringLiteral("\n\n") + detail);
 }
 
 // The report of a failure must not fail in its turn: where memory ran out so far that even the
@@ -52,14 +56,17 @@ int Administer(const HostOptions& options) {
     const QString module = InstalledModulePath();
     if (options.action == HostOptions::Action::Register) {
       RegisterModule(module);
-      std::printf("Модуль %s зарегистрирован в %s\n", module.toLocal8Bit().constData(), RegistryFilePath().toLocal8Bit().constData());
+      std::printf("Модуль %s зарегистрирован в %s\n", module.toLocal8Bit().constData(),
+                  RegistryFilePath().toLocal8Bit().constData());
     } else {
       UnregisterModule(module);
-      std::printf("Модуль %s удалён из %s\n", module.toLocal8Bit().constData(), RegistryFilePath().toLocal8Bit().constData());
+      std::printf("Модуль %s удалён из %s\n", module.toLocal8Bit().constData(),
+                  RegistryFilePath().toLocal8Bit().constData());
     }
     return 0;
   } catch (const std::exception& e) {
-    const char* what = options.action == HostOptions::Action::Register ? "Регистрация не выполнена." : "Регистрация не снята.";
+    const char* what =
+        options.action == HostOptions::Action::Register ? "Регистрация не выполнена." : "Регистрация не снята.";
     std::fprintf(stderr, "userprop-host: %s %s\n", what, e.what());
     return 1;
   }
@@ -82,7 +89,7 @@ int Run(const HostOptions& options) {
                                                 : SharedServerName(options.server));
   }
   HostSession session(folder, options.server.isEmpty() ? SessionServer::Embedded(options.userId)
-                                                      : SessionServer::Shared(options.server));
+                                                       : SessionServer::Shared(options.server));
   EnsureModuleRegistered();
   TComPtr<IClientObject> object = CreateSettingsObject();
   if (options.action == HostOptions::Action::Screenshot) {
@@ -103,7 +110,8 @@ int main(int argc, char** argv) {
   const std::optional<HostOptions> options =
       ParseHostOptions(arguments, error, qEnvironmentVariable("USERPROP_SERVER"));
   if (!options) {
-    std::fprintf(stderr, "userprop-host: %s\n\n%s", error.toLocal8Bit().constData(), HostUsage().toLocal8Bit().constData());
+    std::fprintf(stderr, "userprop-host: %s\n\n%s", error.toLocal8Bit().constData(),
+                 HostUsage().toLocal8Bit().constData());
     return 2;
   }
   if (options->action == HostOptions::Action::Help) {
@@ -130,8 +138,9 @@ int main(int argc, char** argv) {
     return Administer(*options);
   }
   if (options->action == HostOptions::Action::ShowDialog && NoDisplayForTheDialog()) {
-    std::fprintf(stderr, "userprop-host: нет дисплея (DISPLAY и WAYLAND_DISPLAY не заданы), окну негде открыться; "
-                         "картинку окна без дисплея пишет --screenshot FILE.png\n");
+    std::fprintf(stderr,
+                 "userprop-host: нет дисплея (DISPLAY и WAYLAND_DISPLAY не заданы), окну негде открыться; "
+                 "картинку окна без дисплея пишет --screenshot FILE.png\n");
     return 1;
   }
   // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
@@ -145,9 +154,8 @@ int main(int argc, char** argv) {
                  QtRussianTranslations::Folder().toLocal8Bit().constData());
   // Errors raised by the dialog's handlers while it is open (an OK that failed to save) leave the
   // dialog open for the user to try again or cancel.
-  SetApplicationExceptionHandler([](const std::exception& e) {
-    ReportErrorSafely(QStringLiteral("Действие не выполнено."), e);
-  });
+  SetApplicationExceptionHandler(
+      [](const std::exception& e) { ReportErrorSafely(QStringLiteral("Действие не выполнено."), e); });
   try {
     return Run(*options);
   } catch (const std::exception& e) {

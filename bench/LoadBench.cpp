@@ -67,7 +67,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+  const std::size_t index =
+      std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
   return values[index];
 }
 
@@ -139,9 +140,10 @@ QString CreateSite(int users) {
   const QString database = cluster.CreateDatabase();
   PostgresConnection owner(cluster.Conninfo(database, database));
   InstallPostgresSchema(owner);
-  owner.Exec("INSERT INTO SYSUSER (SYSUSER_ID, LOGIN) SELECT g, CASE WHEN g <= $2::int THEN 'bench_s' || g "
-             "ELSE 'elsewhere_' || g END FROM generate_series(1, $1::int) AS g",
-             {QString::number(users), QString::number(kMaxSessions)});
+  owner.Exec(
+      "INSERT INTO SYSUSER (SYSUSER_ID, LOGIN) SELECT g, CASE WHEN g <= $2::int THEN 'bench_s' || g "
+      "ELSE 'elsewhere_' || g END FROM generate_series(1, $1::int) AS g",
+      {QString::number(users), QString::number(kMaxSessions)});
   owner.Exec("ANALYZE");
   return database;
 }
@@ -152,7 +154,8 @@ double EmbeddedOkMs(double seconds) {
   QTemporaryDir folder;
   const QString access = AccessRequest(), load = LoadRequest();
   std::vector<double> times;
-  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const Clock::time_point end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (int round = 0; Clock::now() < end; ++round) {
     EmbeddedServer server(folder.path(), 1);
     server.ExecXML(access);
@@ -204,9 +207,9 @@ int main(int argc, char** argv) {
       for (int sessions : kSessions) {
         const RunFigures figures = Run(path.conninfo, sessions, seconds);
         std::printf("%-6d %-9s %4d %9.0f %14.2f %14.2f %12.2f %12.2f %7llu/%llu/%llu\n", users, path.name, sessions,
-                    figures.oks / figures.seconds, Percentile(figures.openings, 0.5), Percentile(figures.openings, 0.99),
-                    Percentile(figures.okTimes, 0.5), Percentile(figures.okTimes, 0.99),
-                    static_cast<unsigned long long>(figures.connectTrips),
+                    figures.oks / figures.seconds, Percentile(figures.openings, 0.5),
+                    Percentile(figures.openings, 0.99), Percentile(figures.okTimes, 0.5),
+                    Percentile(figures.okTimes, 0.99), static_cast<unsigned long long>(figures.connectTrips),
                     static_cast<unsigned long long>(figures.openingTrips),
                     static_cast<unsigned long long>(figures.okTrips));
         if (!figures.failure.empty()) std::printf("       a session failed: %s\n", figures.failure.c_str());

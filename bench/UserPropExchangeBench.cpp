@@ -68,7 +68,8 @@ struct Setup {
   HostSession session;
   TOwned<TBenchDialog> dialog;
   Setup(benchmark::State& state)
-      : session(data, state.range(2) == kPostgres ? SessionServer::Shared(PostgresSite()) : SessionServer::Embedded(1)) {
+      : session(data,
+                state.range(2) == kPostgres ? SessionServer::Shared(PostgresSite()) : SessionServer::Embedded(1)) {
     gPages = static_cast<int>(state.range(0));
     gKeys = static_cast<int>(state.range(1));
     state.SetLabel(state.range(2) == kPostgres ? "postgres" : "embedded");
@@ -80,15 +81,15 @@ struct Setup {
 void Load(benchmark::State& state) {
   Setup setup(state);
   for (auto _ : state) setup.dialog->LoadUserPropsFromServer();
-  state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_page"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Save(benchmark::State& state) {
   Setup setup(state);
   for (auto _ : state) setup.dialog->SaveUserPropsToServer();
-  state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_page"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -16,7 +16,8 @@ void TUserProp::InternalInit() {
 
 void Initialize(TComServer& server) {
   // The base edition's factory is freed and this one serves the identity in its place.
-  server.ReplaceFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
+  server.ReplaceFactory(
+      std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 
 }  // namespace Pelk2UserPropObject

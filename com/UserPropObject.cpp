@@ -14,7 +14,8 @@ void TUserProp::InternalInit() {
 }
 
 void Initialize(TComServer& server) {
-  server.AddFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
+  server.AddFactory(
+      std::make_unique<TAutoObjectFactory>(server, ComClass<TUserProp>(), CLASS_UserParams, ciMultiInstance, tmSingle));
 }
 
 }  // namespace UserPropObject

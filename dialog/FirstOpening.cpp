@@ -82,9 +82,12 @@ void KeepOnScreen(const TUserPropWindow& parts) {
   if (dialog.ClientHeight() > room.height()) dialog.SetClientHeight(room.height());
 
   const QSize outer(dialog.ClientWidth() + frame.width(), dialog.ClientHeight() + frame.height());
-  QPoint place = available.topLeft() + QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
+  QPoint place =
+      available.topLeft() + QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
   if (window->testAttribute(Qt::WA_Moved)) place = window->frameGeometry().topLeft();
-  place.setX(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
-  place.setY(std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+  place.setX(
+      std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+  place.setY(
+      std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
   if (!window->testAttribute(Qt::WA_Moved) || place != window->frameGeometry().topLeft()) window->move(place);
 }

@@ -44,9 +44,9 @@ void RestorePageDefaults(TStdUserPropFrame& page) {
   TStdUserPropFrame* fresh = nullptr;
   {
     const ClientStoresScope scope(initial);
-    fresh = static_cast<TStdUserPropFrame*>(CreateComponentOfClass(page.ClassInfo(), holder.get(), [&](TComponent* component) {
-      static_cast<TControl*>(component)->SetParent(holder.get());
-    }));
+    fresh = static_cast<TStdUserPropFrame*>(CreateComponentOfClass(
+        page.ClassInfo(), holder.get(),
+        [&](TComponent* component) { static_cast<TControl*>(component)->SetParent(holder.get()); }));
     fresh->LoadProps();
     fresh->SetUserProps(TStringValueList());
     fresh->AfterShow();

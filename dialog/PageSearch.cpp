@@ -99,7 +99,8 @@ void TPageSearch::ShowWholeTree() {
   TTreeNodes& nodes = tree_.Items();
   for (int i = 0; i < nodes.Count(); ++i) {
     nodes.Item(i)->SetHidden(false);
-    if (static_cast<std::size_t>(i) < expanded_.size()) nodes.Item(i)->SetExpanded(expanded_[static_cast<std::size_t>(i)]);
+    if (static_cast<std::size_t>(i) < expanded_.size())
+      nodes.Item(i)->SetExpanded(expanded_[static_cast<std::size_t>(i)]);
   }
   nothingFound_.SetVisible(false);
   if (chosen_) Select(chosen_);

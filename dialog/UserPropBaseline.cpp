@@ -1,6 +1,8 @@
 #include "dialog/UserPropBaseline.h"
 
-void TUserPropBaseline::SetLoaded(const QString& name, const QString& value) { loaded_.insert(name.toCaseFolded(), value); }
+void TUserPropBaseline::SetLoaded(const QString& name, const QString& value) {
+  loaded_.insert(name.toCaseFolded(), value);
+}
 
 void TUserPropBaseline::SetShown(int page, const TStringValueList& values) {
   if (static_cast<std::size_t>(page) >= shown_.size()) shown_.resize(static_cast<std::size_t>(page) + 1);
@@ -14,7 +16,8 @@ std::optional<QString> TUserPropBaseline::Loaded(const QString& name) const {
 }
 
 bool TUserPropBaseline::Changed(int page, const QString& name, const QString& value) const {
-  if (page < 0 || static_cast<std::size_t>(page) >= shown_.size() || !shown_[static_cast<std::size_t>(page)]) return true;
+  if (page < 0 || static_cast<std::size_t>(page) >= shown_.size() || !shown_[static_cast<std::size_t>(page)])
+    return true;
   const TStringValueList& shown = *shown_[static_cast<std::size_t>(page)];
   const int index = shown.IndexOfName(name);
   return index < 0 || shown.ValueFromIndex(index) != value;

@@ -42,7 +42,9 @@ public:
     for (int i = from; i < to; ++i) {
       auto it = byName_.find(names[i].toCaseFolded());
       if (it == byName_.end()) continue;
-      for (int entry : it->second) entries_[static_cast<std::size_t>(entry)].firstPage = std::min(entries_[static_cast<std::size_t>(entry)].firstPage, page);
+      for (int entry : it->second)
+        entries_[static_cast<std::size_t>(entry)].firstPage =
+            std::min(entries_[static_cast<std::size_t>(entry)].firstPage, page);
       byName_.erase(it);
     }
   }
@@ -74,16 +76,18 @@ private:
 void CheckSaved(const XmlDocument& answer, int sent) {
   const XmlElement root = answer.DocumentElement();
   if (root.TagName() != kResult)
-    throw EServerError(QStringLiteral("Сервер не подтвердил сохранение параметров пользователя: вместо RESULT он ответил "
-                                      "%1. Что сделать: нажмите OK ещё раз; если ошибка повторится, сообщите "
-                                      "администратору сервера.")
-                           .arg(QuotedInput(root.TagName())));
+    throw EServerError(
+        QStringLiteral("Сервер не подтвердил сохранение параметров пользователя: вместо RESULT он ответил "
+                       "%1. Что сделать: нажмите OK ещё раз; если ошибка повторится, сообщите "
+                       "администратору сервера.")
+            .arg(QuotedInput(root.TagName())));
   const QString count = GetStrAttr(root, kCount);
   if (root.HasAttribute(kCount) && count != QString::number(sent))
-    throw EServerError(QStringLiteral("Сервер сохранил не все параметры пользователя: %1 из %2. Что сделать: нажмите OK "
-                                      "ещё раз; если ошибка повторится, сообщите администратору сервера.")
-                           .arg(QuotedInput(count))
-                           .arg(sent));
+    throw EServerError(
+        QStringLiteral("Сервер сохранил не все параметры пользователя: %1 из %2. Что сделать: нажмите OK "
+                       "ещё раз; если ошибка повторится, сообщите администратору сервера.")
+            .arg(QuotedInput(count))
+            .arg(sent));
 }
 
 // The server refuses the whole save for one value beyond its limit; said before anything is sent,
@@ -188,9 +192,11 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
       XmlElement element = request.CreateElement(kSysParam);
       element.SetAttribute(kName, name);
       element.SetAttribute(kSysUserId, userId);
-      element.SetAttribute(kChanged, userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
+      element.SetAttribute(
+          kChanged, userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
       PutTextCDATA(element, kParamValue, value);
-      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name)) PutTextCDATA(element, kLoadedValue, *loaded);
+      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name))
+        PutTextCDATA(element, kLoadedValue, *loaded);
       root.AppendChild(element);
       ++count;
     }

@@ -56,7 +56,8 @@ TTreeNode* FindPath(TTreeNodes& nodes, const QStringList& path) {
 bool FitsAScreen(const QRect& frame) {
   if (!frame.isValid()) return false;
   const QList<QScreen*> screens = QGuiApplication::screens();
-  return std::any_of(screens.begin(), screens.end(), [&](const QScreen* s) { return s->availableGeometry().contains(frame); });
+  return std::any_of(screens.begin(), screens.end(),
+                     [&](const QScreen* s) { return s->availableGeometry().contains(frame); });
 }
 
 // Only what changed is set: a file that stays as it was is not written again at every closing.
@@ -74,8 +75,10 @@ void Remember(const TUserPropWindow& dialog) {
   Store(memory, kFrame, window->frameGeometry());
   Store(memory, kSize, window->size());
   Store(memory, kTree, dialog.treeColumn.Width());
-  if (const TTreeNode* node = dialog.tree.Selected()) Store(memory, kPage, PathOf(node));
-  else if (memory->contains(kPage)) memory->remove(kPage);
+  if (const TTreeNode* node = dialog.tree.Selected())
+    Store(memory, kPage, PathOf(node));
+  else if (memory->contains(kPage))
+    memory->remove(kPage);
 }
 
 // Remembers the dialog whenever its window closes, by OK, Cancel or the title bar alike. A window
@@ -99,7 +102,8 @@ private:
 }  // namespace
 
 QString UserPropMemoryFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/userprop/dialog.ini");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/userprop/dialog.ini");
 }
 
 void RestoreUserPropWindow(const TUserPropWindow& dialog) {

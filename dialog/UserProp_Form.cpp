@@ -43,7 +43,9 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
 
 // Each page's caption is its entry's in the edition's page list (UserPropPages.h).
 void Tfrm_UserProp::CreatePages() {
-  const auto add = [this](TStdUserPropFrame* page) { AddPage(page, PageCaption(BaseEditionPages(), page->ClassName())); };
+  const auto add = [this](TStdUserPropFrame* page) {
+    AddPage(page, PageCaption(BaseEditionPages(), page->ClassName()));
+  };
   add(CreatePage<Tfr_UserIntf>());
   AddDocPage();
   add(CreatePage<Tfr_DocView>());
@@ -213,19 +215,19 @@ void Tfrm_UserProp::FormDestroy(TObject* Sender) {
 }
 
 BEGIN_CLASS_INFO(Tfrm_UserProp, TStdCustomForm)
-    CLASS_FIELD(pnl_Tree)
-    CLASS_FIELD(edt_Search)
-    CLASS_FIELD(lbl_NothingFound)
-    CLASS_FIELD(TreeView)
-    CLASS_FIELD(Splitter1)
-    CLASS_FIELD(pnl_Prop)
-    CLASS_FIELD(pnl_ViewOnly)
-    CLASS_FIELD(lbl_ViewOnly)
-    CLASS_FIELD(act_Defaults)
-    CLASS_HANDLER(TreeViewChange)
-    CLASS_HANDLER(act_OKExecute)
-    CLASS_HANDLER(act_CancelExecute)
-    CLASS_HANDLER(edt_SearchChange)
-    CLASS_HANDLER(act_SearchExecute)
-    CLASS_HANDLER(act_DefaultsExecute)
+CLASS_FIELD(pnl_Tree)
+CLASS_FIELD(edt_Search)
+CLASS_FIELD(lbl_NothingFound)
+CLASS_FIELD(TreeView)
+CLASS_FIELD(Splitter1)
+CLASS_FIELD(pnl_Prop)
+CLASS_FIELD(pnl_ViewOnly)
+CLASS_FIELD(lbl_ViewOnly)
+CLASS_FIELD(act_Defaults)
+CLASS_HANDLER(TreeViewChange)
+CLASS_HANDLER(act_OKExecute)
+CLASS_HANDLER(act_CancelExecute)
+CLASS_HANDLER(edt_SearchChange)
+CLASS_HANDLER(act_SearchExecute)
+CLASS_HANDLER(act_DefaultsExecute)
 END_CLASS_INFO()

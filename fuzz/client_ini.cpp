@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const TClientStores initial;
       SaveClientStores(folder, initial);
       fuzz::Check(false, "a save over a refused file is refused");
-    } catch (const EStoreError&) {
-    }
+    } catch (const EStoreError&) {}
     fuzz::Check(fuzz::ReadFile(path) == input, "a refused file is left as it was");
     return 0;
   }

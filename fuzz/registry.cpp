@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     registry = LoadRegistry(path);
   } catch (const ERegistryError&) {
     try {
-      UpdateRegistry([](TRegistryFile& r) { r.WriteString(QStringLiteral("HKEY_CLASSES_ROOT\\Fuzz"), {}, QStringLiteral("x")); });
+      UpdateRegistry(
+          [](TRegistryFile& r) { r.WriteString(QStringLiteral("HKEY_CLASSES_ROOT\\Fuzz"), {}, QStringLiteral("x")); });
       fuzz::Check(false, "an update of a refused registry is refused");
-    } catch (const ERegistryError&) {
-    }
+    } catch (const ERegistryError&) {}
     fuzz::Check(fuzz::ReadFile(path) == input, "a refused registry is left as it was");
     return 0;
   }

@@ -26,10 +26,15 @@ bool Rebuild(const XmlElement& from, XmlDocument& to) {
           pending.emplace_back(element, target.AppendElement(element.TagName()));
           break;
         }
-        case XmlNodeKind::Text: target.AppendText(child.Value()); break;
-        case XmlNodeKind::CData: target.AppendCDATA(child.Value()); break;
+        case XmlNodeKind::Text:
+          target.AppendText(child.Value());
+          break;
+        case XmlNodeKind::CData:
+          target.AppendCDATA(child.Value());
+          break;
         case XmlNodeKind::Comment:
-        case XmlNodeKind::ProcessingInstruction: return false;
+        case XmlNodeKind::ProcessingInstruction:
+          return false;
       }
     }
   }

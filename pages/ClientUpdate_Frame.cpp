@@ -8,17 +8,33 @@ void Tfr_ClientUpdate::LoadProps() {
   TUpdaterParams& params = UpdaterParams();
   // A code without a button leaves the choice the form starts with.
   switch (params.GetCheckUpdate()) {
-    case 1: btnAlwaysUpdate->SetChecked(true); break;
-    case 2: btnAskUpdate->SetChecked(true); break;
-    case 3: btnDontCheck->SetChecked(true); break;
-    default: break;
+    case 1:
+      btnAlwaysUpdate->SetChecked(true);
+      break;
+    case 2:
+      btnAskUpdate->SetChecked(true);
+      break;
+    case 3:
+      btnDontCheck->SetChecked(true);
+      break;
+    default:
+      break;
   }
   switch (params.Get_UpdateKind()) {
-    case 1: btnSharedFolder->SetChecked(true); break;
-    case 2: btnAppServer->SetChecked(true); break;
-    case 3: btnDefault->SetChecked(true); break;
-    case 4: btnExPathes->SetChecked(true); break;
-    default: break;
+    case 1:
+      btnSharedFolder->SetChecked(true);
+      break;
+    case 2:
+      btnAppServer->SetChecked(true);
+      break;
+    case 3:
+      btnDefault->SetChecked(true);
+      break;
+    case 4:
+      btnExPathes->SetChecked(true);
+      break;
+    default:
+      break;
   }
   btnDefault->SetCaption(btnDefault->Caption() + QStringLiteral(": ") + AnsiLowerCase(GetServerUpdateKindText()));
 }
@@ -45,20 +61,25 @@ void Tfr_ClientUpdate::SaveProps() {
 // The server's codes are not the client's: its 4 means folders, the client's 4 the extended list.
 QString Tfr_ClientUpdate::GetServerUpdateKindText() const {
   switch (UpdaterParams().GetServerUpdateKind()) {
-    case 0: return QStringLiteral("Отключено");
-    case 1: return QStringLiteral("Через общую папку");
-    case 2: return QStringLiteral("Через сервер");
-    case 4: return QStringLiteral("Через папки");
-    default: return QStringLiteral("?");
+    case 0:
+      return QStringLiteral("Отключено");
+    case 1:
+      return QStringLiteral("Через общую папку");
+    case 2:
+      return QStringLiteral("Через сервер");
+    case 4:
+      return QStringLiteral("Через папки");
+    default:
+      return QStringLiteral("?");
   }
 }
 
 BEGIN_CLASS_INFO(Tfr_ClientUpdate, TStdUserPropFrame)
-    CLASS_FIELD(btnAlwaysUpdate)
-    CLASS_FIELD(btnAskUpdate)
-    CLASS_FIELD(btnDontCheck)
-    CLASS_FIELD(btnDefault)
-    CLASS_FIELD(btnSharedFolder)
-    CLASS_FIELD(btnAppServer)
-    CLASS_FIELD(btnExPathes)
+CLASS_FIELD(btnAlwaysUpdate)
+CLASS_FIELD(btnAskUpdate)
+CLASS_FIELD(btnDontCheck)
+CLASS_FIELD(btnDefault)
+CLASS_FIELD(btnSharedFolder)
+CLASS_FIELD(btnAppServer)
+CLASS_FIELD(btnExPathes)
 END_CLASS_INFO()

@@ -13,9 +13,7 @@ namespace {
 // arithmetic wraps as 32-bit integers do, so that even the lowest value comes back unchanged
 // from a load and a save.
 int WaitTimeOf(int timeout) { return static_cast<std::int32_t>(std::llabs(timeout)); }
-int TimeoutOf(bool asyncMode, int waitTime) {
-  return static_cast<std::int32_t>((asyncMode ? 1LL : -1LL) * waitTime);
-}
+int TimeoutOf(bool asyncMode, int waitTime) { return static_cast<std::int32_t>((asyncMode ? 1LL : -1LL) * waitTime); }
 }  // namespace
 
 void Tfr_DocProp::LoadProps() {
@@ -59,16 +57,16 @@ void Tfr_DocProp::UpdateAsyncControls() {
 }
 
 BEGIN_CLASS_INFO(Tfr_DocProp, TStdUserPropFrame)
-    CLASS_FIELD(chk_DocumentLog)
-    CLASS_FIELD(chk_DocumentTaskLog)
-    CLASS_FIELD(chk_SaveDocLogToFile)
-    CLASS_FIELD(chk_ShowDocNumberIfItIsChangedByServer)
-    CLASS_FIELD(chk_ShowCreatedDocuments)
-    CLASS_FIELD(chk_RequireConfirmForAloneAction)
-    CLASS_FIELD(chk_RequireConfirmForTaskAction)
-    CLASS_FIELD(chkAutoSaveDocBeforeAction)
-    CLASS_FIELD(chk_DocAsyncMode)
-    CLASS_FIELD(edtDocAsyncMode)
-    CLASS_FIELD(chk_ShowProccessJob)
-    CLASS_HANDLER(chk_DocAsyncModeClick)
+CLASS_FIELD(chk_DocumentLog)
+CLASS_FIELD(chk_DocumentTaskLog)
+CLASS_FIELD(chk_SaveDocLogToFile)
+CLASS_FIELD(chk_ShowDocNumberIfItIsChangedByServer)
+CLASS_FIELD(chk_ShowCreatedDocuments)
+CLASS_FIELD(chk_RequireConfirmForAloneAction)
+CLASS_FIELD(chk_RequireConfirmForTaskAction)
+CLASS_FIELD(chkAutoSaveDocBeforeAction)
+CLASS_FIELD(chk_DocAsyncMode)
+CLASS_FIELD(edtDocAsyncMode)
+CLASS_FIELD(chk_ShowProccessJob)
+CLASS_HANDLER(chk_DocAsyncModeClick)
 END_CLASS_INFO()

@@ -28,5 +28,5 @@ void Tfr_DocView::GetUserProps(TStringValueList& values) {
 }
 
 BEGIN_CLASS_INFO(Tfr_DocView, TStdUserPropFrame)
-    CLASS_FIELD(chkShowDeletedDocuments)
+CLASS_FIELD(chkShowDeletedDocuments)
 END_CLASS_INFO()

@@ -86,25 +86,34 @@ void Tfr_FKTransferPropFmt::SetRuleUserProps(const TStringValueList& values) {
 QString Tfr_FKTransferPropFmt::GetRulePropName(TClassification classification) const {
   const char16_t* tag = u"";
   switch (classification) {
-    case TClassification::Expenses: tag = u"EXP"; break;
-    case TClassification::Incomes: tag = u"INC"; break;
-    case TClassification::Sources: tag = u"SRC"; break;
+    case TClassification::Expenses:
+      tag = u"EXP";
+      break;
+    case TClassification::Incomes:
+      tag = u"INC";
+      break;
+    case TClassification::Sources:
+      tag = u"SRC";
+      break;
   }
   return QStringLiteral("Exchange.") + GetFormatCode() + QString::fromUtf16(tag) + QStringLiteral(".ExportKOFK");
 }
 
 TEdit* Tfr_FKTransferPropFmt::RuleEdit(TClassification classification) const {
   switch (classification) {
-    case TClassification::Expenses: return editExpProp;
-    case TClassification::Incomes: return editIncProp;
-    case TClassification::Sources: return editSrcProp;
+    case TClassification::Expenses:
+      return editExpProp;
+    case TClassification::Incomes:
+      return editIncProp;
+    case TClassification::Sources:
+      return editSrcProp;
   }
   return nullptr;
 }
 
 BEGIN_CLASS_INFO(Tfr_FKTransferPropFmt, TStdUserPropFrame)
-    CLASS_FIELD(cmbExpKOFK)
-    CLASS_FIELD(editExpProp)
-    CLASS_FIELD(editIncProp)
-    CLASS_FIELD(editSrcProp)
+CLASS_FIELD(cmbExpKOFK)
+CLASS_FIELD(editExpProp)
+CLASS_FIELD(editIncProp)
+CLASS_FIELD(editSrcProp)
 END_CLASS_INFO()

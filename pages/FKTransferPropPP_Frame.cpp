@@ -6,7 +6,8 @@ QString Tfr_FKTransferPropPP::GetFormatCode() const { return QStringLiteral("PP"
 int Tfr_FKTransferPropPP::GetDefKOFKIndex() const { return 1; }
 
 std::span<const Tfr_FKTransferPropPP::TClassification> Tfr_FKTransferPropPP::GetRuleClassifications() const {
-  static constexpr TClassification rules[] = {TClassification::Expenses, TClassification::Incomes, TClassification::Sources};
+  static constexpr TClassification rules[] = {TClassification::Expenses, TClassification::Incomes,
+                                              TClassification::Sources};
   return rules;
 }
 

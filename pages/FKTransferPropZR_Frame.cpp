@@ -3,7 +3,8 @@
 QString Tfr_FKTransferPropZR::GetFormatCode() const { return QStringLiteral("ZR"); }
 
 std::span<const Tfr_FKTransferPropZR::TClassification> Tfr_FKTransferPropZR::GetRuleClassifications() const {
-  static constexpr TClassification rules[] = {TClassification::Expenses, TClassification::Incomes, TClassification::Sources};
+  static constexpr TClassification rules[] = {TClassification::Expenses, TClassification::Incomes,
+                                              TClassification::Sources};
   return rules;
 }
 

@@ -37,11 +37,11 @@ void TLoanDocFrame::AfterShow() {
 }
 
 BEGIN_CLASS_INFO(TLoanDocFrame, TStdUserPropFrame)
-    CLASS_FIELD(clbBaseBackpayCurrentColor)
-    CLASS_FIELD(clbPercentBackpayCurrentColor)
-    CLASS_FIELD(edtLoanDocBackPayWarning)
-    CLASS_FIELD(clbBaseBackpayWarningColor)
-    CLASS_FIELD(clbPercentBackpayWarningColor)
-    CLASS_FIELD(edtGuaranteeObligationFinishDateWarning)
-    CLASS_FIELD(clbGuaranteeObligationFinishDateWarningColor)
+CLASS_FIELD(clbBaseBackpayCurrentColor)
+CLASS_FIELD(clbPercentBackpayCurrentColor)
+CLASS_FIELD(edtLoanDocBackPayWarning)
+CLASS_FIELD(clbBaseBackpayWarningColor)
+CLASS_FIELD(clbPercentBackpayWarningColor)
+CLASS_FIELD(edtGuaranteeObligationFinishDateWarning)
+CLASS_FIELD(clbGuaranteeObligationFinishDateWarningColor)
 END_CLASS_INFO()

@@ -9,5 +9,5 @@ void Tfr_MailParams::LoadProps() { edtTimeInterval->SetValue(ClientParams().GetC
 void Tfr_MailParams::SaveProps() { ClientParams().SetCheckMailTimeInterval(edtTimeInterval->Value()); }
 
 BEGIN_CLASS_INFO(Tfr_MailParams, TStdUserPropFrame)
-    CLASS_FIELD(edtTimeInterval)
+CLASS_FIELD(edtTimeInterval)
 END_CLASS_INFO()

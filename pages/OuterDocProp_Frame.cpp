@@ -48,8 +48,8 @@ void Tfr_OuterDocProp::SetUserProps(const TStringValueList& values) {
 }
 
 BEGIN_CLASS_INFO(Tfr_OuterDocProp, TStdUserPropFrame)
-    CLASS_FIELD(edtLogin)
-    CLASS_FIELD(edtPassword)
-    CLASS_FIELD(edtUserCert)
-    CLASS_FIELD(edtSignCert)
+CLASS_FIELD(edtLogin)
+CLASS_FIELD(edtPassword)
+CLASS_FIELD(edtUserCert)
+CLASS_FIELD(edtSignCert)
 END_CLASS_INFO()

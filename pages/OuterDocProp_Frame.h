@@ -22,7 +22,7 @@ public:
 private:
   // Bound by name when the form is read.
   TEdit* edtLogin = nullptr;
-  TEdit* edtPassword = nullptr;  // masked on screen; its text is the secret itself
+  TEdit* edtPassword = nullptr;           // masked on screen; its text is the secret itself
   TReferenceEdit* edtUserCert = nullptr;  // serial number of the authentication certificate
   TReferenceEdit* edtSignCert = nullptr;  // serial number of the certificate that signs received documents
 };

@@ -18,7 +18,7 @@ void Tfr_Pelk2BudgetProp::SaveProps() {
 }
 
 BEGIN_CLASS_INFO(Tfr_Pelk2BudgetProp, TStdUserPropFrame)
-    CLASS_FIELD(chk_DotCodes)
-    CLASS_FIELD(chk_BudgetEditorLog)
-    CLASS_FIELD(chk_NullRecAsIncomeForSplit)
+CLASS_FIELD(chk_DotCodes)
+CLASS_FIELD(chk_BudgetEditorLog)
+CLASS_FIELD(chk_NullRecAsIncomeForSplit)
 END_CLASS_INFO()

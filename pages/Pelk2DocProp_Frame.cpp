@@ -38,6 +38,6 @@ void Tfr_Pelk2DocProp::chk_ShowCreatedDocumentsClick(TObject*) {
 }
 
 BEGIN_CLASS_INFO(Tfr_Pelk2DocProp, Tfr_DocProp)
-    CLASS_FIELD(chk_ShowCreatedAccountingOperation)
-    CLASS_HANDLER(chk_ShowCreatedDocumentsClick)
+CLASS_FIELD(chk_ShowCreatedAccountingOperation)
+CLASS_HANDLER(chk_ShowCreatedDocumentsClick)
 END_CLASS_INFO()

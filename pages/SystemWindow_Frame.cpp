@@ -25,9 +25,9 @@ void Tfr_SystemWindow::SaveProps() {
 }
 
 BEGIN_CLASS_INFO(Tfr_SystemWindow, TStdUserPropFrame)
-    CLASS_FIELD(chk_DocumentLogAlwaysOnTop)
-    CLASS_FIELD(chk_ShowDocumentLogOnStart)
-    CLASS_FIELD(chk_DocumentLogShowTime)
-    CLASS_FIELD(chk_StickDocumentLogBottomOnShow)
-    CLASS_FIELD(chk_ShowDialogueOnExit)
+CLASS_FIELD(chk_DocumentLogAlwaysOnTop)
+CLASS_FIELD(chk_ShowDocumentLogOnStart)
+CLASS_FIELD(chk_DocumentLogShowTime)
+CLASS_FIELD(chk_StickDocumentLogBottomOnShow)
+CLASS_FIELD(chk_ShowDialogueOnExit)
 END_CLASS_INFO()

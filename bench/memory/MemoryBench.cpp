@@ -53,10 +53,11 @@ const Case kCases[] = {
 // The exchange page's folder keys; the page adds a trailing backslash, which each value has already,
 // so that what it saves stays within the server's limit.
 const char* const kFolderKeys[] = {
-    "Exchange.ExportStatementsFolder",    "Exchange.ExportDirectionsFolder",       "Exchange.ExportUFKReportsFolder",
-    "Exchange.ExportZORFolder",           "Exchange.ExportAuBuRequestFolder",      "Exchange.ExportCONTRACTFolder",
-    "Exchange.ExportAuBuStatementsFolder", "Exchange.ExportPaymentInfoFolder",     "Exchange.UnspentFundsDecodeFolder",
-    "Exchange.ExportMoneyTransferOrderFolder",
+    "Exchange.ExportStatementsFolder",     "Exchange.ExportDirectionsFolder",
+    "Exchange.ExportUFKReportsFolder",     "Exchange.ExportZORFolder",
+    "Exchange.ExportAuBuRequestFolder",    "Exchange.ExportCONTRACTFolder",
+    "Exchange.ExportAuBuStatementsFolder", "Exchange.ExportPaymentInfoFolder",
+    "Exchange.UnspentFundsDecodeFolder",   "Exchange.ExportMoneyTransferOrderFolder",
 };
 
 // Another program's section of short lines, as a client.ini that grew large would hold: the cost

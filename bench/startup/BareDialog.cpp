@@ -175,8 +175,10 @@ int main(int argc, char** argv) {
       if (const QSize size(f[2].toInt(), f[3].toInt()); size != combo->iconSize()) combo->setIconSize(size);
     } else if (kind == "item") {
       auto* combo = static_cast<QComboBox*>(current);
-      if (f[1] == "-") combo->addItem(Text(f[2]));
-      else combo->addItem(Swatch(f[1], combo->iconSize()), Text(f[2]));
+      if (f[1] == "-")
+        combo->addItem(Text(f[2]));
+      else
+        combo->addItem(Swatch(f[1], combo->iconSize()), Text(f[2]));
     } else if (kind == "current") {
       auto* combo = static_cast<QComboBox*>(current);
       combo->setCurrentIndex(f[1].toInt());

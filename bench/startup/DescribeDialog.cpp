@@ -56,15 +56,17 @@ public:
 private:
   void Children(QWidget* parent, QWidget* of) {
     for (QObject* object : of->children())
-      if (object->isWidgetType() && !static_cast<QWidget*>(object)->isWindow()) Widget(static_cast<QWidget*>(object), parent);
+      if (object->isWidgetType() && !static_cast<QWidget*>(object)->isWindow())
+        Widget(static_cast<QWidget*>(object), parent);
   }
 
   void Widget(QWidget* widget, QWidget* parent) {
     const int id = static_cast<int>(ids_.size());
     ids_[widget] = id;
     const QRect g = widget->geometry();
-    std::printf("widget\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", id, ids_.value(parent), QtClassOf(widget).constData(), g.x(),
-                g.y(), g.width(), g.height(), widget->isHidden() ? 0 : 1, widget->testAttribute(Qt::WA_ForceDisabled) ? 0 : 1);
+    std::printf("widget\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", id, ids_.value(parent), QtClassOf(widget).constData(),
+                g.x(), g.y(), g.width(), g.height(), widget->isHidden() ? 0 : 1,
+                widget->testAttribute(Qt::WA_ForceDisabled) ? 0 : 1);
     if (widget->font() != QApplication::font(widget)) std::printf("font\t%d\n", widget->font().pixelSize());
     if (auto* frame = qobject_cast<QFrame*>(widget)) std::printf("frame\t%d\n", frame->frameStyle());
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
@@ -76,7 +78,8 @@ private:
 
   void Describe(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-      std::printf("label\t%d\t%d\t%s\n", static_cast<int>(label->alignment()), label->wordWrap() ? 1 : 0, Text(label->text()).constData());
+      std::printf("label\t%d\t%d\t%s\n", static_cast<int>(label->alignment()), label->wordWrap() ? 1 : 0,
+                  Text(label->text()).constData());
       if (label->buddy()) buddies_.emplace_back(label, label->buddy());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       std::printf("button\t%d\t%s\n", button->isChecked() ? 1 : 0, Text(button->text()).constData());
@@ -90,13 +93,16 @@ private:
       std::printf("edit\t%d\t%d\t%s\t%s\n", static_cast<int>(edit->alignment()), edit->isReadOnly() ? 1 : 0,
                   Text(edit->text()).constData(), Text(edit->placeholderText()).constData());
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-      std::printf("combo\t%d\t%d\t%d\n", combo->isEditable() ? 1 : 0, combo->iconSize().width(), combo->iconSize().height());
+      std::printf("combo\t%d\t%d\t%d\n", combo->isEditable() ? 1 : 0, combo->iconSize().width(),
+                  combo->iconSize().height());
       for (int i = 0; i < combo->count(); ++i) {
         // A swatch is drawn again from the colour at its centre.
         const QIcon icon = combo->itemIcon(i);
         const QSize size = combo->iconSize();
-        const QByteArray swatch = icon.isNull() ? QByteArrayLiteral("-")
-                                                : icon.pixmap(size).toImage().pixelColor(size.width() / 2, size.height() / 2).name().toLatin1();
+        const QByteArray swatch =
+            icon.isNull()
+                ? QByteArrayLiteral("-")
+                : icon.pixmap(size).toImage().pixelColor(size.width() / 2, size.height() / 2).name().toLatin1();
         std::printf("item\t%s\t%s\n", swatch.constData(), Text(combo->itemText(i)).constData());
       }
       std::printf("current\t%d\t%s\n", combo->currentIndex(), Text(combo->currentText()).constData());

@@ -24,7 +24,10 @@ void TStringValueList::Clear() {
 
 void TStringValueList::SetValue(const QString& name, const QString& value) {
   if (name.contains(u'=') || name.contains(u'\n') || name.contains(u'\r'))
-    throw EListError(QStringLiteral("Имя %1 в списке не может содержать знак «=» или перевод строки. Что сделать: уберите их из имени.").arg(QuotedInput(name)));
+    throw EListError(
+        QStringLiteral(
+            "Имя %1 в списке не может содержать знак «=» или перевод строки. Что сделать: уберите их из имени.")
+            .arg(QuotedInput(name)));
   const QString key = KeyOf(name);
   const auto found = positions_.constFind(key);
   if (found != positions_.cend()) {
@@ -44,7 +47,9 @@ int TStringValueList::IndexOfName(const QString& name) const { return positions_
 
 const TStringValueList::Entry& TStringValueList::At(int index) const {
   if (index < 0 || index >= Count())
-    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что сделать: сообщите разработчикам, что вы делали перед этим.").arg(index));
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что "
+                                    "сделать: сообщите разработчикам, что вы делали перед этим.")
+                         .arg(index));
   return entries_[static_cast<std::size_t>(index)];
 }
 

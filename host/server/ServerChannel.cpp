@@ -7,6 +7,9 @@ template class TInstalled<IServerChannel>;
 
 QString ExecXML(const QString& request) {
   IServerChannel* channel = TInstalled<IServerChannel>::Current();
-  if (!channel) throw EServerError(QStringLiteral("Нет соединения с сервером приложений. Что сделать: перезапустите программу; если ошибка повторится, проверьте настройки сервера."));
+  if (!channel)
+    throw EServerError(
+        QStringLiteral("Нет соединения с сервером приложений. Что сделать: перезапустите программу; если ошибка "
+                       "повторится, проверьте настройки сервера."));
   return channel->ExecXML(request);
 }

@@ -8,7 +8,9 @@ XmlDocument ParseResult(const QString& text) {
   try {
     result.LoadXML(text);
   } catch (const EDOMError& e) {
-    throw EDOMError(QStringLiteral("Ответ сервера не удаётся прочитать. %1. Что сделать: повторите; если ошибка не исчезнет, сообщите администратору сервера.").arg(e.Message()));
+    throw EDOMError(QStringLiteral("Ответ сервера не удаётся прочитать. %1. Что сделать: повторите; если ошибка не "
+                                   "исчезнет, сообщите администратору сервера.")
+                        .arg(e.Message()));
   }
   return result;
 }

@@ -20,7 +20,9 @@ const RecordList kRecordLists[] = {
 };
 
 [[noreturn]] void Refuse(const QString& reason) {
-  throw EServerError(QStringLiteral("Сервер отклонил запрос: %1. Что сделать: сообщите разработчикам, запрос составлен неверно.").arg(reason));
+  throw EServerError(
+      QStringLiteral("Сервер отклонил запрос: %1. Что сделать: сообщите разработчикам, запрос составлен неверно.")
+          .arg(reason));
 }
 
 QString RequiredAttribute(const XmlElement& element, const QString& name) {
@@ -62,9 +64,9 @@ void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
     // A value goes to the dialog exactly as stored or not at all: one that XML could only carry
     // changed would be written back changed by an untouched OK.
     try {
-      CheckXmlChars(property.value, QStringLiteral("Значение параметра %1 пользователя %2")
-                                        .arg(QuotedInput(property.name))
-                                        .arg(userId));
+      CheckXmlChars(
+          property.value,
+          QStringLiteral("Значение параметра %1 пользователя %2").arg(QuotedInput(property.name)).arg(userId));
     } catch (const EDOMError& e) {
       throw EServerError(e.Message());
     }
@@ -91,12 +93,14 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
     if (slot) Refuse(QStringLiteral("в параметре %1 элемент %2 повторяется").arg(QuotedInput(name), child.NodeName()));
     slot = child.AsElement().Text();
   }
-  if (!value) Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
+  if (!value)
+    Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
   property.value = *value;
   if (item.HasAttribute(kChanged)) {
     const QString changed = item.GetAttribute(kChanged);
     if (changed != QStringLiteral("0") && changed != QStringLiteral("1")) {
-      Refuse(QStringLiteral("у параметра %1 атрибут CHANGED равен %2, а допустимы только 0 и 1").arg(QuotedInput(name), QuotedInput(changed)));
+      Refuse(QStringLiteral("у параметра %1 атрибут CHANGED равен %2, а допустимы только 0 и 1")
+                 .arg(QuotedInput(name), QuotedInput(changed)));
     }
     property.changed = changed == QStringLiteral("1");
   }
@@ -185,7 +189,8 @@ QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUser
   } else if (action == kList) {
     List(refName, root, result, storage);
   } else {
-    Refuse(QStringLiteral("неизвестное действие %1 над справочником %2").arg(QuotedInput(action), QuotedInput(refName)));
+    Refuse(
+        QStringLiteral("неизвестное действие %1 над справочником %2").arg(QuotedInput(action), QuotedInput(refName)));
   }
   return answer.XML();
 }

@@ -57,4 +57,5 @@ public:
 // Reads the request, asks the storage and returns the answer's text. Raises EServerError for a
 // request that is not XML, names an unknown reference or action, has an element out of place, or
 // saves for anyone but sessionUserId; the storage is then not asked.
-USERPROP_RUNTIME_EXPORT QString AnswerServerRequest(const QString& request, std::int64_t sessionUserId, IServerStorage& storage);
+USERPROP_RUNTIME_EXPORT QString AnswerServerRequest(const QString& request, std::int64_t sessionUserId,
+                                                    IServerStorage& storage);

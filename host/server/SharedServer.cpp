@@ -16,7 +16,8 @@ QString LibraryPath() {
   if (!chosen.isEmpty()) return QFileInfo(chosen).absoluteFilePath();
   Dl_info info{};
   if (::dladdr(reinterpret_cast<const void*>(&OpenSharedServer), &info) == 0 || !info.dli_fname)
-    throw EServerError(QStringLiteral("Не удалось определить, где установлена библиотека общего сервера. Что сделать: переустановите программу."));
+    throw EServerError(QStringLiteral(
+        "Не удалось определить, где установлена библиотека общего сервера. Что сделать: переустановите программу."));
   return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + u'/' + QLatin1String(kSharedServerLibrary);
 }
 
@@ -27,12 +28,16 @@ const TSharedServerEntry& Entry() {
   // Kept loaded for the rest of the process: the channel it made lives in the session.
   void* library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
-    throw EServerError(QStringLiteral("Не удалось загрузить библиотеку общего сервера %1: %2. Что сделать: проверьте, что установлены библиотека и её зависимости (libpq), или переустановите программу.")
-                           .arg(path, QString::fromLocal8Bit(::dlerror())));
+    throw EServerError(
+        QStringLiteral("Не удалось загрузить библиотеку общего сервера %1: %2. Что сделать: проверьте, что установлены "
+                       "библиотека и её зависимости (libpq), или переустановите программу.")
+            .arg(path, QString::fromLocal8Bit(::dlerror())));
   }
   using TEntryFunction = const TSharedServerEntry* (*)();
   auto function = reinterpret_cast<TEntryFunction>(::dlsym(library, kSharedServerEntryName));
-  if (!function) throw EServerError(QStringLiteral("Файл %1 — не библиотека общего сервера. Что сделать: переустановите программу.").arg(path));
+  if (!function)
+    throw EServerError(
+        QStringLiteral("Файл %1 — не библиотека общего сервера. Что сделать: переустановите программу.").arg(path));
   entry = function();
   return *entry;
 }

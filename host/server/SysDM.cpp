@@ -14,9 +14,9 @@ TRefAccessMode TSysDM::GetReferenceAccessMode(const QString& refName) const {
   const QString text = GetStrAttr(answer.DocumentElement(), ServerProtocol::kAccessMode);
   const int mode = StrToIntDef(text, -1);
   if (mode < 0 || mode > 255) {
-    throw EServerError(
-        QStringLiteral("Сервер не сообщил режим доступа к справочнику %1 (ACCESS_MODE=%2). Что сделать: повторите; если ошибка не исчезнет, сообщите администратору сервера.")
-            .arg(refName, QuotedInput(text)));
+    throw EServerError(QStringLiteral("Сервер не сообщил режим доступа к справочнику %1 (ACCESS_MODE=%2). Что сделать: "
+                                      "повторите; если ошибка не исчезнет, сообщите администратору сервера.")
+                           .arg(refName, QuotedInput(text)));
   }
   return static_cast<TRefAccessMode>(mode);
 }
@@ -28,6 +28,9 @@ void TSysDM::RefreshDataset() {
 
 TSysDM& SysDM() {
   TSysDM* instance = TInstalled<TSysDM>::Current();
-  if (!instance) throw EServerError(QStringLiteral("Внутренняя ошибка программы: системный модуль данных не создан. Что сделать: перезапустите программу; если ошибка повторится, сообщите разработчикам."));
+  if (!instance)
+    throw EServerError(
+        QStringLiteral("Внутренняя ошибка программы: системный модуль данных не создан. Что сделать: перезапустите "
+                       "программу; если ошибка повторится, сообщите разработчикам."));
   return *instance;
 }

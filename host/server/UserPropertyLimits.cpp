@@ -26,17 +26,19 @@ void CheckUserPropertyLimits(const std::vector<UserProperty>& properties) {
     }
     const qsizetype bytes = property.value.toUtf8().size();
     if (bytes > kMaxUserPropertyValueBytes) {
-      throw EServerError(QStringLiteral("Значение свойства %1 больше %2 байт (в нём %3 байт): сохранение отклонено целиком")
-                             .arg(QuotedInput(property.name))
-                             .arg(kMaxUserPropertyValueBytes)
-                             .arg(bytes));
+      throw EServerError(
+          QStringLiteral("Значение свойства %1 больше %2 байт (в нём %3 байт): сохранение отклонено целиком")
+              .arg(QuotedInput(property.name))
+              .arg(kMaxUserPropertyValueBytes)
+              .arg(bytes));
     }
   }
 }
 
 QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId) {
-  return QStringLiteral("Свойство %1 не сохранено: у пользователя %2 было бы больше %3 свойств; сохранение отклонено "
-                        "целиком")
+  return QStringLiteral(
+             "Свойство %1 не сохранено: у пользователя %2 было бы больше %3 свойств; сохранение отклонено "
+             "целиком")
       .arg(QuotedInput(name))
       .arg(userId)
       .arg(kMaxUserPropertiesPerUser);
@@ -45,8 +47,9 @@ QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId) {
 bool IsViewOnlyAccess(std::int64_t mode) { return mode == 1 || mode == 2; }
 
 QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode) {
-  return QStringLiteral("Пользователю %1 разрешён только просмотр его параметров (режим доступа к USERPROP %2): "
-                        "сохранение отклонено целиком, ничего не записано")
+  return QStringLiteral(
+             "Пользователю %1 разрешён только просмотр его параметров (режим доступа к USERPROP %2): "
+             "сохранение отклонено целиком, ничего не записано")
       .arg(userId)
       .arg(mode);
 }

@@ -34,15 +34,14 @@ constexpr const char* IniKey(const char* name) { return name[0] == '_' ? name + 
 
 // One entry of a store's value list (StoreValues.h): the getter, the setter and the key all come
 // from the value's name, so they cannot drift apart.
-#define USERPROP_FIELD(Store, Kind, Name)                                   \
-  TField<Store> {                                                          \
-    IniKey(#Name), &Kind##Expected,                                        \
-    [](const Store& s) { return FormatIni##Kind(s.Get##Name()); },         \
-    [](Store& s, const QString& text) {                                    \
-      const auto value = ParseIni##Kind(text);                             \
-      if (value) s.Set##Name(*value);                                      \
-      return value.has_value();                                            \
-    }                                                                      \
+#define USERPROP_FIELD(Store, Kind, Name)                                                          \
+  TField<Store> {                                                                                  \
+    IniKey(#Name), &Kind##Expected, [](const Store& s) { return FormatIni##Kind(s.Get##Name()); }, \
+        [](Store& s, const QString& text) {                                                        \
+          const auto value = ParseIni##Kind(text);                                                 \
+          if (value) s.Set##Name(*value);                                                          \
+          return value.has_value();                                                                \
+        }                                                                                          \
   }
 
 QString FormatIniString(const QString& value) { return value; }
@@ -50,14 +49,14 @@ std::optional<QString> ParseIniString(const QString& text) { return text; }
 
 #define CLIENT(Kind, Name, initial) USERPROP_FIELD(TClientParams, Kind, Name),
 const TField<TClientParams> kClientFields[] = {
-    USERPROP_CLIENT_PARAMS(CLIENT)
-    {"StickDocumentLogBottomAvailable", &BoolExpected,
-     [](const TClientParams& s) { return FormatIniBool(s.StickDocumentLogBottomAvailable); },
-     [](TClientParams& s, const QString& text) {
-       const auto value = ParseIniBool(text);
-       if (value) s.StickDocumentLogBottomAvailable = *value;
-       return value.has_value();
-     }},
+    USERPROP_CLIENT_PARAMS(CLIENT){
+        "StickDocumentLogBottomAvailable", &BoolExpected,
+        [](const TClientParams& s) { return FormatIniBool(s.StickDocumentLogBottomAvailable); },
+        [](TClientParams& s, const QString& text) {
+          const auto value = ParseIniBool(text);
+          if (value) s.StickDocumentLogBottomAvailable = *value;
+          return value.has_value();
+        }},
 };
 #undef CLIENT
 
@@ -114,10 +113,10 @@ TStringValueList ReadExchangeINIFiles(const TIniDocument& document, const QStrin
       list.SetValue(name, value.text);
     } catch (const EListError&) {
       // In our own words: the list's message quotes the whole name, however long it is.
-      throw EStoreError(FileLineFault(path, value.line,
-                                      QStringLiteral("имя %1 в списке не может содержать знак «=» или перевод строки")
-                                          .arg(QuotedInput(name)),
-                                      FixTheLineAdvice()));
+      throw EStoreError(FileLineFault(
+          path, value.line,
+          QStringLiteral("имя %1 в списке не может содержать знак «=» или перевод строки").arg(QuotedInput(name)),
+          FixTheLineAdvice()));
     }
   }
   return list;
@@ -300,8 +299,8 @@ std::unique_ptr<TClientStores> LoadClientStores(const QString& folder) {
   return document ? StoresFrom(*document, path) : std::make_unique<TClientStores>();
 }
 
-void SaveClientStores(const QString& folder, const TClientParams& clientParams,
-                      const TUpdaterParams& updaterParams, const TPelk2ClientParams& pelk2ClientParams) {
+void SaveClientStores(const QString& folder, const TClientParams& clientParams, const TUpdaterParams& updaterParams,
+                      const TPelk2ClientParams& pelk2ClientParams) {
   const QString path = ClientIniPath(folder);
   TIniDocument document = CurrentDocument(path);
   WriteFields<TClientParams>(document, kClientSection, kClientFields, clientParams);

@@ -59,7 +59,8 @@ USERPROP_RUNTIME_EXPORT TClientIniValues ClientIniValues(const TClientStores& st
 // For the list ExchangeINIFiles this session's removed names, added names and changed values are
 // applied to the file's list (see MergeList in the .cpp). False, and nothing touched, when nothing
 // differs from `read`. A file that LoadClientStores would refuse raises that EStoreError and stays.
-USERPROP_RUNTIME_EXPORT bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores);
+USERPROP_RUNTIME_EXPORT bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
+                                                    const TClientStores& stores);
 
 // SaveClientStoreChanges in two steps, for a save that must put client.ini in place only once
 // something else has committed: the lock taken, the merged text written to the file's temporary and
@@ -80,14 +81,16 @@ private:
   TPreparedFile file_;
 };
 // nullopt, and nothing touched, when nothing differs from `read`; raises as SaveClientStoreChanges.
-USERPROP_RUNTIME_EXPORT std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
-                                                            const TClientStores& stores);
+USERPROP_RUNTIME_EXPORT std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder,
+                                                                                    const TClientIniValues& read,
+                                                                                    const TClientStores& stores);
 
 // Writes every value of the stores, replacing client.ini as one step (see DurableFile.h), for a
 // program that has the file to itself; keys and sections of others stay. A file that
 // LoadClientStores would refuse raises the same EStoreError and is left alone.
 USERPROP_RUNTIME_EXPORT void SaveClientStores(const QString& folder, const TClientParams& clientParams,
-                      const TUpdaterParams& updaterParams, const TPelk2ClientParams& pelk2ClientParams);
+                                              const TUpdaterParams& updaterParams,
+                                              const TPelk2ClientParams& pelk2ClientParams);
 USERPROP_RUNTIME_EXPORT void SaveClientStores(const QString& folder, const TClientStores& stores);
 // The installed instances; raises EStoreError when one is missing.
 USERPROP_RUNTIME_EXPORT void SaveClientStores(const QString& folder);

@@ -7,6 +7,9 @@ template class TInstalled<TClientParams>;
 
 TClientParams& ClientParams() {
   TClientParams* instance = TInstalled<TClientParams>::Current();
-  if (!instance) throw EStoreError(QStringLiteral("Хранилище параметров ClientParams не создано: программа-хост не подготовила сеанс. Что сделать: перезапустите программу; если ошибка повторится, сообщите разработчикам."));
+  if (!instance)
+    throw EStoreError(
+        QStringLiteral("Хранилище параметров ClientParams не создано: программа-хост не подготовила сеанс. Что "
+                       "сделать: перезапустите программу; если ошибка повторится, сообщите разработчикам."));
   return *instance;
 }

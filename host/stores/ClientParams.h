@@ -58,8 +58,7 @@ public:
 
 private:
   // System colours of the platform (the high byte marks them).
-  static constexpr TColor kWindow = 0xFF000005, kWindowText = 0xFF000008, kBtnFace = 0xFF00000F,
-                          kInfoBk = 0xFF000018;
+  static constexpr TColor kWindow = 0xFF000005, kWindowText = 0xFF000008, kBtnFace = 0xFF00000F, kInfoBk = 0xFF000018;
 
   USERPROP_CLIENT_PARAMS(USERPROP_STORE_MEMBER)
 };

@@ -17,7 +17,9 @@ struct USERPROP_RUNTIME_EXPORT TClientStores {
 class USERPROP_RUNTIME_EXPORT ClientStoresScope {
 public:
   explicit ClientStoresScope(TClientStores& stores)
-      : clientParams_(stores.clientParams), updaterParams_(stores.updaterParams), pelk2ClientParams_(stores.pelk2ClientParams) {}
+      : clientParams_(stores.clientParams),
+        updaterParams_(stores.updaterParams),
+        pelk2ClientParams_(stores.pelk2ClientParams) {}
 
 private:
   TInstalled<TClientParams>::Scope clientParams_;

@@ -52,11 +52,21 @@ QString Quoted(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     switch (c) {
-      case u'\\': out += QStringLiteral("\\\\"); break;
-      case u'"': out += QStringLiteral("\\\""); break;
-      case u'\n': out += QStringLiteral("\\n"); break;
-      case u'\r': out += QStringLiteral("\\r"); break;
-      case u'\t': out += QStringLiteral("\\t"); break;
+      case u'\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case u'"':
+        out += QStringLiteral("\\\"");
+        break;
+      case u'\n':
+        out += QStringLiteral("\\n");
+        break;
+      case u'\r':
+        out += QStringLiteral("\\r");
+        break;
+      case u'\t':
+        out += QStringLiteral("\\t");
+        break;
       default:
         if (IsControl(c) || IsLoneSurrogate(text, i))
           out += QStringLiteral("\\u") + QString::number(c, 16).toUpper().rightJustified(4, u'0');
@@ -73,7 +83,6 @@ QString Encoded(const QString& text, bool isKey) { return NeedsQuotes(text, isKe
 QString EntryLine(const QString& key, const QString& value) {
   return Encoded(key, true) + u'=' + Encoded(value, false);
 }
-
 
 bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
 
@@ -133,15 +142,27 @@ public:
       const char e = text[pos];
       QChar decoded;
       switch (e) {
-        case '\\': decoded = u'\\'; break;
-        case '"': decoded = u'"'; break;
-        case 'n': decoded = u'\n'; break;
-        case 'r': decoded = u'\r'; break;
-        case 't': decoded = u'\t'; break;
+        case '\\':
+          decoded = u'\\';
+          break;
+        case '"':
+          decoded = u'"';
+          break;
+        case 'n':
+          decoded = u'\n';
+          break;
+        case 'r':
+          decoded = u'\r';
+          break;
+        case 't':
+          decoded = u'\t';
+          break;
         case 'u': {
           char16_t code = 0;
           for (int i = 0; i < 4; ++i) {
-            const int digit = pos + 1 < text.size() ? HexDigit(QChar(static_cast<char16_t>(static_cast<unsigned char>(text[pos + 1])))) : -1;
+            const int digit = pos + 1 < text.size()
+                                  ? HexDigit(QChar(static_cast<char16_t>(static_cast<unsigned char>(text[pos + 1]))))
+                                  : -1;
             if (digit < 0) Fail(QStringLiteral("за \\u должны следовать четыре шестнадцатеричные цифры"));
             code = static_cast<char16_t>(code * 16 + digit);
             ++pos;
@@ -149,7 +170,10 @@ public:
           decoded = QChar(code);
           break;
         }
-        default: Fail(QStringLiteral("в строке в кавычках неизвестное сочетание \\%1 (допустимы \\\\ \\\" \\n \\r \\t \\uXXXX)").arg(CharacterAt(text, pos)));
+        default:
+          Fail(
+              QStringLiteral("в строке в кавычках неизвестное сочетание \\%1 (допустимы \\\\ \\\" \\n \\r \\t \\uXXXX)")
+                  .arg(CharacterAt(text, pos)));
       }
       if (out) out->append(decoded);
       ++pos;
@@ -172,7 +196,8 @@ public:
     if (text.isEmpty() || text.front() != '"') return;
     qsizetype pos = 0;
     Unquote(text, pos, nullptr);
-    if (!TrimmedBytes(text.sliced(pos)).isEmpty()) Fail(QStringLiteral("после закрывающей кавычки допустимы только пробелы"));
+    if (!TrimmedBytes(text.sliced(pos)).isEmpty())
+      Fail(QStringLiteral("после закрывающей кавычки допустимы только пробелы"));
   }
 
   struct TSpans {
@@ -187,7 +212,8 @@ public:
       Unquote(line, pos, nullptr);
       keyLength = pos;
       while (pos < line.size() && IsBlankByte(line[pos])) ++pos;
-      if (pos >= line.size() || line[pos] != '=') Fail(QStringLiteral("за ключом в кавычках должен следовать знак «=»"));
+      if (pos >= line.size() || line[pos] != '=')
+        Fail(QStringLiteral("за ключом в кавычках должен следовать знак «=»"));
       separator = pos;
     } else {
       separator = line.indexOf('=');
@@ -255,7 +281,8 @@ TIniDocument::TLine TIniDocument::WriteEntry(const QString& key, const QString& 
 void TIniDocument::Reindex(TSection& section) const {
   section.keys.clear();
   for (std::size_t i = 0; i < section.lines.size(); ++i)
-    if (section.lines[i].isEntry) section.keys.emplace_back(FoldedHash(KeyOf(section.lines[i])), static_cast<std::uint32_t>(i));
+    if (section.lines[i].isEntry)
+      section.keys.emplace_back(FoldedHash(KeyOf(section.lines[i])), static_cast<std::uint32_t>(i));
   SortIndex(section.keys);
 }
 
@@ -308,12 +335,15 @@ void TIniDocument::ParseLines(const QString& source) {
       const QString name = Utf8(TrimmedBytes(content.sliced(1, content.size() - 2)));
       if (name.isEmpty()) parser.Fail(QStringLiteral("у раздела нет имени"));
       if (const TSection* previous = document.FindSection(name))
-        parser.Fail(QStringLiteral("раздел %1 уже был в строке %2").arg(QuotedInput(u'[' + name + u']')).arg(previous->header.number));
+        parser.Fail(QStringLiteral("раздел %1 уже был в строке %2")
+                        .arg(QuotedInput(u'[' + name + u']'))
+                        .arg(previous->header.number));
       entry.length = static_cast<std::int32_t>(line.size());
       document.AddSection(TSection{name, entry, true, {}, {}});
       continue;
     }
-    if (document.sections_.size() == 1) parser.Fail(QStringLiteral("ключ стоит раньше первого заголовка раздела [Раздел]"));
+    if (document.sections_.size() == 1)
+      parser.Fail(QStringLiteral("ключ стоит раньше первого заголовка раздела [Раздел]"));
     const auto spans = parser.Entry(content);
     const qsizetype contentStart = content.data() - text.data();
     if (line.endsWith('\r')) {
@@ -408,7 +438,8 @@ QByteArray TIniDocument::ToUtf8() const {
 TIniDocument::TSection* TIniDocument::FindSection(const QString& name) {
   const QString folded = Folded(name);
   const std::size_t hash = qHash(folded);
-  auto it = std::lower_bound(sectionIndex_.begin(), sectionIndex_.end(), std::pair<std::size_t, std::uint32_t>(hash, 0));
+  auto it =
+      std::lower_bound(sectionIndex_.begin(), sectionIndex_.end(), std::pair<std::size_t, std::uint32_t>(hash, 0));
   for (; it != sectionIndex_.end() && it->first == hash; ++it)
     if (Folded(sections_[it->second].name) == folded) return &sections_[it->second];
   return nullptr;
@@ -466,8 +497,7 @@ void TIniDocument::Set(const QString& section, const QString& key, const QString
   Reindex(target);
 }
 
-void TIniDocument::ReplaceSection(const QString& section,
-                                  const std::vector<std::pair<QString, QString>>& entries) {
+void TIniDocument::ReplaceSection(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
   TSection& target = SectionFor(section);
   std::size_t lastEntry = 0;
   for (std::size_t i = 0; i < target.lines.size(); ++i)

@@ -12,7 +12,8 @@ USERPROP_RUNTIME_EXPORT QString FormatIniBool(bool value);  // true, false
 USERPROP_RUNTIME_EXPORT std::optional<bool> ParseIniBool(const QString& text);
 
 USERPROP_RUNTIME_EXPORT QString FormatIniInt(int value);  // decimal
-USERPROP_RUNTIME_EXPORT std::optional<int> ParseIniInt(const QString& text);  // an optional sign and decimal digits, 32 bits
+USERPROP_RUNTIME_EXPORT std::optional<int> ParseIniInt(
+    const QString& text);  // an optional sign and decimal digits, 32 bits
 
 // 0x and eight hexadecimal digits. Read: 0x and one to eight digits, or a decimal number, unsigned
 // or as the platform's signed 32-bit colour (-16777201 is 0xFF00000F).

@@ -11,9 +11,11 @@ QString FileLineFault(const QString& path, int line, const QString& what, const 
   return QStringLiteral("Файл %1, строка %2: %3. Что сделать: %4.").arg(path).arg(line).arg(what, advice);
 }
 
-QString FileValueFault(const QString& path, int line, const QString& key, const QString& value, const QString& expected) {
-  return QStringLiteral("Файл %1, строка %2, ключ %3: значение %4 не подходит, %5. Что сделать: исправьте значение "
-                        "или удалите строку (тогда действует начальное значение) и повторите; %6.")
+QString FileValueFault(const QString& path, int line, const QString& key, const QString& value,
+                       const QString& expected) {
+  return QStringLiteral(
+             "Файл %1, строка %2, ключ %3: значение %4 не подходит, %5. Что сделать: исправьте значение "
+             "или удалите строку (тогда действует начальное значение) и повторите; %6.")
       .arg(path)
       .arg(line)
       .arg(key, QuotedInput(value), expected, QString::fromUtf16(kLeftAsItIs));
@@ -24,7 +26,8 @@ QString FileFault(const QString& path, const QString& what, const QString& advic
 }
 
 QString FixTheLineAdvice() {
-  return QStringLiteral("исправьте эту строку в текстовом редакторе и повторите; %1").arg(QString::fromUtf16(kLeftAsItIs));
+  return QStringLiteral("исправьте эту строку в текстовом редакторе и повторите; %1")
+      .arg(QString::fromUtf16(kLeftAsItIs));
 }
 
 QString SaveAsUtf8Advice() {

@@ -7,9 +7,11 @@
 #include "platform/sysutils/RuntimeExport.h"
 
 // "Файл …, строка N: <what>. Что сделать: <advice>."
-USERPROP_RUNTIME_EXPORT QString FileLineFault(const QString& path, int line, const QString& what, const QString& advice);
+USERPROP_RUNTIME_EXPORT QString FileLineFault(const QString& path, int line, const QString& what,
+                                              const QString& advice);
 // The same for the key of that line whose value is not of its type; `expected` says what would be.
-USERPROP_RUNTIME_EXPORT QString FileValueFault(const QString& path, int line, const QString& key, const QString& value, const QString& expected);
+USERPROP_RUNTIME_EXPORT QString FileValueFault(const QString& path, int line, const QString& key, const QString& value,
+                                               const QString& expected);
 // "Файл …: <what>. Что сделать: <advice>."
 USERPROP_RUNTIME_EXPORT QString FileFault(const QString& path, const QString& what, const QString& advice);
 

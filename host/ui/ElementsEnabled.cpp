@@ -14,7 +14,8 @@ bool ClosesForm(const TWinControl* control) {
 void Visit(TComponent* owner, bool enabled, const TCanChangeEnabled& filter) {
   for (int i = 0; i < owner->ComponentCount(); ++i) {
     TComponent* component = owner->Components(i);
-    if (auto* control = dynamic_cast<TWinControl*>(component); control && !control->IsContainer() && !ClosesForm(control)) {
+    if (auto* control = dynamic_cast<TWinControl*>(component);
+        control && !control->IsContainer() && !ClosesForm(control)) {
       bool allow = true;
       if (filter) filter(control, enabled, allow);
       if (allow) control->SetEnabled(enabled);

@@ -16,4 +16,3 @@ using TCanChangeEnabled = std::function<void(TControl* control, bool enabled, bo
 // that only hold or scroll stay enabled, so every page can still be read and scrolled, and so do
 // the default and cancel buttons, which close the form; the filter is not asked about them.
 USERPROP_RUNTIME_EXPORT void SetElementsEnabled(bool enabled, TComponent* owner, const TCanChangeEnabled& filter = {});
-

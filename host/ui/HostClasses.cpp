@@ -11,9 +11,9 @@
 namespace {
 
 void RegisterHostControlClasses() {
-  for (const TClassInfo* info : {&TLineGroupBox::StaticClassInfo(), &TNumberEdit::StaticClassInfo(),
-                                 &TClientTreeView::StaticClassInfo(), &TReferenceEdit::StaticClassInfo(),
-                                 &TStdFrame::StaticClassInfo()})
+  for (const TClassInfo* info :
+       {&TLineGroupBox::StaticClassInfo(), &TNumberEdit::StaticClassInfo(), &TClientTreeView::StaticClassInfo(),
+        &TReferenceEdit::StaticClassInfo(), &TStdFrame::StaticClassInfo()})
     RegisterClass(*info);
 }
 

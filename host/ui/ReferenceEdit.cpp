@@ -67,15 +67,15 @@ bool TReferenceEdit::WidgetEvent(QWidget* widget, QEvent* event) {
 
 QVariant TReferenceEdit::Value() const { return QVariant(edit_->text()); }
 
-void TReferenceEdit::SetValue(const QVariant& value) {
-  edit_->setText(value.isNull() ? QString() : value.toString());
-}
+void TReferenceEdit::SetValue(const QVariant& value) { edit_->setText(value.isNull() ? QString() : value.toString()); }
 
 QString TReferenceEdit::Text() const { return edit_->text(); }
 void TReferenceEdit::SetText(const QString& text) { edit_->setText(text); }
 
 std::vector<TReferenceRecord> TReferenceEdit::LoadRecords() const {
-  if (refName_.isEmpty()) throw EServerError(QStringLiteral("Внутренняя ошибка программы: поле выбора %1 не указывает справочник").arg(Name()));
+  if (refName_.isEmpty())
+    throw EServerError(
+        QStringLiteral("Внутренняя ошибка программы: поле выбора %1 не указывает справочник").arg(Name()));
   const XmlDocument request = NewRequest(refName_, ServerProtocol::kList);
   const XmlDocument result = ParseResult(ExecXML(request.XML()));
   std::vector<TReferenceRecord> records;
@@ -97,7 +97,9 @@ bool TReferenceEdit::Lookup() {
       SetValue(value);
       return true;
     }
-  throw EServerError(QStringLiteral("В записях справочника %1 нет поля %2. Что сделать: сообщите администратору сервера.").arg(refName_, resultFieldName_));
+  throw EServerError(
+      QStringLiteral("В записях справочника %1 нет поля %2. Что сделать: сообщите администратору сервера.")
+          .arg(refName_, resultFieldName_));
 }
 
 TReferenceEdit::TChooser TReferenceEdit::SetChooser(TChooser chooser) {
@@ -110,5 +112,4 @@ BEGIN_CLASS_INFO(TReferenceEdit, TWinControl)
     .String(QStringLiteral("RefName"), &TReferenceEdit::SetRefName)
     .String(QStringLiteral("ResultFieldName"), &TReferenceEdit::SetResultFieldName)
     .String(QStringLiteral("Text"), &TReferenceEdit::SetText)
-    .Event(QStringLiteral("OnChange"), &TReferenceEdit::OnChange)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnChange"), &TReferenceEdit::OnChange) END_CLASS_INFO()

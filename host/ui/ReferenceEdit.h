@@ -38,7 +38,8 @@ public:
 
   // Asks the user to choose one of the records (index), or nothing. Tests replace it; by default
   // the lookup window opens modally.
-  using TChooser = std::function<std::optional<int>(const TReferenceEdit& edit, const std::vector<TReferenceRecord>& records)>;
+  using TChooser =
+      std::function<std::optional<int>(const TReferenceEdit& edit, const std::vector<TReferenceRecord>& records)>;
   static TChooser SetChooser(TChooser chooser);
 
   QLineEdit* LineEditWidget() const { return edit_; }

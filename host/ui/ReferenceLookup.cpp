@@ -34,7 +34,10 @@ const std::vector<TReferenceView>& KnownReferences() {
   static const std::vector<TReferenceView> views = {
       {"USERCERT",
        "Сертификаты пользователя",
-       {{"SERIALNUMBER", "Серийный номер"}, {"SUBJECT", "Субъект"}, {"ISSUER", "Издатель"}, {"VALID_TO", "Действителен до"}}},
+       {{"SERIALNUMBER", "Серийный номер"},
+        {"SUBJECT", "Субъект"},
+        {"ISSUER", "Издатель"},
+        {"VALID_TO", "Действителен до"}}},
       {"MSGSITE", "Сайты обмена", {{"NAME", "Наименование"}, {"URL", "Адрес"}}},
   };
   return views;
@@ -98,8 +101,9 @@ private:
 
 }  // namespace
 
-TReferenceLookup::TReferenceLookup(QWidget* parent, const QString& refName, const std::vector<TReferenceRecord>& records,
-                                   const QString& resultField, const QString& currentValue)
+TReferenceLookup::TReferenceLookup(QWidget* parent, const QString& refName,
+                                   const std::vector<TReferenceRecord>& records, const QString& resultField,
+                                   const QString& currentValue)
     : QDialog(parent) {
   const TReferenceView* view = FindView(refName);
   setWindowTitle(view ? QString::fromUtf8(view->title) : refName);
@@ -219,8 +223,8 @@ void TReferenceLookup::FitToColumns() {
   int width = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width();
   for (int column = 0; column < rows_->columnCount(); ++column) width += table_->columnWidth(column);
   const int rowsShown = std::clamp(rows_->rowCount(), 8, 20);
-  int height = table_->horizontalHeader()->sizeHint().height() + rowsShown * table_->verticalHeader()->defaultSectionSize() +
-               table_->frameWidth() * 2;
+  int height = table_->horizontalHeader()->sizeHint().height() +
+               rowsShown * table_->verticalHeader()->defaultSectionSize() + table_->frameWidth() * 2;
   const QMargins margins = layout()->contentsMargins();
   width += margins.left() + margins.right();
   height += margins.top() + margins.bottom() + filter_->sizeHint().height() + ok_->sizeHint().height() +
@@ -232,7 +236,8 @@ void TReferenceLookup::FitToColumns() {
 }
 
 bool TReferenceLookup::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == table_->viewport() && event->type() == QEvent::Resize) noRows_->setGeometry(table_->viewport()->rect());
+  if (watched == table_->viewport() && event->type() == QEvent::Resize)
+    noRows_->setGeometry(table_->viewport()->rect());
   // Moving through the rows does not take the focus from the filter, so that the user can go on typing.
   if (watched == filter_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -51,10 +51,10 @@ void TStdCustomForm::Init(IClientObject* object, const QString& text) {
 }
 
 BEGIN_CLASS_INFO(TStdCustomForm, TForm)
-    CLASS_HANDLER(FormCreate)
-    CLASS_HANDLER(FormShow)
-    CLASS_HANDLER(FormDestroy)
-    CLASS_HANDLER(FormKeyDown)
+CLASS_HANDLER(FormCreate)
+CLASS_HANDLER(FormShow)
+CLASS_HANDLER(FormDestroy)
+CLASS_HANDLER(FormKeyDown)
 END_CLASS_INFO()
 
 IMPLEMENT_EMPTY_CLASS_INFO(TStdFrame, TFrame)

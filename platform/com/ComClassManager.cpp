@@ -9,8 +9,10 @@ TComClassManager::~TComClassManager() { FreeFactories(); }
 
 TComObjectFactory& TComClassManager::AddFactory(std::unique_ptr<TComObjectFactory> factory) {
   if (const TComObjectFactory* existing = GetFactoryFromClassID(factory->ClassID())) {
-    throw EComError(QStringLiteral("Внутренняя ошибка программы: у класса %1 уже есть фабрика (%2); её нужно заменить, а не добавить вторую")
-                        .arg(GUIDToString(factory->ClassID()), existing->ClassName()));
+    throw EComError(
+        QStringLiteral(
+            "Внутренняя ошибка программы: у класса %1 уже есть фабрика (%2); её нужно заменить, а не добавить вторую")
+            .arg(GUIDToString(factory->ClassID()), existing->ClassName()));
   }
   return *factories_.emplace_back(std::move(factory));
 }

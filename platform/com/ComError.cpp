@@ -6,8 +6,7 @@ namespace {
 thread_local QString lastMessage;
 }
 
-EOleSysError::EOleSysError(QString message, HRESULT errorCode)
-    : EComError(std::move(message)), errorCode_(errorCode) {}
+EOleSysError::EOleSysError(QString message, HRESULT errorCode) : EComError(std::move(message)), errorCode_(errorCode) {}
 
 void SetComErrorMessage(const QString& message) { lastMessage = message; }
 

@@ -49,13 +49,17 @@ HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObjec
   ::dlerror();
   void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    SetComErrorMessage(QStringLiteral("Не удалось загрузить модуль %1: %2. Что сделать: проверьте, что модуль установлен, или зарегистрируйте его заново.").arg(QuotedInput(path), DlError(path)));
+    SetComErrorMessage(QStringLiteral("Не удалось загрузить модуль %1: %2. Что сделать: проверьте, что модуль "
+                                      "установлен, или зарегистрируйте его заново.")
+                           .arg(QuotedInput(path), DlError(path)));
     return CO_E_DLLNOTFOUND;
   }
   auto function = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"));
   if (function == nullptr) {
     ::dlclose(handle);
-    SetComErrorMessage(QStringLiteral("Модуль %1 не экспортирует DllGetClassObject: это не модуль объектов. Что сделать: зарегистрируйте нужный модуль заново.").arg(QuotedInput(path)));
+    SetComErrorMessage(QStringLiteral("Модуль %1 не экспортирует DllGetClassObject: это не модуль объектов. Что "
+                                      "сделать: зарегистрируйте нужный модуль заново.")
+                           .arg(QuotedInput(path)));
     return CO_E_ERRORINDLL;
   }
   modules.byPath.emplace(path, LoadedModule{handle, function});
@@ -64,7 +68,9 @@ HRESULT LoadModule(const QString& path, DllGetClassObjectFunction* getClassObjec
 }
 
 QString RelativeModulePathMessage(const TRegisteredPath& relative) {
-  return QStringLiteral("Ключ реестра %1 указывает модуль относительным путём %2; такой модуль не загружается. Что сделать: зарегистрируйте модуль заново, чтобы ключ содержал абсолютный путь.")
+  return QStringLiteral(
+             "Ключ реестра %1 указывает модуль относительным путём %2; такой модуль не загружается. Что сделать: "
+             "зарегистрируйте модуль заново, чтобы ключ содержал абсолютный путь.")
       .arg(QuotedInput(relative.key), QuotedInput(relative.path));
 }
 
@@ -93,12 +99,16 @@ HRESULT CLSIDFromProgID(const QString& progID, CLSID* clsid) {
     return HandleComException(REGDB_E_READREGDB);
   }
   if (!text) {
-    SetComErrorMessage(QStringLiteral("Программный идентификатор %1 не зарегистрирован. Что сделать: зарегистрируйте модуль.").arg(QuotedInput(progID)));
+    SetComErrorMessage(
+        QStringLiteral("Программный идентификатор %1 не зарегистрирован. Что сделать: зарегистрируйте модуль.")
+            .arg(QuotedInput(progID)));
     return CO_E_CLASSSTRING;
   }
   const std::optional<GUID> guid = TryStringToGUID(*text);
   if (!guid) {
-    SetComErrorMessage(QStringLiteral("Программный идентификатор %1 указывает неверный идентификатор класса %2. Что сделать: зарегистрируйте модуль заново.").arg(QuotedInput(progID), QuotedInput(*text)));
+    SetComErrorMessage(QStringLiteral("Программный идентификатор %1 указывает неверный идентификатор класса %2. Что "
+                                      "сделать: зарегистрируйте модуль заново.")
+                           .arg(QuotedInput(progID), QuotedInput(*text)));
     return CO_E_CLASSSTRING;
   }
   *clsid = *guid;
@@ -120,10 +130,11 @@ HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* ser
   } catch (...) {
     return HandleComException(REGDB_E_READREGDB);
   }
-  const std::optional<QString> modulePath =
-      registry.ReadString(ClassesRootKey(QStringLiteral("CLSID\\%1\\InprocServer32").arg(GUIDToString(clsid))), QString());
+  const std::optional<QString> modulePath = registry.ReadString(
+      ClassesRootKey(QStringLiteral("CLSID\\%1\\InprocServer32").arg(GUIDToString(clsid))), QString());
   if (!modulePath || modulePath->isEmpty()) {
-    SetComErrorMessage(QStringLiteral("Класс %1 не зарегистрирован. Что сделать: зарегистрируйте модуль.").arg(GUIDToString(clsid)));
+    SetComErrorMessage(
+        QStringLiteral("Класс %1 не зарегистрирован. Что сделать: зарегистрируйте модуль.").arg(GUIDToString(clsid)));
     return REGDB_E_CLASSNOTREG;
   }
   // dlopen would look a relative path up from the working folder (or the library path), and a

@@ -20,7 +20,8 @@ inline constexpr std::uint32_t CLSCTX_INPROC_SERVER = 0x1;
 inline constexpr std::uint32_t CLSCTX_INPROC_HANDLER = 0x2;
 inline constexpr std::uint32_t CLSCTX_LOCAL_SERVER = 0x4;
 inline constexpr std::uint32_t CLSCTX_REMOTE_SERVER = 0x10;
-inline constexpr std::uint32_t CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
+inline constexpr std::uint32_t CLSCTX_ALL =
+    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
 
 // The signatures the host looks up in a module.
 using DllGetClassObjectFunction = HRESULT (*)(const CLSID& clsid, const IID& riid, void** object);
@@ -37,10 +38,12 @@ USERPROP_RUNTIME_EXPORT HRESULT CLSIDFromProgID(const QString& progID, CLSID* cl
 // (FindRelativeModulePath); CO_E_DLLNOTFOUND when the module cannot be loaded; CO_E_ERRORINDLL
 // when it lacks DllGetClassObject; otherwise what the module's DllGetClassObject returns
 // (CLASS_E_CLASSNOTAVAILABLE when it does not serve the class).
-USERPROP_RUNTIME_EXPORT HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* serverInfo, const IID& riid, void** object);
+USERPROP_RUNTIME_EXPORT HRESULT CoGetClassObject(const CLSID& clsid, std::uint32_t clsContext, void* serverInfo,
+                                                 const IID& riid, void** object);
 
 // CoGetClassObject for IClassFactory, then CreateInstance.
-USERPROP_RUNTIME_EXPORT HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t clsContext, const IID& riid, void** object);
+USERPROP_RUNTIME_EXPORT HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t clsContext,
+                                                 const IID& riid, void** object);
 
 // Unloads every module this process loaded whose DllCanUnloadNow answers S_OK.
 USERPROP_RUNTIME_EXPORT void CoFreeUnusedLibraries();

@@ -6,10 +6,14 @@
 
 QString ThreadingModelName(TThreadingModel model) {
   switch (model) {
-    case tmSingle: return QString();
-    case tmApartment: return QStringLiteral("Apartment");
-    case tmFree: return QStringLiteral("Free");
-    case tmBoth: return QStringLiteral("Both");
+    case tmSingle:
+      return QString();
+    case tmApartment:
+      return QStringLiteral("Apartment");
+    case tmFree:
+      return QStringLiteral("Free");
+    case tmBoth:
+      return QStringLiteral("Both");
   }
   return QString();
 }
@@ -67,7 +71,8 @@ HRESULT TComObjectFactory::LockServer(bool lock) {
 
 TComPtr<TComObject> TComObjectFactory::CreateComObject() {
   TComPtr<TComObject> created(create_(*this));
-  if (!created) throw EComError(QStringLiteral("Внутренняя ошибка программы: фабрика класса %1 не создала объект").arg(className_));
+  if (!created)
+    throw EComError(QStringLiteral("Внутренняя ошибка программы: фабрика класса %1 не создала объект").arg(className_));
   created->Initialize();
   return created;
 }
@@ -82,7 +87,8 @@ namespace {
 const TCoClassInfo& CoClassOf(TComModule& module, const CLSID& classID) {
   const TTypeLibrary& typeLib = module.TypeLib();
   if (const TCoClassInfo* coClass = typeLib.FindCoClass(classID)) return *coClass;
-  throw EComError(QStringLiteral("В библиотеке типов %1 нет класса %2. Что сделать: переустановите программу.").arg(typeLib.name, GUIDToString(classID)));
+  throw EComError(QStringLiteral("В библиотеке типов %1 нет класса %2. Что сделать: переустановите программу.")
+                      .arg(typeLib.name, GUIDToString(classID)));
 }
 
 }  // namespace
@@ -94,6 +100,5 @@ TAutoObjectFactory::TAutoObjectFactory(TComModule& module, TComObjectCreator cre
 TAutoObjectFactory::TAutoObjectFactory(TComModule& module, TComObjectCreator create, const TCoClassInfo& coClass,
                                        TClassInstancing instancing, TThreadingModel threadingModel)
     : TComObjectFactory(module, std::move(create), coClass.clsid, coClass.name,
-                        coClass.helpString.isEmpty() ? coClass.name : coClass.helpString, instancing,
-                        threadingModel),
+                        coClass.helpString.isEmpty() ? coClass.name : coClass.helpString, instancing, threadingModel),
       defaultInterface_(coClass.defaultInterface) {}

@@ -86,8 +86,8 @@ private:
 // Raises EComError when the type library has no such coclass.
 class USERPROP_RUNTIME_EXPORT TAutoObjectFactory : public TComObjectFactory {
 public:
-  TAutoObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID,
-                     TClassInstancing instancing, TThreadingModel threadingModel = tmSingle);
+  TAutoObjectFactory(TComModule& module, TComObjectCreator create, const CLSID& classID, TClassInstancing instancing,
+                     TThreadingModel threadingModel = tmSingle);
 
   // The coclass's default interface.
   const IID& DefaultInterface() const noexcept { return defaultInterface_; }

@@ -10,7 +10,8 @@
 
 TComServer::TComServer(std::span<const TModuleUnit> units, TResourcesFunction resources)
     : units_(units), resources_(resources) {
-  if (resources_ == nullptr) throw EComError(QStringLiteral("Внутренняя ошибка программы: серверу объектов нужна функция ресурсов его модуля"));
+  if (resources_ == nullptr)
+    throw EComError(QStringLiteral("Внутренняя ошибка программы: серверу объектов нужна функция ресурсов его модуля"));
 }
 
 TComServer::~TComServer() { FinaliseModule(); }
@@ -43,9 +44,7 @@ void TComServer::FinaliseModule() {
   initialised_ = false;
 }
 
-bool TComServer::IsInitialised() const {
-  return initialised_;
-}
+bool TComServer::IsInitialised() const { return initialised_; }
 
 void TComServer::FinaliseUnits(std::size_t count) noexcept {
   initialisedUnits_ = count;
@@ -77,10 +76,11 @@ const TTypeLibrary& TComServer::TypeLib() {
   if (!typeLib_) {
     const ResourceEntry* resource = FindTypeLibResource(resources_());
     if (resource == nullptr)
-      throw EComError(QStringLiteral("В модуле %1 нет библиотеки типов (ресурс %2). Что сделать: переустановите программу.")
-                          .arg(ModulePath(), QLatin1String(kTypeLibResourceName)));
-    typeLib_ = std::make_unique<TTypeLibrary>(
-        ReadTypeLibrary(resource->Bytes(), QString::fromUtf8(resource->sourcePath)));
+      throw EComError(
+          QStringLiteral("В модуле %1 нет библиотеки типов (ресурс %2). Что сделать: переустановите программу.")
+              .arg(ModulePath(), QLatin1String(kTypeLibResourceName)));
+    typeLib_ =
+        std::make_unique<TTypeLibrary>(ReadTypeLibrary(resource->Bytes(), QString::fromUtf8(resource->sourcePath)));
   }
   return *typeLib_;
 }
@@ -147,7 +147,9 @@ HRESULT TComServer::DllGetClassObject(const CLSID& clsid, const IID& riid, void*
     EnsureModuleInitialised();
     TComObjectFactory* factory = classManager_.GetFactoryFromClassID(clsid);
     if (factory == nullptr || factory->Instancing() == ciInternal) {
-      SetComErrorMessage(QStringLiteral("Модуль %1 не обслуживает класс %2. Что сделать: зарегистрируйте модуль заново.").arg(ModulePath(), GUIDToString(clsid)));
+      SetComErrorMessage(
+          QStringLiteral("Модуль %1 не обслуживает класс %2. Что сделать: зарегистрируйте модуль заново.")
+              .arg(ModulePath(), GUIDToString(clsid)));
       return CLASS_E_CLASSNOTAVAILABLE;
     }
     return factory->QueryInterface(riid, object);
@@ -156,9 +158,7 @@ HRESULT TComServer::DllGetClassObject(const CLSID& clsid, const IID& riid, void*
   }
 }
 
-HRESULT TComServer::DllCanUnloadNow() noexcept {
-  return ObjectCount() == 0 && LockCount() == 0 ? S_OK : S_FALSE;
-}
+HRESULT TComServer::DllCanUnloadNow() noexcept { return ObjectCount() == 0 && LockCount() == 0 ? S_OK : S_FALSE; }
 
 HRESULT TComServer::DllRegisterServer() noexcept {
   ClearComErrorMessage();

@@ -57,8 +57,8 @@ constexpr std::optional<GUID> Parse(std::string_view text) {
   // The first three groups are numbers written most significant digit first; the last two are
   // the eight bytes of Data4 in order.
   GUID guid{};
-  guid.Data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-               (std::uint32_t{bytes[2]} << 8) | bytes[3];
+  guid.Data1 =
+      (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
   guid.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
   guid.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
   for (int i = 0; i < 8; ++i) guid.Data4[i] = bytes[8 + i];

@@ -38,7 +38,8 @@ const KnownCode* Find(HRESULT hr) {
 }
 
 QString Hex(HRESULT hr) {
-  return QStringLiteral("0x") + QStringLiteral("%1").arg(static_cast<std::uint32_t>(hr), 8, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("0x") +
+         QStringLiteral("%1").arg(static_cast<std::uint32_t>(hr), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 }  // namespace

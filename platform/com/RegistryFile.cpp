@@ -37,7 +37,12 @@ bool IsTypedValue(QStringView text) {
 }
 
 [[noreturn]] void FailAtLine(const QString& source, qsizetype line, const QString& what) {
-  throw ERegistryError(QStringLiteral("Реестр классов %1, строка %2: %3. Что сделать: исправьте эту строку или зарегистрируйте модуль заново (userprop-host --register); файл оставлен как есть.").arg(source).arg(line).arg(what));
+  throw ERegistryError(
+      QStringLiteral("Реестр классов %1, строка %2: %3. Что сделать: исправьте эту строку или зарегистрируйте модуль "
+                     "заново (userprop-host --register); файл оставлен как есть.")
+          .arg(source)
+          .arg(line)
+          .arg(what));
 }
 
 bool DecodesCleanly(QStringConverter::Encoding encoding, QByteArrayView bytes) {
@@ -68,7 +73,10 @@ QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding, const 
     ++line;
     start = i + unit;
   }
-  throw ERegistryError(QStringLiteral("Реестр классов %1: текст не в кодировке %2. Что сделать: исправьте эту строку или зарегистрируйте модуль заново (userprop-host --register); файл оставлен как есть.").arg(source, QLatin1String(encodingName)));
+  throw ERegistryError(
+      QStringLiteral("Реестр классов %1: текст не в кодировке %2. Что сделать: исправьте эту строку или "
+                     "зарегистрируйте модуль заново (userprop-host --register); файл оставлен как есть.")
+          .arg(source, QLatin1String(encodingName)));
 }
 
 bool IsKeyPath(QStringView path) {
@@ -79,7 +87,8 @@ bool IsKeyPath(QStringView path) {
 }
 
 void CheckKeyPath(QStringView path) {
-  if (!IsKeyPath(path)) throw ERegistryError(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path.toString())));
+  if (!IsKeyPath(path))
+    throw ERegistryError(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path.toString())));
 }
 
 // What stands between a string's quotes: a backslash before each backslash and quote.
@@ -230,7 +239,8 @@ private:
     } else if (content.startsWith(QLatin1Char('"'))) {
       name = QuotedAt(content, pos);
     } else {
-      Fail(QStringLiteral("ожидался ключ, значение или комментарий, а найдено %1").arg(QuotedInput(content.toString())));
+      Fail(
+          QStringLiteral("ожидался ключ, значение или комментарий, а найдено %1").arg(QuotedInput(content.toString())));
     }
     while (pos < content.size() && content[pos].isSpace()) ++pos;
     if (pos >= content.size() || content[pos] != u'=') Fail(QStringLiteral("после имени значения ожидается «=»"));
@@ -245,7 +255,8 @@ private:
       return;
     }
     if (rest == QLatin1String("-")) Fail(QStringLiteral("удалению значения не место в сохранённом реестре"));
-    if (!IsTypedValue(rest)) Fail(QStringLiteral("%1 — значение неизвестного формату вида").arg(QuotedInput(rest.toString())));
+    if (!IsTypedValue(rest))
+      Fail(QStringLiteral("%1 — значение неизвестного формату вида").arg(QuotedInput(rest.toString())));
     if (!rest.endsWith(QLatin1Char('\\'))) {
       sink.OnValue(name, rest, false);
       return;
@@ -321,13 +332,11 @@ QString TRegistryFile::ToText() const {
         else
           text += QLatin1Char('"') + Escaped(value.name) + QLatin1Char('"');
         text += QLatin1Char('=');
-        if (value.isString)
-        {
+        if (value.isString) {
           text += QLatin1Char('"');
           text += value.data;
           text += QLatin1Char('"');
-        }
-        else
+        } else
           text += value.data;
         text += QLatin1Char('\n');
       }
@@ -413,8 +422,10 @@ QStringList TRegistryFile::Keys() const {
 
 void TRegistryFile::WriteString(const QString& key, const QString& name, const QString& value) {
   if (HasUnwritableCharacter(name) || HasUnwritableCharacter(value))
-    throw ERegistryError(QStringLiteral("Значение реестра %1 содержит перевод строки, символ NUL или половину суррогатной пары, а такое файл реестра сохранить не может")
-                             .arg(QuotedInput(key + QLatin1Char('\\') + (name.isEmpty() ? QStringLiteral("@") : name))));
+    throw ERegistryError(
+        QStringLiteral("Значение реестра %1 содержит перевод строки, символ NUL или половину суррогатной пары, а такое "
+                       "файл реестра сохранить не может")
+            .arg(QuotedInput(key + QLatin1Char('\\') + (name.isEmpty() ? QStringLiteral("@") : name))));
   std::vector<Value>& values = Ensure(key, false)->second;
   const QStringView data = Keep(Escaped(value));
   for (Value& existing : values) {

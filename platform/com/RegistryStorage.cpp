@@ -44,7 +44,9 @@ void UpdateRegistry(const std::function<void(TRegistryFile&)>& change) {
   std::optional<TFileLock> lock;
   try {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-      throw EInOutError(QStringLiteral("не удалось создать папку файла %1. Что сделать: проверьте права на её родительскую папку").arg(path));
+      throw EInOutError(
+          QStringLiteral("не удалось создать папку файла %1. Что сделать: проверьте права на её родительскую папку")
+              .arg(path));
     lock.emplace(path);
   } catch (const EInOutError& error) {
     throw ERegistryError(QStringLiteral("Реестр классов: %1").arg(error.Message()));

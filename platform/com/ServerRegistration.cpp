@@ -17,16 +17,19 @@ QString TypeLibKey(const TTypeLibrary& typeLib) {
 }
 
 QString TypeLibVersionKey(const TTypeLibrary& typeLib) {
-  return TypeLibKey(typeLib) + QStringLiteral("\\%1.%2").arg(typeLib.version.major, 0, 16).arg(typeLib.version.minor, 0, 16);
+  return TypeLibKey(typeLib) +
+         QStringLiteral("\\%1.%2").arg(typeLib.version.major, 0, 16).arg(typeLib.version.minor, 0, 16);
 }
 
 void CheckProgID(const QString& progID) {
   // At least two parts, so that a ProgID never names one of the registry's own keys (CLSID, TypeLib).
   const QList<QStringView> parts = QStringView(progID).split(QLatin1Char('.'));
-  const bool wellFormed = parts.size() >= 2 && IsAsciiIdentifier(parts.front()) &&
-                          std::all_of(parts.begin() + 1, parts.end(), [](QStringView part) { return IsAsciiWord(part); });
+  const bool wellFormed =
+      parts.size() >= 2 && IsAsciiIdentifier(parts.front()) &&
+      std::all_of(parts.begin() + 1, parts.end(), [](QStringView part) { return IsAsciiWord(part); });
   if (!wellFormed)
-    throw ERegistryError(QStringLiteral("%1 нельзя зарегистрировать как программный идентификатор").arg(QuotedInput(progID)));
+    throw ERegistryError(
+        QStringLiteral("%1 нельзя зарегистрировать как программный идентификатор").arg(QuotedInput(progID)));
 }
 
 void CheckProgIDs(const TInprocServerInfo& server) {
@@ -37,7 +40,8 @@ void CheckProgIDs(const TInprocServerInfo& server) {
 // The ProgID key belongs to this class only while it points back to it: another server may have
 // taken the name over since.
 bool OwnsProgID(const TRegistryFile& registry, const TRegisteredClass& registered) {
-  const std::optional<QString> clsid = registry.ReadString(ClassesRootKey(registered.progID + QStringLiteral("\\CLSID")), QString());
+  const std::optional<QString> clsid =
+      registry.ReadString(ClassesRootKey(registered.progID + QStringLiteral("\\CLSID")), QString());
   const std::optional<GUID> guid = clsid ? TryStringToGUID(*clsid) : std::nullopt;
   return guid && *guid == registered.clsid;
 }
@@ -51,7 +55,8 @@ void RemoveClass(TRegistryFile& registry, const TRegisteredClass& registered) {
 void RemoveTypeLib(TRegistryFile& registry, const TTypeLibrary& typeLib) {
   registry.DeleteKey(TypeLibVersionKey(typeLib));
   const QString libraryKey = TypeLibKey(typeLib);
-  if (registry.SubKeys(libraryKey).isEmpty() && registry.ValueNames(libraryKey).isEmpty()) registry.DeleteKey(libraryKey);
+  if (registry.SubKeys(libraryKey).isEmpty() && registry.ValueNames(libraryKey).isEmpty())
+    registry.DeleteKey(libraryKey);
 }
 
 // A value read from the registry that is used as one segment of a key path.
@@ -65,7 +70,10 @@ QString ClassesRootKey(const QString& relative) { return QLatin1String(kClassesR
 
 void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server) {
   if (!QDir::isAbsolutePath(server.modulePath))
-    throw ERegistryError(QStringLiteral("Путь модуля %1 не абсолютный, и зарегистрировать его нельзя. Что сделать: укажите полный путь к модулю.").arg(QuotedInput(server.modulePath)));
+    throw ERegistryError(
+        QStringLiteral(
+            "Путь модуля %1 не абсолютный, и зарегистрировать его нельзя. Что сделать: укажите полный путь к модулю.")
+            .arg(QuotedInput(server.modulePath)));
   UnregisterInprocServer(registry, server);
 
   for (const TRegisteredClass& registered : server.classes) {
@@ -75,7 +83,8 @@ void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& serv
     registry.WriteString(classKey + QStringLiteral("\\InprocServer32"), QString(), server.modulePath);
     const QString threadingModel = ThreadingModelName(registered.threadingModel);
     if (!threadingModel.isEmpty())
-      registry.WriteString(classKey + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"), threadingModel);
+      registry.WriteString(classKey + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"),
+                           threadingModel);
     if (!registered.progID.isEmpty()) {
       registry.WriteString(classKey + QStringLiteral("\\ProgID"), QString(), registered.progID);
       registry.WriteString(ClassesRootKey(registered.progID), QString(), registered.description);
@@ -93,7 +102,8 @@ void RegisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& serv
     registry.WriteString(versionKey + QStringLiteral("\\%1\\").arg(typeLib->lcid, 0, 16) + PlatformSubkey(), QString(),
                          server.modulePath);
     registry.WriteString(versionKey + QStringLiteral("\\FLAGS"), QString(), QString::number(typeLib->flags));
-    registry.WriteString(versionKey + QStringLiteral("\\HELPDIR"), QString(), QFileInfo(server.modulePath).absolutePath());
+    registry.WriteString(versionKey + QStringLiteral("\\HELPDIR"), QString(),
+                         QFileInfo(server.modulePath).absolutePath());
   }
 }
 
@@ -107,7 +117,8 @@ std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry
   std::vector<TRegisteredPath> paths;
   const QString classKey = ClassKey(clsid);
   const QString serverKey = classKey + QStringLiteral("\\InprocServer32");
-  if (const std::optional<QString> path = registry.ReadString(serverKey, QString())) paths.push_back({serverKey, *path});
+  if (const std::optional<QString> path = registry.ReadString(serverKey, QString()))
+    paths.push_back({serverKey, *path});
   const std::optional<QString> libid = registry.ReadString(classKey + QStringLiteral("\\TypeLib"), QString());
   if (!libid || !IsKeyName(*libid)) return paths;
   const QString libraryKey = ClassesRootKey(QStringLiteral("TypeLib\\") + *libid);

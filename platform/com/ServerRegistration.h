@@ -49,14 +49,16 @@ USERPROP_RUNTIME_EXPORT void RegisterInprocServer(TRegistryFile& registry, const
 USERPROP_RUNTIME_EXPORT void UnregisterInprocServer(TRegistryFile& registry, const TInprocServerInfo& server);
 
 struct USERPROP_RUNTIME_EXPORT TRegisteredPath {
-  QString key;   // where the registry holds it, as the default value
+  QString key;  // where the registry holds it, as the default value
   QString path;
 };
 // Every module path registered for the class: its InprocServer32 and the win32/win64 paths of the
 // type library it names, of any version and locale. Empty when the class is not registered.
-USERPROP_RUNTIME_EXPORT std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry, const CLSID& clsid);
+USERPROP_RUNTIME_EXPORT std::vector<TRegisteredPath> RegisteredModulePaths(const TRegistryFile& registry,
+                                                                           const CLSID& clsid);
 // The first of them that is neither empty nor an absolute path.
-USERPROP_RUNTIME_EXPORT std::optional<TRegisteredPath> FindRelativeModulePath(const TRegistryFile& registry, const CLSID& clsid);
+USERPROP_RUNTIME_EXPORT std::optional<TRegisteredPath> FindRelativeModulePath(const TRegistryFile& registry,
+                                                                              const CLSID& clsid);
 
 // HKEY_CLASSES_ROOT\<relative>
 USERPROP_RUNTIME_EXPORT QString ClassesRootKey(const QString& relative);

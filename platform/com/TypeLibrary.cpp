@@ -31,8 +31,9 @@ struct FlagName {
 };
 
 constexpr FlagName kCoClassFlags[] = {
-    {"AppObject", TYPEFLAG_FAPPOBJECT}, {"CanCreate", TYPEFLAG_FCANCREATE},     {"Licensed", TYPEFLAG_FLICENSED},
-    {"Hidden", TYPEFLAG_FHIDDEN},       {"Control", TYPEFLAG_FCONTROL},         {"Restricted", TYPEFLAG_FRESTRICTED},
+    {"AppObject", TYPEFLAG_FAPPOBJECT},       {"CanCreate", TYPEFLAG_FCANCREATE},
+    {"Licensed", TYPEFLAG_FLICENSED},         {"Hidden", TYPEFLAG_FHIDDEN},
+    {"Control", TYPEFLAG_FCONTROL},           {"Restricted", TYPEFLAG_FRESTRICTED},
     {"Aggregatable", TYPEFLAG_FAGGREGATABLE},
 };
 
@@ -50,10 +51,14 @@ public:
 
 private:
   [[noreturn]] void Fail(int line, const QString& what) const {
-    throw EComError(QStringLiteral("Библиотека типов %1, строка %2: %3. Что сделать: переустановите программу.").arg(source_).arg(line).arg(what));
+    throw EComError(QStringLiteral("Библиотека типов %1, строка %2: %3. Что сделать: переустановите программу.")
+                        .arg(source_)
+                        .arg(line)
+                        .arg(what));
   }
   [[noreturn]] void Fail(const QString& what) const {
-    throw EComError(QStringLiteral("Библиотека типов %1: %2. Что сделать: переустановите программу.").arg(source_, what));
+    throw EComError(
+        QStringLiteral("Библиотека типов %1: %2. Что сделать: переустановите программу.").arg(source_, what));
   }
 
   QString Decode(const QByteArray& bytes) const {
@@ -75,7 +80,8 @@ private:
         continue;
       }
       const qsizetype equals = content.indexOf(QLatin1Char('='));
-      if (equals <= 0) Fail(line, QStringLiteral("ожидался [Раздел] или Ключ=Значение, а найдено %1").arg(QuotedInput(content)));
+      if (equals <= 0)
+        Fail(line, QStringLiteral("ожидался [Раздел] или Ключ=Значение, а найдено %1").arg(QuotedInput(content)));
       if (sections_.empty()) Fail(line, QStringLiteral("ключ стоит раньше первого раздела"));
       const QString key = content.left(equals).trimmed();
       Section& section = sections_.back();
@@ -101,7 +107,8 @@ private:
       if (argument.isEmpty()) Fail(line, QStringLiteral("разделу [Import] нужно имя файла библиотеки"));
     } else if (kindName.compare(QLatin1String("CoClass"), Qt::CaseInsensitive) == 0) {
       kind = SectionKind::CoClass;
-      if (!IsAsciiIdentifier(argument)) Fail(line, QStringLiteral("%1 — недопустимое имя класса").arg(QuotedInput(argument)));
+      if (!IsAsciiIdentifier(argument))
+        Fail(line, QStringLiteral("%1 — недопустимое имя класса").arg(QuotedInput(argument)));
     } else {
       Fail(line, QStringLiteral("неизвестный раздел %1").arg(QuotedInput(inside)));
     }
@@ -110,9 +117,12 @@ private:
 
   static QString KindName(SectionKind kind) {
     switch (kind) {
-      case SectionKind::Library: return QStringLiteral("Library");
-      case SectionKind::Import: return QStringLiteral("Import");
-      case SectionKind::CoClass: return QStringLiteral("CoClass");
+      case SectionKind::Library:
+        return QStringLiteral("Library");
+      case SectionKind::Import:
+        return QStringLiteral("Import");
+      case SectionKind::CoClass:
+        return QStringLiteral("CoClass");
     }
     return QString();
   }
@@ -120,9 +130,10 @@ private:
   static QStringList KnownKeys(SectionKind kind) {
     switch (kind) {
       case SectionKind::Library:
-        return {QStringLiteral("Name"), QStringLiteral("HelpString"), QStringLiteral("LIBID"),
-                QStringLiteral("Version"), QStringLiteral("LCID"), QStringLiteral("Flags")};
-      case SectionKind::Import: return {QStringLiteral("LIBID"), QStringLiteral("Version")};
+        return {QStringLiteral("Name"),    QStringLiteral("HelpString"), QStringLiteral("LIBID"),
+                QStringLiteral("Version"), QStringLiteral("LCID"),       QStringLiteral("Flags")};
+      case SectionKind::Import:
+        return {QStringLiteral("LIBID"), QStringLiteral("Version")};
       case SectionKind::CoClass:
         return {QStringLiteral("CLSID"), QStringLiteral("Flags"), QStringLiteral("DefaultInterface"),
                 QStringLiteral("DefaultInterfaceName"), QStringLiteral("HelpString")};
@@ -166,7 +177,8 @@ private:
     const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
     bool ok = hex ? IsAsciiHexDigits(text.mid(2), 1, 8) : IsAsciiDigits(text, 1, 10);
     const qulonglong value = ok ? entry.value.toULongLong(&ok, 0) : 0;
-    if (!ok || value > 0xFFFFFFFFull) Fail(entry.line, QStringLiteral("%1 — не идентификатор языка").arg(QuotedInput(entry.value)));
+    if (!ok || value > 0xFFFFFFFFull)
+      Fail(entry.line, QStringLiteral("%1 — не идентификатор языка").arg(QuotedInput(entry.value)));
     return static_cast<std::uint32_t>(value);
   }
 
@@ -195,8 +207,12 @@ private:
           librarySection = &section;
           ReadLibrary(section, library);
           break;
-        case SectionKind::Import: ReadImport(section, library); break;
-        case SectionKind::CoClass: ReadCoClass(section, library); break;
+        case SectionKind::Import:
+          ReadImport(section, library);
+          break;
+        case SectionKind::CoClass:
+          ReadCoClass(section, library);
+          break;
       }
     }
     if (librarySection == nullptr) Fail(QStringLiteral("нет раздела [Library]"));
@@ -205,7 +221,8 @@ private:
 
   void ReadLibrary(const Section& section, TTypeLibrary& library) const {
     const Entry& name = Required(section, "Name");
-    if (!IsAsciiIdentifier(name.value)) Fail(name.line, QStringLiteral("%1 — недопустимое имя библиотеки").arg(QuotedInput(name.value)));
+    if (!IsAsciiIdentifier(name.value))
+      Fail(name.line, QStringLiteral("%1 — недопустимое имя библиотеки").arg(QuotedInput(name.value)));
     library.name = name.value;
     if (const Entry* help = Optional(section, "HelpString")) library.helpString = help->value;
     library.libid = ParseGuid(Required(section, "LIBID"));

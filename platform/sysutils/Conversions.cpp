@@ -18,8 +18,8 @@ std::optional<int> ParseInt32(const QString& text) {
   }
   if (pos == text.size()) return std::nullopt;
   std::int64_t magnitude = 0;
-  const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<int>::min()}
-                                      : std::int64_t{std::numeric_limits<int>::max()};
+  const std::int64_t limit =
+      negative ? -std::int64_t{std::numeric_limits<int>::min()} : std::int64_t{std::numeric_limits<int>::max()};
   for (; pos < text.size(); ++pos) {
     const char16_t c = text[pos].unicode();
     if (c < u'0' || c > u'9') return std::nullopt;
@@ -33,7 +33,8 @@ std::optional<int> ParseInt32(const QString& text) {
 
 int StrToInt(const QString& text) {
   if (auto value = ParseInt32(text)) return *value;
-  throw EConvertError(QStringLiteral("%1 — не целое число: нужно целое число от -2147483648 до 2147483647").arg(QuotedInput(text)));
+  throw EConvertError(
+      QStringLiteral("%1 — не целое число: нужно целое число от -2147483648 до 2147483647").arg(QuotedInput(text)));
 }
 
 int StrToIntDef(const QString& text, int defaultValue) { return ParseInt32(text).value_or(defaultValue); }

@@ -78,7 +78,8 @@ void RemoveAbandonedTemporaries(const QFileInfo& target) {
     // Neither a link nor a pipe planted under such a name may lead this anywhere or stall it.
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::lstat(native.constData(), &named) == 0 && SameFile(opened, named))
       ::unlink(native.constData());
@@ -94,9 +95,11 @@ QString ResolveLinks(const QString& path) {
     if (::lstat(Native(current).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(Native(current).constData(), buffer, sizeof buffer);
-    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) Fail(TDoing::Write, path, QStringLiteral("чтение символической ссылки"), errno ? errno : ENAMETOOLONG);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof buffer))
+      Fail(TDoing::Write, path, QStringLiteral("чтение символической ссылки"), errno ? errno : ENAMETOOLONG);
     const QString target = QFile::decodeName(QByteArray(buffer, length));
-    current = QDir::cleanPath(QFileInfo(target).isAbsolute() ? target : QFileInfo(current).absolutePath() + u'/' + target);
+    current =
+        QDir::cleanPath(QFileInfo(target).isAbsolute() ? target : QFileInfo(current).absolutePath() + u'/' + target);
   }
   Fail(TDoing::Write, path, QStringLiteral("переход по символическим ссылкам"), ELOOP);
 }
@@ -157,7 +160,8 @@ int CreateTemporary(const QFileInfo& target, mode_t mode, QByteArray& temporary,
       Fail(TDoing::Write, path, QStringLiteral("подготовка временного файла"), error);
     }
     // Between the open and the lock another save may have taken it for abandoned and removed it.
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (::fstat(fd, &opened) == 0 && ::lstat(temporary.constData(), &named) == 0 && SameFile(opened, named)) return fd;
     ::close(fd);
   }
@@ -169,7 +173,9 @@ int CreateTemporary(const QFileInfo& target, mode_t mode, QByteArray& temporary,
 bool MakePrivateFolder(const QString& path, QString* why) {
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   const auto refuse = [&](const QString& reason, int error) {
-    if (why) *why = QStringLiteral("папку %1 не удалось создать: %2. Что сделать: %3").arg(absolute, reason, SystemErrorAdvice(error));
+    if (why)
+      *why = QStringLiteral("папку %1 не удалось создать: %2. Что сделать: %3")
+                 .arg(absolute, reason, SystemErrorAdvice(error));
     return false;
   };
   struct stat info {};
@@ -185,7 +191,8 @@ bool MakePrivateFolder(const QString& path, QString* why) {
   // mkdir's mode passes through the umask; the mode is meant exactly.
   if (::chmod(Native(absolute).constData(), kPrivateFolderMode) == 0) return true;
   const int error = errno;
-  return refuse(QStringLiteral("не удалось закрыть её от других пользователей (%1)").arg(SystemErrorReason(error)), error);
+  return refuse(QStringLiteral("не удалось закрыть её от других пользователей (%1)").arg(SystemErrorReason(error)),
+                error);
 }
 
 namespace {
@@ -295,7 +302,8 @@ void TPreparedFile::Abandon() noexcept {
 }
 
 void TPreparedFile::Commit() {
-  if (fd_ < 0) throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: он не был подготовлен к замене.").arg(path_));
+  if (fd_ < 0)
+    throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: он не был подготовлен к замене.").arg(path_));
   if (::rename(temporary_.constData(), finalName_.constData()) != 0) {
     const int error = errno;
     Abandon();

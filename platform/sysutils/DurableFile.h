@@ -11,9 +11,6 @@
 
 #include "platform/sysutils/RuntimeExport.h"
 
-
-
-
 // nullopt only when the file does not exist; any other failure raises.
 USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadFileIfExists(const QString& path);
 
@@ -23,7 +20,8 @@ inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 // As above, for a settings file: one bigger than maxBytes raises (naming the file and its size)
 // before any of it is read.
-USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 maxBytes = kMaxSettingsFileBytes);
+USERPROP_RUNTIME_EXPORT std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path,
+                                                                           qint64 maxBytes = kMaxSettingsFileBytes);
 
 // A temporary file in the same folder, written and flushed to disk, renamed over the old file, and
 // the folder flushed so that the rename lasts too.

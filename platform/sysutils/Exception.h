@@ -21,10 +21,10 @@ private:
 // in Russian words, otherwise the text of what() as the library that raised it wrote it.
 USERPROP_RUNTIME_EXPORT QString ErrorText(const std::exception& error);
 
-#define USERPROP_DECLARE_EXCEPTION(Name, Base)        \
+#define USERPROP_DECLARE_EXCEPTION(Name, Base)       \
   class USERPROP_RUNTIME_EXPORT Name : public Base { \
-  public:                                             \
-    using Base::Base;                                 \
+  public:                                            \
+    using Base::Base;                                \
   };
 
 USERPROP_DECLARE_EXCEPTION(EConvertError, Exception)

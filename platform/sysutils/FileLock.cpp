@@ -16,10 +16,13 @@
 namespace {
 
 [[noreturn]] void Fail(const QString& path, const QString& cause, const QString& advice) {
-  throw EInOutError(QStringLiteral("Не удалось занять файл блокировки %1: %2. Что сделать: %3.").arg(path, cause, advice));
+  throw EInOutError(
+      QStringLiteral("Не удалось занять файл блокировки %1: %2. Что сделать: %3.").arg(path, cause, advice));
 }
 
-[[noreturn]] void Fail(const QString& path, int error) { Fail(path, SystemErrorReason(error), SystemErrorAdvice(error)); }
+[[noreturn]] void Fail(const QString& path, int error) {
+  Fail(path, SystemErrorReason(error), SystemErrorAdvice(error));
+}
 
 }  // namespace
 

@@ -5,8 +5,6 @@
 
 #include "platform/sysutils/RuntimeExport.h"
 
-
-
 // The text in single quotes; past kQuotedInputLimit characters only its beginning, an ellipsis and
 // how long the whole text is ("всего символов: N").
 USERPROP_RUNTIME_EXPORT QString QuotedInput(const QString& text);

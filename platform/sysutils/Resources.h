@@ -7,7 +7,7 @@
 #include "platform/sysutils/RuntimeExport.h"
 
 struct USERPROP_RUNTIME_EXPORT ResourceEntry {
-  const char* name;        // e.g. TFR_DOCPROP
+  const char* name;  // e.g. TFR_DOCPROP
   const char* data;
   std::size_t size;
   const char* sourcePath;  // for messages that point at the line to fix

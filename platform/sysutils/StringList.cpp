@@ -6,7 +6,9 @@ TStrings::TStrings(std::initializer_list<QString> items) : items_(items) {}
 
 const QString& TStrings::operator[](int index) const {
   if (index < 0 || index >= Count())
-    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что сделать: сообщите разработчикам, что вы делали перед этим.").arg(index));
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что "
+                                    "сделать: сообщите разработчикам, что вы делали перед этим.")
+                         .arg(index));
   return items_[index];
 }
 
@@ -20,7 +22,9 @@ void TStrings::Add(const QString& item) {
 
 void TStrings::Insert(int index, const QString& item) {
   if (index < 0 || index > Count())
-    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что сделать: сообщите разработчикам, что вы делали перед этим.").arg(index));
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что "
+                                    "сделать: сообщите разработчикам, что вы делали перед этим.")
+                         .arg(index));
   items_.insert(index, item);
   ForgetIndex();
 }

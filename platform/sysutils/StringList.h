@@ -21,7 +21,7 @@ public:
   // ask once per element of a large answer.
   int IndexOf(const QString& item) const;
 
-  QString Text() const;            // the items as lines, each ended by a line break
+  QString Text() const;  // the items as lines, each ended by a line break
   void SetText(const QString& text);
   const QStringList& Items() const { return items_; }
   bool operator==(const TStrings& other) const { return items_ == other.items_; }

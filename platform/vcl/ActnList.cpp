@@ -86,10 +86,10 @@ BEGIN_CLASS_INFO(TAction, TComponent)
     .Int(QStringLiteral("ShortCut"), &TAction::SetShortCutValue)
     .Bool(QStringLiteral("Visible"), &TAction::SetVisible)
     .Bool(QStringLiteral("Enabled"), &TAction::SetEnabled)
-    .Event(QStringLiteral("OnExecute"), &TAction::OnExecute)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnExecute"), &TAction::OnExecute) END_CLASS_INFO()
 
-TActionList::TActionList(TComponent* owner) : TBasicActionList(owner) {}
+        TActionList::TActionList(TComponent* owner)
+    : TBasicActionList(owner) {}
 
 TActionList::~TActionList() {
   for (TAction* action : actions_) action->actionList_ = nullptr;

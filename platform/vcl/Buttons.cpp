@@ -21,7 +21,9 @@ protected:
   }
 };
 
-int StyleMetric(const QWidget* widget, QStyle::PixelMetric metric) { return widget->style()->pixelMetric(metric, nullptr, widget); }
+int StyleMetric(const QWidget* widget, QStyle::PixelMetric metric) {
+  return widget->style()->pixelMetric(metric, nullptr, widget);
+}
 
 }  // namespace
 
@@ -56,13 +58,13 @@ void TButtonControl::ApplyCaption() {
 }
 
 BEGIN_CLASS_INFO(TButtonControl, TWinControl)
-    .Bool(QStringLiteral("WordWrap"), &TButtonControl::SetWordWrap)
-END_CLASS_INFO()
+    .Bool(QStringLiteral("WordWrap"), &TButtonControl::SetWordWrap) END_CLASS_INFO()
 
-// ---------------------------------------------------------------------------------------------
+    // ---------------------------------------------------------------------------------------------
 
-TButton::TButton(TComponent* owner)
-    : TButtonControl(owner, new QPushButton), actionLink_([this](const TAction& action) { ActionChanged(action); }) {
+    TButton::TButton(TComponent* owner)
+    : TButtonControl(owner, new QPushButton),
+actionLink_([this](const TAction& action) { ActionChanged(action); }) {
   PushButtonWidget()->setAutoDefault(false);
   SetBounds(0, 0, 75, 25);
   Connect(PushButtonWidget(), &QPushButton::clicked, [this] { Click(); });
@@ -85,24 +87,27 @@ void TButton::ActionChanged(const TAction& action) {
 void TButton::Click() {
   if (modalResult_ != mrNone)
     if (TCustomForm* form = ParentForm()) form->SetModalResult(modalResult_);
-  if (OnClick) OnClick(this);
-  else if (TAction* action = Action()) action->Execute();
+  if (OnClick)
+    OnClick(this);
+  else if (TAction* action = Action())
+    action->Execute();
 }
 
 int TButton::CaptionWidth() const {
-  return Width() - 2 * (StyleMetric(Widget(), QStyle::PM_ButtonMargin) + StyleMetric(Widget(), QStyle::PM_DefaultFrameWidth));
+  return Width() -
+         2 * (StyleMetric(Widget(), QStyle::PM_ButtonMargin) + StyleMetric(Widget(), QStyle::PM_DefaultFrameWidth));
 }
 
 BEGIN_CLASS_INFO(TButton, TButtonControl)
     .Reference(QStringLiteral("Action"), &TButton::SetAction)
     .Bool(QStringLiteral("Cancel"), &TButton::SetCancel)
     .Bool(QStringLiteral("Default"), &TButton::SetDefault)
-    .Int(QStringLiteral("ModalResult"), &TButton::SetModalResult)
-END_CLASS_INFO()
+    .Int(QStringLiteral("ModalResult"), &TButton::SetModalResult) END_CLASS_INFO()
 
-// ---------------------------------------------------------------------------------------------
+    // ---------------------------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner, new QCheckBox) {
+    TCheckBox::TCheckBox(TComponent* owner)
+    : TButtonControl(owner, new QCheckBox) {
   SetBounds(0, 0, 97, 17);
   // One signal for the user's clicks, Space and SetChecked alike; Qt sends none for an unchanged state.
   Connect(CheckBoxWidget(), &QCheckBox::toggled, [this] {
@@ -117,16 +122,17 @@ bool TCheckBox::Checked() const { return CheckBoxWidget()->isChecked(); }
 void TCheckBox::SetChecked(bool checked) { CheckBoxWidget()->setChecked(checked); }
 
 int TCheckBox::CaptionWidth() const {
-  return Width() - StyleMetric(Widget(), QStyle::PM_IndicatorWidth) - StyleMetric(Widget(), QStyle::PM_CheckBoxLabelSpacing);
+  return Width() - StyleMetric(Widget(), QStyle::PM_IndicatorWidth) -
+         StyleMetric(Widget(), QStyle::PM_CheckBoxLabelSpacing);
 }
 
 BEGIN_CLASS_INFO(TCheckBox, TButtonControl)
-    .Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked)
-END_CLASS_INFO()
+    .Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked) END_CLASS_INFO()
 
-// ---------------------------------------------------------------------------------------------
+    // ---------------------------------------------------------------------------------------------
 
-TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new TGroupedRadioButton) {
+    TRadioButton::TRadioButton(TComponent* owner)
+    : TButtonControl(owner, new TGroupedRadioButton) {
   InstallControlAccessibility();
   SetTabStop(false);
   SetBounds(0, 0, 113, 17);
@@ -153,5 +159,4 @@ int TRadioButton::CaptionWidth() const {
 }
 
 BEGIN_CLASS_INFO(TRadioButton, TButtonControl)
-    .Bool(QStringLiteral("Checked"), &TRadioButton::SetChecked)
-END_CLASS_INFO()
+    .Bool(QStringLiteral("Checked"), &TRadioButton::SetChecked) END_CLASS_INFO()

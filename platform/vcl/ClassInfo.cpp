@@ -52,7 +52,8 @@ bool TFormReadContext::Bool(const TFormValue& value) const {
 }
 
 int TFormReadContext::Int(const TFormValue& value) const {
-  if (value.kind != TFormValue::Kind::Integer) Fail(QStringLiteral("Недопустимое значение свойства: нужно целое число"));
+  if (value.kind != TFormValue::Kind::Integer)
+    Fail(QStringLiteral("Недопустимое значение свойства: нужно целое число"));
   if (value.integer < INT32_MIN || value.integer > UINT32_MAX)
     Fail(QStringLiteral("Целое число вне допустимого диапазона"));
   return static_cast<int>(static_cast<std::uint32_t>(value.integer));
@@ -64,7 +65,8 @@ const QString& TFormReadContext::String(const TFormValue& value) const {
 }
 
 const QString& TFormReadContext::Identifier(const TFormValue& value) const {
-  if (value.kind != TFormValue::Kind::Identifier) Fail(QStringLiteral("Недопустимое значение свойства: нужен идентификатор"));
+  if (value.kind != TFormValue::Kind::Identifier)
+    Fail(QStringLiteral("Недопустимое значение свойства: нужен идентификатор"));
   return value.text;
 }
 

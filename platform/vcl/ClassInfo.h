@@ -99,15 +99,13 @@ public:
 
   template <class C>
   ClassInfoBuilder& Bool(const QString& name, void (C::*setter)(bool)) {
-    return Custom(name, [setter](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
-      (Self(c)->*setter)(ctx.Bool(v));
-    });
+    return Custom(
+        name, [setter](TComponent* c, const TFormValue& v, TFormReadContext& ctx) { (Self(c)->*setter)(ctx.Bool(v)); });
   }
   template <class C>
   ClassInfoBuilder& Int(const QString& name, void (C::*setter)(int)) {
-    return Custom(name, [setter](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
-      (Self(c)->*setter)(ctx.Int(v));
-    });
+    return Custom(
+        name, [setter](TComponent* c, const TFormValue& v, TFormReadContext& ctx) { (Self(c)->*setter)(ctx.Int(v)); });
   }
   // Design pixels (120 per inch), scaled to the screen as they are read.
   template <class C>
@@ -197,9 +195,8 @@ public:
   ClassInfoBuilder& Handler(const QString& name, void (C::*method)(Args...)) {
     info_.handlers_.insert(name.toCaseFolded(), [method](TComponent* root) -> std::any {
       T* self = Self(root);
-      return std::function<void(Args...)>([self, method](Args... args) {
-        (self->*method)(std::forward<Args>(args)...);
-      });
+      return std::function<void(Args...)>(
+          [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); });
     });
     return *this;
   }
@@ -216,9 +213,9 @@ private:
 };
 
 // Declares the class description of a class: a static table and the virtual accessor.
-#define DECLARE_CLASS_INFO()                        \
-public:                                             \
-  static const TClassInfo& StaticClassInfo();       \
+#define DECLARE_CLASS_INFO()                  \
+public:                                       \
+  static const TClassInfo& StaticClassInfo(); \
   const TClassInfo& ClassInfo() const override;
 
 // The table of a class, next to its definition, names the class and its base once, and each

@@ -55,8 +55,7 @@ void TComponent::SetName(const QString& name) {
   if (name == name_) return;
   if (!name.isEmpty() && owner_) {
     TComponent* existing = owner_->FindComponent(name);
-    if (existing && existing != this)
-      throw EFormError(QStringLiteral("Компонент с именем %1 уже есть").arg(name));
+    if (existing && existing != this) throw EFormError(QStringLiteral("Компонент с именем %1 уже есть").arg(name));
   }
   name_ = name;
 }

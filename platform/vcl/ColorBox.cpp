@@ -35,10 +35,14 @@ std::optional<QColor> AskForColor(const QColor& initial, QWidget* parent) {
 
 bool IsListed(const TColorName& name, TColorBoxStyle style) {
   switch (name.group) {
-    case TColorGroup::Standard: return style & cbStandardColors;
-    case TColorGroup::Extended: return style & cbExtendedColors;
-    case TColorGroup::System: return style & cbSystemColors;
-    case TColorGroup::Special: return style & (name.color == clNone ? cbIncludeNone : cbIncludeDefault);
+    case TColorGroup::Standard:
+      return style & cbStandardColors;
+    case TColorGroup::Extended:
+      return style & cbExtendedColors;
+    case TColorGroup::System:
+      return style & cbSystemColors;
+    case TColorGroup::Special:
+      return style & (name.color == clNone ? cbIncludeNone : cbIncludeDefault);
   }
   return false;
 }
@@ -122,7 +126,9 @@ void TColorBox::SetNoneColorColor(TColor color) {
 // The height lives with the widget, which applies it when the list drops down.
 int TColorBox::ItemHeight() const { return static_cast<const ColorComboWidget*>(ComboBoxWidget())->itemHeight; }
 
-void TColorBox::SetItemHeight(int height) { static_cast<ColorComboWidget*>(ComboBoxWidget())->itemHeight = std::max(0, height); }
+void TColorBox::SetItemHeight(int height) {
+  static_cast<ColorComboWidget*>(ComboBoxWidget())->itemHeight = std::max(0, height);
+}
 
 int TColorBox::Count() const {
   FillIfStale();
@@ -251,7 +257,9 @@ void TColorBox::UserChose(int index) {
       bool& flag;
       ~Reset() { flag = false; }
     } reset{choosing_};
-    const TColor shown = selected_ == clDefault ? defaultColorColor_ : selected_ == clNone ? noneColorColor_ : selected_;
+    const TColor shown = selected_ == clDefault ? defaultColorColor_
+                         : selected_ == clNone  ? noneColorColor_
+                                                : selected_;
     std::optional<QColor> chosen;
     try {
       chosen = AskForColor(ColorToQColor(shown, Qt::black), Widget());
@@ -270,13 +278,15 @@ void TColorBox::UserChose(int index) {
 
 BEGIN_CLASS_INFO(TColorBox, TWinControl)
     .Set(QStringLiteral("Style"), &TColorBox::SetStyle,
-         {{"cbStandardColors", cbStandardColors}, {"cbExtendedColors", cbExtendedColors},
-          {"cbSystemColors", cbSystemColors}, {"cbIncludeNone", cbIncludeNone},
-          {"cbIncludeDefault", cbIncludeDefault}, {"cbCustomColor", cbCustomColor},
+         {{"cbStandardColors", cbStandardColors},
+          {"cbExtendedColors", cbExtendedColors},
+          {"cbSystemColors", cbSystemColors},
+          {"cbIncludeNone", cbIncludeNone},
+          {"cbIncludeDefault", cbIncludeDefault},
+          {"cbCustomColor", cbCustomColor},
           {"cbPrettyNames", cbPrettyNames}})
     .Color(QStringLiteral("Selected"), &TColorBox::SetSelected)
     .Color(QStringLiteral("DefaultColorColor"), &TColorBox::SetDefaultColorColor)
     .Color(QStringLiteral("NoneColorColor"), &TColorBox::SetNoneColorColor)
     .Pixels(QStringLiteral("ItemHeight"), &TColorBox::SetItemHeight)
-    .Event(QStringLiteral("OnChange"), &TColorBox::OnChange)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnChange"), &TColorBox::OnChange) END_CLASS_INFO()

@@ -78,7 +78,8 @@ int TTreeNode::Level() const {
 int TTreeNode::Count() const { return item_->childCount(); }
 
 TTreeNode* TTreeNode::Item(int index) const {
-  if (index < 0 || index >= Count()) throw EListError(QStringLiteral("Внутренняя ошибка программы: номер узла дерева вне его границ (%1)").arg(index));
+  if (index < 0 || index >= Count())
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер узла дерева вне его границ (%1)").arg(index));
   return TTreeNodes::NodeOf(item_->child(index));
 }
 
@@ -137,7 +138,8 @@ void TTreeNodes::Clear() {
 
 TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
   if (absoluteIndex < 0 || absoluteIndex >= Count())
-    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер узла дерева вне его границ (%1)").arg(absoluteIndex));
+    throw EListError(
+        QStringLiteral("Внутренняя ошибка программы: номер узла дерева вне его границ (%1)").arg(absoluteIndex));
   QTreeWidget* tree = tree_.TreeWidget();
   int remaining = absoluteIndex;
   for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -226,14 +228,15 @@ QTreeWidget* TTreeView::TreeWidget() const { return static_cast<QTreeWidget*>(Wi
 TTreeNode* TTreeView::Selected() const { return TTreeNodes::NodeOf(TreeWidget()->currentItem()); }
 
 void TTreeView::SetSelected(TTreeNode* node) {
-  if (node && node->TreeView() != this) throw EListError(QStringLiteral("Внутренняя ошибка программы: узел принадлежит другому дереву"));
+  if (node && node->TreeView() != this)
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: узел принадлежит другому дереву"));
   TreeWidget()->setCurrentItem(node ? node->item_ : nullptr);
 }
 
 void TTreeView::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   TreeWidget()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                   : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                                         : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
 void TTreeView::SetHideSelection(bool hide) {
@@ -305,8 +308,10 @@ bool TTreeView::ViewportToolTip(QEvent* event) {
   // The item's text in viewport coordinates: scrolled sideways, its start may be cut off too.
   const int left = -tree->horizontalScrollBar()->value();
   const bool cut = left < 0 || left + NodeRight(tree, item) > tree->viewport()->width();
-  if (cut) QToolTip::showText(help->globalPos(), item->text(0), tree->viewport(), tree->visualItemRect(item));
-  else QToolTip::hideText();
+  if (cut)
+    QToolTip::showText(help->globalPos(), item->text(0), tree->viewport(), tree->visualItemRect(item));
+  else
+    QToolTip::hideText();
   return true;
 }
 
@@ -316,5 +321,4 @@ BEGIN_CLASS_INFO(TTreeView, TWinControl)
     .Bool(QStringLiteral("RightClickSelect"), &TTreeView::SetRightClickSelect)
     .Enum(QStringLiteral("DragMode"), &TTreeView::SetDragMode, {{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}})
     .Pixels(QStringLiteral("Indent"), &TTreeView::SetIndent)
-    .Event(QStringLiteral("OnChange"), &TTreeView::OnChange)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnChange"), &TTreeView::OnChange) END_CLASS_INFO()

@@ -56,7 +56,8 @@ private:
   template <class F>
   void Change(F change) {
     combo_.ProgramChange([&] {
-      const QString typed = Widget()->isEditable() && Widget()->currentIndex() < 0 ? Widget()->currentText() : QString();
+      const QString typed =
+          Widget()->isEditable() && Widget()->currentIndex() < 0 ? Widget()->currentText() : QString();
       const int selected = change();
       Widget()->setCurrentIndex(selected);
       if (selected < 0 && Widget()->isEditable()) Widget()->setEditText(typed);
@@ -74,8 +75,10 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
   combo->setMaxVisibleItems(8);
   SetTabStop(true);
   SetBounds(0, 0, 145, 21);
-  if (owner && owner->Loading()) stylePending_ = true;
-  else ApplyStyle();
+  if (owner && owner->Loading())
+    stylePending_ = true;
+  else
+    ApplyStyle();
   Connect(combo, &QComboBox::currentIndexChanged, [this] {
     if (!programChanges_ && !Loading() && OnChange) OnChange(this);
   });
@@ -153,8 +156,10 @@ void TComboBox::Loaded() {
   TWinControl::Loaded();
   if (std::exchange(stylePending_, false)) ApplyStyle();
   // The list is complete now: select what the description asked for.
-  if (loadedIndex_ >= 0) SetItemIndex(loadedIndex_);
-  else if (loadedTextSet_ && style_ == csDropDownList) SetText(loadedText_);
+  if (loadedIndex_ >= 0)
+    SetItemIndex(loadedIndex_);
+  else if (loadedTextSet_ && style_ == csDropDownList)
+    SetText(loadedText_);
   if (loadedTextSet_ && style_ == csDropDown) SetText(loadedText_);
   loadedIndex_ = -1;
   loadedTextSet_ = false;
@@ -162,10 +167,10 @@ void TComboBox::Loaded() {
 }
 
 BEGIN_CLASS_INFO(TComboBox, TWinControl)
-    .Enum(QStringLiteral("Style"), &TComboBox::SetStyle, {{"csDropDown", csDropDown}, {"csDropDownList", csDropDownList}})
+    .Enum(QStringLiteral("Style"), &TComboBox::SetStyle,
+          {{"csDropDown", csDropDown}, {"csDropDownList", csDropDownList}})
     .Custom(QStringLiteral("Items.Strings"), ControlStringsProperty(&TComboBox::Items))
     .Int(QStringLiteral("ItemIndex"), &TComboBox::SetItemIndex)
     .String(QStringLiteral("Text"), &TComboBox::SetText)
     .Int(QStringLiteral("DropDownCount"), &TComboBox::SetDropDownCount)
-    .Event(QStringLiteral("OnChange"), &TComboBox::OnChange)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnChange"), &TComboBox::OnChange) END_CLASS_INFO()

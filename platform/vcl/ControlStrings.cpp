@@ -3,7 +3,10 @@
 #include "platform/sysutils/Exception.h"
 
 void TControlStrings::CheckIndex(int index, int count) const {
-  if (index < 0 || index >= count) throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что сделать: сообщите разработчикам, что вы делали перед этим.").arg(index));
+  if (index < 0 || index >= count)
+    throw EListError(QStringLiteral("Внутренняя ошибка программы: номер элемента списка вне его границ (%1). Что "
+                                    "сделать: сообщите разработчикам, что вы делали перед этим.")
+                         .arg(index));
 }
 
 QString TControlStrings::operator[](int index) const {

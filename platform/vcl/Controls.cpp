@@ -137,8 +137,10 @@ void TControl::SetConstraints(const TSizeConstraints& constraints) {
 
 void TControl::ApplyMinimumSize() {
   if (!widget_) return;
-  if (ConstraintsLimitOwnBounds()) widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
-  else widget_->setMinimumSize(0, 0);
+  if (ConstraintsLimitOwnBounds())
+    widget_->setMinimumSize(constraints_.MinWidth, constraints_.MinHeight);
+  else
+    widget_->setMinimumSize(0, 0);
 }
 
 void TControl::UpdateAnchorRules() {
@@ -296,8 +298,12 @@ BEGIN_CLASS_INFO(TControl, TComponent)
     .Pixels(QStringLiteral("ClientWidth"), &TControl::SetClientWidth)
     .Pixels(QStringLiteral("ClientHeight"), &TControl::SetClientHeight)
     .Enum(QStringLiteral("Align"), &TControl::SetAlign,
-          {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
-           {"alRight", alRight}, {"alClient", alClient}})
+          {{"alNone", alNone},
+           {"alTop", alTop},
+           {"alBottom", alBottom},
+           {"alLeft", alLeft},
+           {"alRight", alRight},
+           {"alClient", alClient}})
     .Set(QStringLiteral("Anchors"), &TControl::SetAnchors,
          {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}})
     .Custom(QStringLiteral("Constraints.MinWidth"), ConstraintSetter<&TSizeConstraints::MinWidth>())
@@ -312,14 +318,14 @@ BEGIN_CLASS_INFO(TControl, TComponent)
     .Bool(QStringLiteral("ShowHint"), &TControl::SetShowHint)
     .Bool(QStringLiteral("ParentShowHint"), &TControl::SetParentShowHint)
     .String(QStringLiteral("Caption"), &TControl::SetCaption)
-    .Event(QStringLiteral("OnClick"), &TControl::OnClick)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnClick"), &TControl::OnClick) END_CLASS_INFO()
 
-IMPLEMENT_EMPTY_CLASS_INFO(TGraphicControl, TControl)
+        IMPLEMENT_EMPTY_CLASS_INFO(TGraphicControl, TControl)
 
-// ---------------------------------------------------------------------------------------------
+    // ---------------------------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* owner) : TWinControl(owner, new QWidget) {}
+    TWinControl::TWinControl(TComponent* owner)
+    : TWinControl(owner, new QWidget) {}
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
 
@@ -376,7 +382,9 @@ bool TWinControl::CanFocus() const {
 }
 
 void TWinControl::SetFocus() {
-  if (!CanFocus()) throw EFormError(QStringLiteral("Внутренняя ошибка программы: нельзя передать фокус недоступному или невидимому окну"));
+  if (!CanFocus())
+    throw EFormError(
+        QStringLiteral("Внутренняя ошибка программы: нельзя передать фокус недоступному или невидимому окну"));
   Widget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -455,5 +463,4 @@ void TWinControl::ApplyColor() {
 
 BEGIN_CLASS_INFO(TWinControl, TControl)
     .Int(QStringLiteral("TabOrder"), &TWinControl::SetTabOrder)
-    .Bool(QStringLiteral("TabStop"), &TWinControl::SetTabStop)
-END_CLASS_INFO()
+    .Bool(QStringLiteral("TabStop"), &TWinControl::SetTabStop) END_CLASS_INFO()

@@ -161,7 +161,10 @@ private:
   TAlign align_ = alNone;
   TAnchors anchors_ = akLeft | akTop;
   TSizeConstraints constraints_;
-  struct { int left = 0, top = 0, right = 0, bottom = 0; bool valid = false; } anchorRules_;
+  struct {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool valid = false;
+  } anchorRules_;
   bool boundsStale_ = false;
   bool visible_ = true;
   bool enabled_ = true;
@@ -223,7 +226,7 @@ private:
   friend class TControl;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
-  std::vector<TControl*> controls_;   // in creation order, which is the z-order
+  std::vector<TControl*> controls_;  // in creation order, which is the z-order
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;
   bool aligning_ = false;
@@ -243,7 +246,7 @@ struct USERPROP_RUNTIME_EXPORT TGuarded {
   const TControl* control;
   Handler handler;
   template <class... Args>
-    requires std::invocable<Handler&, Args...>
+  requires std::invocable<Handler&, Args...>
   void operator()(Args&&... args) {
     if (!control->Destroying()) RunGuarded([&] { handler(std::forward<Args>(args)...); });
   }

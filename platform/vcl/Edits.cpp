@@ -93,9 +93,9 @@ BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
             })
     .Bool(QStringLiteral("ReadOnly"), &TCustomEdit::SetReadOnly)
     .String(QStringLiteral("TextHint"), &TCustomEdit::SetTextHint)
-    .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange) END_CLASS_INFO()
 
-TEdit::TEdit(TComponent* owner) : TCustomEdit(owner, new QLineEdit) {}
+        TEdit::TEdit(TComponent* owner)
+    : TCustomEdit(owner, new QLineEdit) {}
 
 IMPLEMENT_EMPTY_CLASS_INFO(TEdit, TCustomEdit)

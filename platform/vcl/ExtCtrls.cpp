@@ -109,9 +109,7 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget(this)) {
-  SetBounds(0, 0, 185, 41);
-}
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget(this)) { SetBounds(0, 0, 185, 41); }
 
 void TPanel::SetCaption(const QString& caption) {
   TWinControl::SetCaption(caption);
@@ -164,12 +162,12 @@ BEGIN_CLASS_INFO(TPanel, TWinControl)
     .Enum(QStringLiteral("BevelInner"), &TPanel::SetBevelInner, kBevelCutNames)
     .Pixels(QStringLiteral("BevelWidth"), &TPanel::SetBevelWidth)
     .Pixels(QStringLiteral("BorderWidth"), &TPanel::SetBorderWidth)
-    .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, kBorderStyleNames)
-END_CLASS_INFO()
+    .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, kBorderStyleNames) END_CLASS_INFO()
 
-// ---------------------------------------------------------------------------------------------
+    // ---------------------------------------------------------------------------------------------
 
-TBevel::TBevel(TComponent* owner) : TGraphicControl(owner, new BevelWidget(this)) {
+    TBevel::TBevel(TComponent* owner)
+    : TGraphicControl(owner, new BevelWidget(this)) {
   // A box drawn around controls must not take their clicks: a bevel only draws.
   Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
   SetBounds(0, 0, 50, 50);
@@ -187,14 +185,20 @@ void TBevel::SetStyle(TBevelStyle style) {
 
 BEGIN_CLASS_INFO(TBevel, TGraphicControl)
     .Enum(QStringLiteral("Shape"), &TBevel::SetShape,
-          {{"bsBox", bsBox}, {"bsFrame", bsFrame}, {"bsTopLine", bsTopLine}, {"bsBottomLine", bsBottomLine},
-           {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine}, {"bsSpacer", bsSpacer}})
+          {{"bsBox", bsBox},
+           {"bsFrame", bsFrame},
+           {"bsTopLine", bsTopLine},
+           {"bsBottomLine", bsBottomLine},
+           {"bsLeftLine", bsLeftLine},
+           {"bsRightLine", bsRightLine},
+           {"bsSpacer", bsSpacer}})
     .Enum(QStringLiteral("Style"), &TBevel::SetStyle, {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}})
-END_CLASS_INFO()
+        END_CLASS_INFO()
 
-// ---------------------------------------------------------------------------------------------
+    // ---------------------------------------------------------------------------------------------
 
-TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner, new QWidget) {
+    TSplitter::TSplitter(TComponent* owner)
+    : TGraphicControl(owner, new QWidget) {
   SetBounds(0, 0, 3, 100);
   SetAlign(alLeft);
 }
@@ -213,11 +217,20 @@ TControl* TSplitter::Neighbour() const {
     if (c == this || !c->Visible() || c->Align() != Align()) continue;
     int distance = -1;
     switch (Align()) {
-      case alLeft: distance = Left() - (c->Left() + c->Width()); break;
-      case alRight: distance = c->Left() - (Left() + Width()); break;
-      case alTop: distance = Top() - (c->Top() + c->Height()); break;
-      case alBottom: distance = c->Top() - (Top() + Height()); break;
-      default: break;
+      case alLeft:
+        distance = Left() - (c->Left() + c->Width());
+        break;
+      case alRight:
+        distance = c->Left() - (Left() + Width());
+        break;
+      case alTop:
+        distance = Top() - (c->Top() + c->Height());
+        break;
+      case alBottom:
+        distance = c->Top() - (Top() + Height());
+        break;
+      default:
+        break;
     }
     if (distance >= 0 && (!best || distance < bestDistance)) best = c, bestDistance = distance;
   }
@@ -249,15 +262,20 @@ void TSplitter::DragTo(int coordinate) {
   if (size == SizeOf(neighbour)) return;
   // A right or bottom neighbour keeps its far edge; the parent's alignment then moves the splitter.
   switch (Align()) {
-    case alLeft: neighbour->SetWidth(size); break;
-    case alTop: neighbour->SetHeight(size); break;
+    case alLeft:
+      neighbour->SetWidth(size);
+      break;
+    case alTop:
+      neighbour->SetHeight(size);
+      break;
     case alRight:
       neighbour->SetBounds(neighbour->Left() + neighbour->Width() - size, neighbour->Top(), size, neighbour->Height());
       break;
     case alBottom:
       neighbour->SetBounds(neighbour->Left(), neighbour->Top() + neighbour->Height() - size, neighbour->Width(), size);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -300,6 +318,4 @@ bool TSplitter::WidgetEvent(QWidget* widget, QEvent* event) {
   return TGraphicControl::WidgetEvent(widget, event);
 }
 
-BEGIN_CLASS_INFO(TSplitter, TGraphicControl)
-    .Pixels(QStringLiteral("MinSize"), &TSplitter::SetMinSize)
-END_CLASS_INFO()
+BEGIN_CLASS_INFO(TSplitter, TGraphicControl).Pixels(QStringLiteral("MinSize"), &TSplitter::SetMinSize) END_CLASS_INFO()

@@ -70,8 +70,10 @@ private:
     TFormObject object;
     object.line = line_;
     const QString keyword = Identifier();
-    if (IsKeyword(keyword, "inherited")) object.inherited = true;
-    else if (!IsKeyword(keyword, "object")) Fail(QStringLiteral("Ожидается «object» или «inherited»"));
+    if (IsKeyword(keyword, "inherited"))
+      object.inherited = true;
+    else if (!IsKeyword(keyword, "object"))
+      Fail(QStringLiteral("Ожидается «object» или «inherited»"));
     object.name = Identifier();
     Expect(u':');
     object.className = Identifier();

@@ -50,7 +50,8 @@ public:
     for (const Pending& fixup : fixups_) {
       resource_ = fixup.resource;
       line_ = fixup.line;
-      TComponent* target = fixup.name.compare(root_->Name(), Qt::CaseInsensitive) == 0 ? root_ : root_->FindComponent(fixup.name);
+      TComponent* target =
+          fixup.name.compare(root_->Name(), Qt::CaseInsensitive) == 0 ? root_ : root_->FindComponent(fixup.name);
       if (!target) Fail(QStringLiteral("Компонент %1 не найден").arg(fixup.name));
       fixup.apply(target);
     }
@@ -100,7 +101,8 @@ private:
         component = root_->FindComponent(child.name);
         if (!component) Fail(QStringLiteral("Унаследованный компонент %1 не найден").arg(child.name));
         if (component->ClassName().compare(child.className, Qt::CaseInsensitive) != 0)
-          Fail(QStringLiteral("Унаследованный компонент %1 — класса %2, а не %3").arg(child.name, component->ClassName(), child.className));
+          Fail(QStringLiteral("Унаследованный компонент %1 — класса %2, а не %3")
+                   .arg(child.name, component->ClassName(), child.className));
       } else {
         const TClassInfo* info = FindClass(child.className);
         if (!info) Fail(QStringLiteral("Класс %1 не найден").arg(child.className));
@@ -151,7 +153,8 @@ const Description& Parse(const ResourceEntry& entry, const QString& name) {
   // Parsed before it is entered, so a description that fails is reported again at the next attempt.
   auto description = std::make_unique<const Description>(Description{where, ParseFormDescription(bytes, where)});
   // A copy: the entry's bytes go with the module that holds them.
-  return *versions.emplace_back(Parsed{QByteArray(bytes.constData(), bytes.size()), std::move(description)}).description;
+  return *versions.emplace_back(Parsed{QByteArray(bytes.constData(), bytes.size()), std::move(description)})
+              .description;
 }
 
 }  // namespace
@@ -170,10 +173,10 @@ void ReadComponentResources(TComponent* root) {
     chain.push_back(&Parse(*entry, info->Name().toUpper()));
     if (!chain.back()->root.inherited) break;
   }
-  if (chain.empty())
-    throw EFormError(QStringLiteral("Ресурс %1 не найден").arg(root->ClassInfo().Name().toUpper()));
+  if (chain.empty()) throw EFormError(QStringLiteral("Ресурс %1 не найден").arg(root->ClassInfo().Name().toUpper()));
   if (chain.back()->root.inherited)
-    throw EFormError(QStringLiteral("Описание формы %1: нет описания предка, от которого оно наследует").arg(chain.back()->resourceName));
+    throw EFormError(QStringLiteral("Описание формы %1: нет описания предка, от которого оно наследует")
+                         .arg(chain.back()->resourceName));
   Reading reading(root);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) reading.Apply(**it);
   reading.Finish();

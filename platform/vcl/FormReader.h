@@ -10,7 +10,8 @@
 USERPROP_RUNTIME_EXPORT void ReadComponentResources(TComponent* root);
 
 // The same for a description given as text, for a root whose class has none of its own.
-USERPROP_RUNTIME_EXPORT void ReadComponentFromText(TComponent* root, const QByteArray& text, const QString& resourceName);
+USERPROP_RUNTIME_EXPORT void ReadComponentFromText(TComponent* root, const QByteArray& text,
+                                                   const QString& resourceName);
 
 // Classes of the control layer that descriptions may name; runs once, on first reading.
 USERPROP_RUNTIME_EXPORT void RegisterStandardClasses();

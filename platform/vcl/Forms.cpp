@@ -69,9 +69,7 @@ int TCustomForm::ClientHeight() const { return Height() - frame_.height(); }
 void TCustomForm::SetClientWidth(int value) { SetWidth(value + frame_.width()); }
 void TCustomForm::SetClientHeight(int value) { SetHeight(value + frame_.height()); }
 
-void TCustomForm::ApplyBounds() {
-  Widget()->resize(ClientWidth(), ClientHeight());
-}
+void TCustomForm::ApplyBounds() { Widget()->resize(ClientWidth(), ClientHeight()); }
 
 void TCustomForm::ApplyMinimumSize() {
   Widget()->setMinimumSize(std::max(0, Constraints().MinWidth - frame_.width()),
@@ -92,7 +90,8 @@ bool TCustomForm::WidgetEvent(QWidget* widget, QEvent* event) {
     }
   } else if (event->type() == QEvent::Resize) {
     const QSize client = Widget()->size();
-    if (client != QSize(ClientWidth(), ClientHeight())) SetBounds(Left(), Top(), client.width() + frame_.width(), client.height() + frame_.height());
+    if (client != QSize(ClientWidth(), ClientHeight()))
+      SetBounds(Left(), Top(), client.width() + frame_.width(), client.height() + frame_.height());
   }
   return TControl::WidgetEvent(widget, event);
 }
@@ -106,8 +105,10 @@ TWinControl* TCustomForm::ActiveControl() const {
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
   if (!control) return;
-  if (Showing() && control->CanFocus()) control->SetFocus();
-  else pendingFocus_ = control->Widget();
+  if (Showing() && control->CanFocus())
+    control->SetFocus();
+  else
+    pendingFocus_ = control->Widget();
 }
 
 std::vector<TWinControl*> TCustomForm::TabOrderList() const {
@@ -177,7 +178,8 @@ void TCustomForm::DoShow() {
 }
 
 TModalResult TCustomForm::ShowModal() {
-  if (visible_ || loop_) throw EFormError(QStringLiteral("Внутренняя ошибка программы: видимое окно нельзя сделать модальным"));
+  if (visible_ || loop_)
+    throw EFormError(QStringLiteral("Внутренняя ошибка программы: видимое окно нельзя сделать модальным"));
   Widget()->setWindowModality(Qt::ApplicationModal);
   modalResult_ = mrNone;
   QEventLoop loop;
@@ -245,12 +247,12 @@ BEGIN_CLASS_INFO(TCustomForm, TWinControl)
     .Event(QStringLiteral("OnCreate"), &TCustomForm::OnCreate)
     .Event(QStringLiteral("OnShow"), &TCustomForm::OnShow)
     .Event(QStringLiteral("OnDestroy"), &TCustomForm::OnDestroy)
-    .Event(QStringLiteral("OnKeyDown"), &TCustomForm::OnKeyDown)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnKeyDown"), &TCustomForm::OnKeyDown) END_CLASS_INFO()
 
-IMPLEMENT_EMPTY_CLASS_INFO(TForm, TCustomForm)
+        IMPLEMENT_EMPTY_CLASS_INFO(TForm, TCustomForm)
 
-TFrame::TFrame(TComponent* owner) : TWinControl(owner) {}
+            TFrame::TFrame(TComponent* owner)
+    : TWinControl(owner) {}
 
 bool TFrame::ConstraintsLimitOwnBounds() const {
   for (int i = 0; i < ControlCount(); ++i) {
@@ -266,6 +268,4 @@ void TFrame::Loaded() {
   TWinControl::Loaded();
 }
 
-BEGIN_CLASS_INFO(TFrame, TWinControl)
-    .Bool(QStringLiteral("AutoScroll"), &TFrame::SetAutoScroll)
-END_CLASS_INFO()
+BEGIN_CLASS_INFO(TFrame, TWinControl).Bool(QStringLiteral("AutoScroll"), &TFrame::SetAutoScroll) END_CLASS_INFO()

@@ -6,14 +6,22 @@
 const std::vector<TColorName>& ColorNames() {
   using G = TColorGroup;
   static const std::vector<TColorName> names = {
-      {clBlack, "clBlack", "Чёрный", G::Standard},       {clMaroon, "clMaroon", "Тёмно-красный", G::Standard},
-      {clGreen, "clGreen", "Зелёный", G::Standard},       {clOlive, "clOlive", "Оливковый", G::Standard},
-      {clNavy, "clNavy", "Тёмно-синий", G::Standard},          {clPurple, "clPurple", "Фиолетовый", G::Standard},
-      {clTeal, "clTeal", "Сине-зелёный", G::Standard},          {clGray, "clGray", "Серый", G::Standard},
-      {clSilver, "clSilver", "Серебристый", G::Standard},    {clRed, "clRed", "Красный", G::Standard},
-      {clLime, "clLime", "Ярко-зелёный", G::Standard},          {clYellow, "clYellow", "Жёлтый", G::Standard},
-      {clBlue, "clBlue", "Синий", G::Standard},          {clFuchsia, "clFuchsia", "Фуксия", G::Standard},
-      {clAqua, "clAqua", "Голубой", G::Standard},          {clWhite, "clWhite", "Белый", G::Standard},
+      {clBlack, "clBlack", "Чёрный", G::Standard},
+      {clMaroon, "clMaroon", "Тёмно-красный", G::Standard},
+      {clGreen, "clGreen", "Зелёный", G::Standard},
+      {clOlive, "clOlive", "Оливковый", G::Standard},
+      {clNavy, "clNavy", "Тёмно-синий", G::Standard},
+      {clPurple, "clPurple", "Фиолетовый", G::Standard},
+      {clTeal, "clTeal", "Сине-зелёный", G::Standard},
+      {clGray, "clGray", "Серый", G::Standard},
+      {clSilver, "clSilver", "Серебристый", G::Standard},
+      {clRed, "clRed", "Красный", G::Standard},
+      {clLime, "clLime", "Ярко-зелёный", G::Standard},
+      {clYellow, "clYellow", "Жёлтый", G::Standard},
+      {clBlue, "clBlue", "Синий", G::Standard},
+      {clFuchsia, "clFuchsia", "Фуксия", G::Standard},
+      {clAqua, "clAqua", "Голубой", G::Standard},
+      {clWhite, "clWhite", "Белый", G::Standard},
       {clMoneyGreen, "clMoneyGreen", "Зелёный денежный", G::Extended},
       {clSkyBlue, "clSkyBlue", "Небесно-голубой", G::Extended},
       {clCream, "clCream", "Кремовый", G::Extended},
@@ -70,18 +78,32 @@ namespace {
 QColor SystemColor(unsigned index) {
   const QPalette palette = QApplication::palette();
   switch (index) {
-    case 5: return palette.color(QPalette::Base);
-    case 8: case 7: case 18: return palette.color(QPalette::WindowText);
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 16: return palette.color(QPalette::Dark);
-    case 17: return palette.color(QPalette::Disabled, QPalette::WindowText);
-    case 20: return palette.color(QPalette::Light);
-    case 21: return palette.color(QPalette::Shadow);
-    case 22: return palette.color(QPalette::Midlight);
-    case 23: return palette.color(QPalette::ToolTipText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    default: return palette.color(QPalette::Window);
+    case 5:
+      return palette.color(QPalette::Base);
+    case 8:
+    case 7:
+    case 18:
+      return palette.color(QPalette::WindowText);
+    case 13:
+      return palette.color(QPalette::Highlight);
+    case 14:
+      return palette.color(QPalette::HighlightedText);
+    case 16:
+      return palette.color(QPalette::Dark);
+    case 17:
+      return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case 20:
+      return palette.color(QPalette::Light);
+    case 21:
+      return palette.color(QPalette::Shadow);
+    case 22:
+      return palette.color(QPalette::Midlight);
+    case 23:
+      return palette.color(QPalette::ToolTipText);
+    case 24:
+      return palette.color(QPalette::ToolTipBase);
+    default:
+      return palette.color(QPalette::Window);
   }
 }
 }  // namespace

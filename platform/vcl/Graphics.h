@@ -14,11 +14,11 @@ inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008
                         clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF;
 inline constexpr TColor clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
 inline constexpr TColor clSystemColor = 0xFF000000;
-inline constexpr TColor clWindow = clSystemColor | 5, clWindowText = clSystemColor | 8,
-                        clBtnFace = clSystemColor | 15, clBtnShadow = clSystemColor | 16,
-                        clGrayText = clSystemColor | 17, clBtnText = clSystemColor | 18,
-                        clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14,
-                        clBtnHighlight = clSystemColor | 20, clInfoBk = clSystemColor | 24;
+inline constexpr TColor clWindow = clSystemColor | 5, clWindowText = clSystemColor | 8, clBtnFace = clSystemColor | 15,
+                        clBtnShadow = clSystemColor | 16, clGrayText = clSystemColor | 17,
+                        clBtnText = clSystemColor | 18, clHighlight = clSystemColor | 13,
+                        clHighlightText = clSystemColor | 14, clBtnHighlight = clSystemColor | 20,
+                        clInfoBk = clSystemColor | 24;
 
 enum class TColorGroup { Standard, Extended, System, Special };
 

@@ -136,8 +136,9 @@ private:
     presses_.push_back({&press, press.key(), press.modifiers(), widget});
   }
   void Forget(const QEvent* event) {
-    presses_.erase(std::remove_if(presses_.begin(), presses_.end(), [event](const TPress& p) { return p.event == event; }),
-                   presses_.end());
+    presses_.erase(
+        std::remove_if(presses_.begin(), presses_.end(), [event](const TPress& p) { return p.event == event; }),
+        presses_.end());
   }
 
   std::vector<TPress> presses_;

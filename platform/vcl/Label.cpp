@@ -69,7 +69,9 @@ void TLabel::ApplyAlignment() {
   const Qt::Alignment horizontal = alignment_ == taRightJustify ? Qt::AlignRight
                                    : alignment_ == taCenter     ? Qt::AlignHCenter
                                                                 : Qt::AlignLeft;
-  const Qt::Alignment vertical = layout_ == tlCenter ? Qt::AlignVCenter : layout_ == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
+  const Qt::Alignment vertical = layout_ == tlCenter   ? Qt::AlignVCenter
+                                 : layout_ == tlBottom ? Qt::AlignBottom
+                                                       : Qt::AlignTop;
   LabelWidget()->setAlignment(horizontal | vertical);
 }
 
@@ -118,16 +120,16 @@ BEGIN_CLASS_INFO(TLabel, TGraphicControl)
     .Bool(QStringLiteral("Transparent"), &TLabel::SetTransparent)
     .Enum(QStringLiteral("Alignment"), &TLabel::SetAlignment,
           {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})
-    .Enum(QStringLiteral("Layout"), &TLabel::SetLayout, {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}})
+    .Enum(QStringLiteral("Layout"), &TLabel::SetLayout,
+          {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}})
     .Reference(QStringLiteral("FocusControl"), &TLabel::SetFocusControl)
     // The platform's character height, negative and in design pixels; family and style stay
     // those of the parent. The size counts from Loaded on, like the caption's.
-    .Custom(QStringLiteral("Font.Height"),
-            [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
-              const int height = ctx.Int(v);
-              if (height >= 0) ctx.Fail(QStringLiteral("Font.Height: поддерживается только высота символа (отрицательное значение)"));
-              QFont font;
-              font.setPixelSize(ClassInfoBuilder<TLabel, TGraphicControl>::ScalePixels(-height, ctx.Scale()));
-              static_cast<TLabel*>(c)->LabelWidget()->setFont(font);
-            })
-END_CLASS_INFO()
+    .Custom(QStringLiteral("Font.Height"), [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+      const int height = ctx.Int(v);
+      if (height >= 0)
+        ctx.Fail(QStringLiteral("Font.Height: поддерживается только высота символа (отрицательное значение)"));
+      QFont font;
+      font.setPixelSize(ClassInfoBuilder<TLabel, TGraphicControl>::ScalePixels(-height, ctx.Scale()));
+      static_cast<TLabel*>(c)->LabelWidget()->setFont(font);
+    }) END_CLASS_INFO()

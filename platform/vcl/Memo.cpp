@@ -43,9 +43,15 @@ public:
 
 protected:
   QString Get(int index) const override { return Items()[index]; }
-  void DoPut(int index, const QString& item) override { Change([&](QStringList& lines) { lines[index] = item; }); }
-  void DoInsert(int index, const QString& item) override { Change([&](QStringList& lines) { lines.insert(index, item); }); }
-  void DoDelete(int index) override { Change([&](QStringList& lines) { lines.removeAt(index); }); }
+  void DoPut(int index, const QString& item) override {
+    Change([&](QStringList& lines) { lines[index] = item; });
+  }
+  void DoInsert(int index, const QString& item) override {
+    Change([&](QStringList& lines) { lines.insert(index, item); });
+  }
+  void DoDelete(int index) override {
+    Change([&](QStringList& lines) { lines.removeAt(index); });
+  }
 
 private:
   template <class F>
@@ -110,5 +116,4 @@ BEGIN_CLASS_INFO(TMemo, TWinControl)
           {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}})
     .Bool(QStringLiteral("ReadOnly"), &TMemo::SetReadOnly)
     .Bool(QStringLiteral("WantReturns"), &TMemo::SetWantReturns)
-    .Event(QStringLiteral("OnChange"), &TMemo::OnChange)
-END_CLASS_INFO()
+    .Event(QStringLiteral("OnChange"), &TMemo::OnChange) END_CLASS_INFO()

@@ -123,7 +123,7 @@ QSize TScrollBox::ContentExtent() const {
   int stackedHeight = 0, stackedMinWidth = 0;  // top and bottom
   int sideWidth = 0, sideMinHeight = 0;        // left and right
   int clientMinWidth = 0, clientMinHeight = 0;
-  int freeWidth = 0, freeHeight = 0;           // not aligned
+  int freeWidth = 0, freeHeight = 0;  // not aligned
   for (int i = 0; i < ControlCount(); ++i) {
     const TControl* c = Controls(i);
     if (!c->Visible()) continue;
@@ -205,8 +205,10 @@ void TScrollBox::ScrollInView(QWidget* widget) {
   const QRect visible(-content_->pos(), area->viewport()->size());
   // Just far enough to show it whole, its start first where it is larger than the view.
   auto follow = [](QScrollBar* bar, int start, int end, int viewStart, int viewEnd) {
-    if (end - start > viewEnd - viewStart || start < viewStart) bar->setValue(start);
-    else if (end > viewEnd) bar->setValue(bar->value() + end - viewEnd);
+    if (end - start > viewEnd - viewStart || start < viewStart)
+      bar->setValue(start);
+    else if (end > viewEnd)
+      bar->setValue(bar->value() + end - viewEnd);
   };
   follow(area->horizontalScrollBar(), rect.left(), rect.right(), visible.left(), visible.right());
   follow(area->verticalScrollBar(), rect.top(), rect.bottom(), visible.top(), visible.bottom());
@@ -261,5 +263,4 @@ BEGIN_CLASS_INFO(TScrollBox, TWinControl)
     .Enum(QStringLiteral("BorderStyle"), &TScrollBox::SetBorderStyle, kBorderStyleNames)
     .Enum(QStringLiteral("BevelInner"), &TScrollBox::SetBevelInner, kBevelCutNames)
     .Enum(QStringLiteral("BevelOuter"), &TScrollBox::SetBevelOuter, kBevelCutNames)
-    .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind, kBevelKindNames)
-END_CLASS_INFO()
+    .Enum(QStringLiteral("BevelKind"), &TScrollBox::SetBevelKind, kBevelKindNames) END_CLASS_INFO()

@@ -10,14 +10,14 @@
 
 // Every class of the control layer that a form description may create by name.
 void RegisterStandardClasses() {
-  for (const TClassInfo* info : {&TForm::StaticClassInfo(), &TFrame::StaticClassInfo(),
-                                 &TPanel::StaticClassInfo(), &TBevel::StaticClassInfo(),
-                                 &TSplitter::StaticClassInfo(), &TScrollBox::StaticClassInfo(),
-                                 &TColorBox::StaticClassInfo(), &TTreeView::StaticClassInfo()})
+  for (const TClassInfo* info :
+       {&TForm::StaticClassInfo(), &TFrame::StaticClassInfo(), &TPanel::StaticClassInfo(), &TBevel::StaticClassInfo(),
+        &TSplitter::StaticClassInfo(), &TScrollBox::StaticClassInfo(), &TColorBox::StaticClassInfo(),
+        &TTreeView::StaticClassInfo()})
     RegisterClass(*info);
-  for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TCheckBox::StaticClassInfo(),
-                                 &TRadioButton::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
-                                 &TComboBox::StaticClassInfo(), &TActionList::StaticClassInfo(),
-                                 &TAction::StaticClassInfo()})
+  for (const TClassInfo* info :
+       {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TCheckBox::StaticClassInfo(),
+        &TRadioButton::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
+        &TComboBox::StaticClassInfo(), &TActionList::StaticClassInfo(), &TAction::StaticClassInfo()})
     RegisterClass(*info);
 }

@@ -21,8 +21,7 @@ namespace {
 
 // Fragment mode lets text outside the root through to our own check, which names it; the default
 // mode would drop it silently.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
 
 QString HexCode(unsigned code) { return QString::number(code, 16).toUpper().rightJustified(4, u'0'); }
 
@@ -69,18 +68,30 @@ Position PositionInText(const QString& text, qsizetype index) {
 // pugixml's own descriptions are English.
 QString ParseFailure(pugi::xml_parse_status status) {
   switch (status) {
-    case pugi::status_bad_pi: return QStringLiteral("ошибка в инструкции обработки");
-    case pugi::status_bad_comment: return QStringLiteral("ошибка в комментарии");
-    case pugi::status_bad_cdata: return QStringLiteral("ошибка в разделе CDATA");
-    case pugi::status_bad_doctype: return QStringLiteral("ошибка в объявлении типа документа");
-    case pugi::status_bad_pcdata: return QStringLiteral("ошибка в тексте");
-    case pugi::status_bad_start_element: return QStringLiteral("ошибка в открывающем теге");
-    case pugi::status_bad_attribute: return QStringLiteral("ошибка в атрибуте");
-    case pugi::status_bad_end_element: return QStringLiteral("ошибка в закрывающем теге");
-    case pugi::status_end_element_mismatch: return QStringLiteral("закрывающий тег не совпадает с открывающим");
-    case pugi::status_no_document_element: return QStringLiteral("нет корневого элемента");
-    case pugi::status_out_of_memory: return QStringLiteral("не хватило памяти");
-    default: return QStringLiteral("ошибка разбора с кодом %1").arg(int(status));
+    case pugi::status_bad_pi:
+      return QStringLiteral("ошибка в инструкции обработки");
+    case pugi::status_bad_comment:
+      return QStringLiteral("ошибка в комментарии");
+    case pugi::status_bad_cdata:
+      return QStringLiteral("ошибка в разделе CDATA");
+    case pugi::status_bad_doctype:
+      return QStringLiteral("ошибка в объявлении типа документа");
+    case pugi::status_bad_pcdata:
+      return QStringLiteral("ошибка в тексте");
+    case pugi::status_bad_start_element:
+      return QStringLiteral("ошибка в открывающем теге");
+    case pugi::status_bad_attribute:
+      return QStringLiteral("ошибка в атрибуте");
+    case pugi::status_bad_end_element:
+      return QStringLiteral("ошибка в закрывающем теге");
+    case pugi::status_end_element_mismatch:
+      return QStringLiteral("закрывающий тег не совпадает с открывающим");
+    case pugi::status_no_document_element:
+      return QStringLiteral("нет корневого элемента");
+    case pugi::status_out_of_memory:
+      return QStringLiteral("не хватило памяти");
+    default:
+      return QStringLiteral("ошибка разбора с кодом %1").arg(int(status));
   }
 }
 
@@ -93,8 +104,7 @@ QString ParseFailure(pugi::xml_parse_status status) {
 const char* FindNonXmlUtf8(const char* text) {
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') return reinterpret_cast<const char*>(p);
-    if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
-      return reinterpret_cast<const char*>(p);
+    if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return reinterpret_cast<const char*>(p);
     if (p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF) return reinterpret_cast<const char*>(p);
   }
   return nullptr;
@@ -114,7 +124,8 @@ void CheckValue(const char* value, const char* where) {
 // taken here must be one the document can be given again.
 void CheckName(const char* name, const char* what) {
   const QString text = QString::fromUtf8(name);
-  if (!IsXmlName(text)) Malformed(QStringLiteral("%1 %2 — недопустимое имя XML").arg(QString::fromUtf8(what), QuotedInput(text)));
+  if (!IsXmlName(text))
+    Malformed(QStringLiteral("%1 %2 — недопустимое имя XML").arg(QString::fromUtf8(what), QuotedInput(text)));
 }
 
 void CheckAttributes(pugi::xml_node element) {
@@ -192,7 +203,8 @@ void RefuseImpossibleReferences(const QByteArray& utf8) {
   };
   xml_detail::ForEachDescendant(raw, [&](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) check(a.value(), "значение атрибута");
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        check(a.value(), "значение атрибута");
     } else if (node.type() == pugi::node_pcdata) {
       check(node.value(), "текст");
     }
@@ -225,7 +237,8 @@ std::string NameToUtf8(const QString& name, const QString& what) {
 XmlDocument::XmlDocument() : state_(std::make_shared<xml_detail::DocumentState>()) { state_->Clear(); }
 
 xml_detail::DocumentState& XmlDocument::State() const {
-  if (!state_) throw EDOMError(QStringLiteral("Внутренняя ошибка программы: документ XML уже передан другому владельцу"));
+  if (!state_)
+    throw EDOMError(QStringLiteral("Внутренняя ошибка программы: документ XML уже передан другому владельцу"));
   return *state_;
 }
 
@@ -247,10 +260,11 @@ void XmlDocument::LoadXML(const QString& text) {
   if (!buffer) throw std::bad_alloc();
   const std::size_t size = static_cast<std::size_t>(encoder.appendToBuffer(buffer, text) - buffer);
   // Character references are checked on the text as written, which parsing in place overwrites.
-  const QByteArray withReferences = QByteArrayView(buffer, qsizetype(size)).contains("&#")
-                                        ? QByteArray(buffer, qsizetype(size)) : QByteArray();
+  const QByteArray withReferences =
+      QByteArrayView(buffer, qsizetype(size)).contains("&#") ? QByteArray(buffer, qsizetype(size)) : QByteArray();
   try {
-    const pugi::xml_parse_result result = state.doc.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        state.doc.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8);
     if (!result) {
       Malformed(ParseFailure(result.status), PositionInUtf8(text.toUtf8(), result.offset));
     }

@@ -24,29 +24,40 @@ XmlNode::XmlNode(std::shared_ptr<xml_detail::DocumentState> state, pugi::xml_nod
 
 pugi::xml_node_struct* XmlNode::Live() const {
   if (!state_ || state_->generation != generation_) {
-    throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML принадлежит содержимому документа, которое уже заменено"));
+    throw EDOMError(QStringLiteral(
+        "Внутренняя ошибка программы: узел XML принадлежит содержимому документа, которое уже заменено"));
   }
   return node_;
 }
 
 XmlNodeKind XmlNode::Kind() const {
   switch (Wrap(Live()).type()) {
-    case pugi::node_element: return XmlNodeKind::Element;
-    case pugi::node_pcdata: return XmlNodeKind::Text;
-    case pugi::node_cdata: return XmlNodeKind::CData;
-    case pugi::node_comment: return XmlNodeKind::Comment;
-    case pugi::node_pi: return XmlNodeKind::ProcessingInstruction;
-    default: throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML такого вида документ не хранит"));
+    case pugi::node_element:
+      return XmlNodeKind::Element;
+    case pugi::node_pcdata:
+      return XmlNodeKind::Text;
+    case pugi::node_cdata:
+      return XmlNodeKind::CData;
+    case pugi::node_comment:
+      return XmlNodeKind::Comment;
+    case pugi::node_pi:
+      return XmlNodeKind::ProcessingInstruction;
+    default:
+      throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML такого вида документ не хранит"));
   }
 }
 
 QString XmlNode::NodeName() const {
   switch (Kind()) {
     case XmlNodeKind::Element:
-    case XmlNodeKind::ProcessingInstruction: return FromUtf8(Wrap(node_).name());
-    case XmlNodeKind::Text: return QStringLiteral("#text");
-    case XmlNodeKind::CData: return QStringLiteral("#cdata-section");
-    case XmlNodeKind::Comment: return QStringLiteral("#comment");
+    case XmlNodeKind::ProcessingInstruction:
+      return FromUtf8(Wrap(node_).name());
+    case XmlNodeKind::Text:
+      return QStringLiteral("#text");
+    case XmlNodeKind::CData:
+      return QStringLiteral("#cdata-section");
+    case XmlNodeKind::Comment:
+      return QStringLiteral("#comment");
   }
   return {};
 }
@@ -62,9 +73,7 @@ XmlElement XmlNode::AsElement() const {
 
 QString XmlElement::TagName() const { return FromUtf8(Wrap(Live()).name()); }
 
-bool XmlElement::HasAttribute(const QString& name) const {
-  return Wrap(Live()).attribute(name.toUtf8().constData());
-}
+bool XmlElement::HasAttribute(const QString& name) const { return Wrap(Live()).attribute(name.toUtf8().constData()); }
 
 QString XmlElement::GetAttribute(const QString& name) const {
   return FromUtf8(Wrap(Live()).attribute(name.toUtf8().constData()).value());
@@ -80,8 +89,7 @@ std::vector<std::pair<QString, QString>> XmlElement::Attributes() const {
 void XmlElement::SetAttribute(const QString& name, const QString& value) {
   pugi::xml_node node = Wrap(Live());
   const std::string key = xml_detail::NameToUtf8(name, QStringLiteral("Имя атрибута"));
-  const std::string text =
-      xml_detail::TextToUtf8(value, QStringLiteral("Значение атрибута %1").arg(name));
+  const std::string text = xml_detail::TextToUtf8(value, QStringLiteral("Значение атрибута %1").arg(name));
   pugi::xml_attribute attribute = node.attribute(key.c_str());
   if (!attribute) attribute = node.append_attribute(key.c_str());
   if (!attribute || !attribute.set_value(text.c_str())) {
@@ -96,7 +104,8 @@ XmlNode XmlElement::AppendChild(const XmlNode& child) {
     throw EDOMError(QStringLiteral("Внутренняя ошибка программы: узел XML принадлежит другому документу"));
   }
   if (IsInside(parent, moving)) {
-    throw EDOMError(QStringLiteral("Внутренняя ошибка программы: элемент XML нельзя вложить в него самого или в его потомка"));
+    throw EDOMError(
+        QStringLiteral("Внутренняя ошибка программы: элемент XML нельзя вложить в него самого или в его потомка"));
   }
   if (!parent.append_move(moving)) {
     throw EDOMError(QStringLiteral("Не удалось добавить узел в элемент XML %1").arg(TagName()));

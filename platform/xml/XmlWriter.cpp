@@ -9,15 +9,30 @@ namespace {
 void AppendEscaped(std::string& out, const char* text, bool attribute) {
   for (const char* p = text; *p; ++p) {
     switch (*p) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += attribute ? ">" : "&gt;"; break;
-      case '"': out += attribute ? "&quot;" : "\""; break;
-      case '\r': out += "&#13;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += attribute ? ">" : "&gt;";
+        break;
+      case '"':
+        out += attribute ? "&quot;" : "\"";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       // An attribute value's tabs and line feeds would come back as spaces if written as they are.
-      case '\n': out += attribute ? "&#10;" : "\n"; break;
-      case '\t': out += attribute ? "&#9;" : "\t"; break;
-      default: out += *p;
+      case '\n':
+        out += attribute ? "&#10;" : "\n";
+        break;
+      case '\t':
+        out += attribute ? "&#9;" : "\t";
+        break;
+      default:
+        out += *p;
     }
   }
 }
@@ -48,15 +63,22 @@ void WriteOpening(pugi::xml_node node, std::string& out) {
       }
       out += node.first_child() ? ">" : "/>";
       break;
-    case pugi::node_pcdata: AppendText(out, node.value()); break;
-    case pugi::node_cdata: out.append("<![CDATA[").append(node.value()).append("]]>"); break;
-    case pugi::node_comment: out.append("<!--").append(node.value()).append("-->"); break;
+    case pugi::node_pcdata:
+      AppendText(out, node.value());
+      break;
+    case pugi::node_cdata:
+      out.append("<![CDATA[").append(node.value()).append("]]>");
+      break;
+    case pugi::node_comment:
+      out.append("<!--").append(node.value()).append("-->");
+      break;
     case pugi::node_pi:
       out.append("<?").append(node.name());
       if (*node.value()) out.append(" ").append(node.value());
       out += "?>";
       break;
-    default: break;  // declarations and document types are not kept when a text is loaded
+    default:
+      break;  // declarations and document types are not kept when a text is loaded
   }
 }
 

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString Source(const char* path) { return QString::fromUtf8(ReadBytes(QStringLiteral(USERPROP_SOURCE_DIR "/") + QLatin1String(path))); }
+QString Source(const char* path) {
+  return QString::fromUtf8(ReadBytes(QStringLiteral(USERPROP_SOURCE_DIR "/") + QLatin1String(path)));
+}
 
 std::set<std::string> Matches(const QString& text, const QRegularExpression& pattern) {
   std::set<std::string> found;
@@ -62,17 +64,22 @@ TEST(Documentation, TheReadmeTheManPageAndHelpNameTheSameOptionsVariablesAndFile
   EXPECT_EQ(Matches(ManSectionTags(page, QStringLiteral("OPTIONS")), kOption), options);
   EXPECT_EQ(Matches(HostUsage(), kOption), options);
 
-  const std::set<std::string> variables = Matches(ReadmeTableFirstColumn(readme, QStringLiteral("environment variable")), kVariable);
+  const std::set<std::string> variables =
+      Matches(ReadmeTableFirstColumn(readme, QStringLiteral("environment variable")), kVariable);
   EXPECT_TRUE(variables.contains("USERPROP_SERVER") && variables.contains("XDG_CONFIG_HOME"));
   EXPECT_EQ(Matches(ManSectionTags(page, QStringLiteral("ENVIRONMENT")), kVariable), variables);
 
   const std::set<std::string> files = Matches(ReadmeTableFirstColumn(readme, QStringLiteral("file")), kDataFile);
   EXPECT_TRUE(files.contains("client.ini") && files.contains("registry.reg.lock"));
-  EXPECT_EQ(Matches(ManSectionTags(page, QStringLiteral("FILES"), QStringLiteral("\nOutside the data folder")), kDataFile), files);
+  EXPECT_EQ(
+      Matches(ManSectionTags(page, QStringLiteral("FILES"), QStringLiteral("\nOutside the data folder")), kDataFile),
+      files);
 
   // The install commands name the package this version makes.
-  EXPECT_TRUE(readme.contains(QStringLiteral("apt-get install ./dist/userprop_%1_").arg(QLatin1String(kUserPropVersion))));
+  EXPECT_TRUE(
+      readme.contains(QStringLiteral("apt-get install ./dist/userprop_%1_").arg(QLatin1String(kUserPropVersion))));
 
   for (const char* status : {"0", "1", "2"})
-    EXPECT_TRUE(ManSectionTags(page, QStringLiteral("EXIT STATUS")).contains(QStringLiteral("B %1\n").arg(QLatin1String(status))));
+    EXPECT_TRUE(ManSectionTags(page, QStringLiteral("EXIT STATUS"))
+                    .contains(QStringLiteral("B %1\n").arg(QLatin1String(status))));
 }

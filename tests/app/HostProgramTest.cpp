@@ -20,12 +20,13 @@ struct HostRun {
 };
 
 // The administrator's commands are run where there is no display: over SSH, from a package's scripts.
-const QStringList kNoDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+const QStringList kNoDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                             QStringLiteral("QT_QPA_PLATFORM")};
 
 // `unset` names variables to remove, `set` gives NAME=value pairs; with addressSpace, the program
 // runs with that much virtual memory at most (RLIMIT_AS).
-HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStringList& unset = {}, const QStringList& set = {},
-             rlim_t addressSpace = RLIM_INFINITY) {
+HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStringList& unset = {},
+             const QStringList& set = {}, rlim_t addressSpace = RLIM_INFINITY) {
   QProcess process;
   if (addressSpace != RLIM_INFINITY) {
     process.setChildProcessModifier([addressSpace] {
@@ -38,8 +39,10 @@ HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStr
     // Fontconfig that runs out of memory while it reads the fonts takes them for none and, run as
     // root, would write that into the machine's font cache; it keeps a cache of its own here.
     const QString config = home.filePath(QStringLiteral("fonts.conf"));
-    WriteBytes(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
-                       "<cachedir>" + QFile::encodeName(home.filePath(QStringLiteral("fontconfig"))) + "</cachedir></fontconfig>\n");
+    WriteBytes(config,
+               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+               "<cachedir>" +
+                   QFile::encodeName(home.filePath(QStringLiteral("fontconfig"))) + "</cachedir></fontconfig>\n");
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
   }
   for (const QString& name : unset) environment.remove(name);
@@ -62,12 +65,15 @@ HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStr
 
 TEST(HostOptions, ParsesEveryActionAndRefusesMistakes) {
   QString error;
-  auto options = ParseHostOptions({QStringLiteral("--data-dir"), QStringLiteral("/x"), QStringLiteral("--user-id"), QStringLiteral("7")}, error);
+  auto options = ParseHostOptions(
+      {QStringLiteral("--data-dir"), QStringLiteral("/x"), QStringLiteral("--user-id"), QStringLiteral("7")}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->dataDir, QStringLiteral("/x"));
   EXPECT_EQ(options->userId, 7);
   EXPECT_EQ(options->action, HostOptions::Action::ShowDialog);
-  options = ParseHostOptions({QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--select"), QStringLiteral("Интерфейс")}, error);
+  options = ParseHostOptions({QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--select"),
+                              QStringLiteral("Интерфейс")},
+                             error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->action, HostOptions::Action::Screenshot);
   EXPECT_EQ(options->selectCaption, QStringLiteral("Интерфейс"));
@@ -84,13 +90,15 @@ TEST(HostOptions, ParsesEveryActionAndRefusesMistakes) {
 TEST(HostProgram, ScreenshotOnAFreshDefaultFolderRegistersAndRenders) {
   QTemporaryDir home;
   const QString picture = home.filePath(QStringLiteral("dialog.png"));
-  const HostRun run = Host({QStringLiteral("--screenshot"), picture, QStringLiteral("--select"), QStringLiteral("Системные окна")}, home);
+  const HostRun run = Host(
+      {QStringLiteral("--screenshot"), picture, QStringLiteral("--select"), QStringLiteral("Системные окна")}, home);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QImage image(picture);
   EXPECT_FALSE(image.isNull());
   EXPECT_GE(image.width(), 594);
   const QString folder = home.filePath(QStringLiteral("data/userprop"));
-  for (const char* file : {"server.db", "registry.reg"}) EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(file))) << file;
+  for (const char* file : {"server.db", "registry.reg"})
+    EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(file))) << file;
   const QString text = QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg")));
   EXPECT_TRUE(text.contains(u"UserProp.UserParams"));
   EXPECT_TRUE(text.contains(u"libuserprop.so"));
@@ -109,14 +117,17 @@ TEST(HostProgram, APictureLeavesTheConfigurationFolderAsItWas) {
       WriteBytes(memory, before);
     }
     const QString picture = home.filePath(QStringLiteral("dialog.png"));
-    const HostRun run = Host({QStringLiteral("--screenshot"), picture, QStringLiteral("--select"), QStringLiteral("ZR")}, home);
+    const HostRun run =
+        Host({QStringLiteral("--screenshot"), picture, QStringLiteral("--select"), QStringLiteral("ZR")}, home);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(QImage(picture).isNull());
     if (before.isEmpty()) {
-      EXPECT_TRUE(QDir(home.filePath(QStringLiteral("config"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+      EXPECT_TRUE(
+          QDir(home.filePath(QStringLiteral("config"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     } else {
       EXPECT_EQ(ReadBytes(memory), before);
-      EXPECT_EQ(QDir(QFileInfo(memory).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("dialog.ini")});
+      EXPECT_EQ(QDir(QFileInfo(memory).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                QStringList{QStringLiteral("dialog.ini")});
     }
   }
 }
@@ -127,7 +138,9 @@ TEST(HostProgram, ACorruptClientIniIsReportedAndLeftAlone) {
   const QByteArray corrupt = "[ClientParams]\nDocumentLog=perhaps\n";
   const QString ini = data.filePath(QStringLiteral("client.ini"));
   WriteBytes(ini, corrupt);
-  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+                            data.filePath(QStringLiteral("x.png"))},
+                           home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains(u"client.ini")) << run.err.toStdString();
   EXPECT_EQ(ReadBytes(ini), corrupt);
@@ -138,12 +151,15 @@ TEST(HostProgram, RegisterAndUnregisterNeedNoDisplayOnlyTouchTheRegistryAndSaySo
   QTemporaryDir home;
   QTemporaryDir data;
   const QString registry = data.filePath(QStringLiteral("registry.reg"));
-  const HostRun registered = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay);
+  const HostRun registered =
+      Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay);
   EXPECT_EQ(registered.exitCode, 0) << registered.err.toStdString();
-  EXPECT_TRUE(registered.out.contains(QStringLiteral(USERPROP_MODULE_PATH)) && registered.out.contains(registry)) << registered.out.toStdString();
+  EXPECT_TRUE(registered.out.contains(QStringLiteral(USERPROP_MODULE_PATH)) && registered.out.contains(registry))
+      << registered.out.toStdString();
   EXPECT_TRUE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
   EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("server.db"))));
-  const HostRun unregistered = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--unregister")}, home, kNoDisplay);
+  const HostRun unregistered =
+      Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--unregister")}, home, kNoDisplay);
   EXPECT_EQ(unregistered.exitCode, 0) << unregistered.err.toStdString();
   EXPECT_TRUE(unregistered.out.contains(registry)) << unregistered.out.toStdString();
   EXPECT_FALSE(ReadBytes(registry).contains("{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}"));
@@ -154,8 +170,9 @@ TEST(HostProgram, RegisterAndUnregisterNeedNoDisplayOnlyTouchTheRegistryAndSaySo
   EXPECT_TRUE(dialog.err.contains(u"--screenshot")) << dialog.err.toStdString();
 
   // A module that cannot be loaded is a failure with the loader's reason, not a crash.
-  const HostRun broken = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay,
-                              {QStringLiteral("USERPROP_MODULE=") + data.filePath(QStringLiteral("missing.so"))});
+  const HostRun broken =
+      Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home, kNoDisplay,
+           {QStringLiteral("USERPROP_MODULE=") + data.filePath(QStringLiteral("missing.so"))});
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.err.contains(u"missing.so")) << broken.err.toStdString();
 }
@@ -169,8 +186,9 @@ TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
   } cases[] = {
       {"the ProgID names no CLSID", header + "@=\"{7E26F648-7C4E-4F92-9FB7}\"\n", "UserProp.UserParams\\CLSID"},
       {"the module path is relative",
-       header + "@=\"{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\"\n\n"
-                "[HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32]\n@=\"libuserprop.so\"\n",
+       header +
+           "@=\"{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\"\n\n"
+           "[HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32]\n@=\"libuserprop.so\"\n",
        "InprocServer32"},
   };
   for (const auto& item : cases) {
@@ -179,11 +197,13 @@ TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
     QTemporaryDir data;
     const QString registry = data.filePath(QStringLiteral("registry.reg"));
     WriteBytes(registry, item.registry);
-    const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
+    const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+                                 data.filePath(QStringLiteral("x.png"))};
 
     const HostRun refused = Host(screenshot, home);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QLatin1String(item.key)) && refused.err.contains(u"userprop-host --register")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String(item.key)) && refused.err.contains(u"userprop-host --register"))
+        << refused.err.toStdString();
     EXPECT_EQ(ReadBytes(registry), item.registry);
 
     EXPECT_EQ(Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--register")}, home).exitCode, 0);
@@ -194,10 +214,12 @@ TEST(HostProgram, ARegistrationThatCannotBeUsedIsReportedUntilRegisteredAgain) {
 
 TEST(HostProgram, HelpVersionAndAWrongCommandLine) {
   QTemporaryDir home;
-  EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(), QStringLiteral("userprop-host ") + QLatin1String(kUserPropVersion));
+  EXPECT_EQ(Host({QStringLiteral("--version")}, home).out.trimmed(),
+            QStringLiteral("userprop-host ") + QLatin1String(kUserPropVersion));
   EXPECT_TRUE(Host({QStringLiteral("--help")}, home).out.contains(u"--screenshot"));
-  for (const QStringList& wrong : {QStringList{QStringLiteral("--nonsense")},
-                                   QStringList{QStringLiteral("--register"), QStringLiteral("--user-id"), QStringLiteral("3")}}) {
+  for (const QStringList& wrong :
+       {QStringList{QStringLiteral("--nonsense")},
+        QStringList{QStringLiteral("--register"), QStringLiteral("--user-id"), QStringLiteral("3")}}) {
     const HostRun run = Host(wrong, home, kNoDisplay);
     EXPECT_EQ(run.exitCode, 2) << wrong.join(u' ').toStdString();
     EXPECT_TRUE(run.err.contains(wrong.first())) << run.err.toStdString();
@@ -211,7 +233,9 @@ TEST(HostProgram, AHugeBadValueInClientIniIsQuotedOnlyInPart) {
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[ClientParams]\nCheckMailTimeInterval=" + QByteArray(10'000'000, '7') + "x\n");
   ini.close();
-  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+  const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+                            data.filePath(QStringLiteral("x.png"))},
+                           home);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_LT(run.err.size(), 1000) << run.err.left(1000).toStdString();
   EXPECT_TRUE(run.err.contains(u"client.ini, строка 2")) << run.err.left(1000).toStdString();
@@ -228,8 +252,9 @@ TEST(HostProgram, TheDataFolderItCreatesIsPrivateAndAnExistingOneKeepsItsMode) {
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
   QTemporaryDir shared;
-  ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+  ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                       QFileDevice::ExeGroup));
   const QFileDevice::Permissions before = QFile::permissions(shared.path());
   ASSERT_EQ(Host({QStringLiteral("--data-dir"), shared.path(), QStringLiteral("--register")}, home).exitCode, 0);
   EXPECT_EQ(QFile::permissions(shared.path()), before);
@@ -247,10 +272,13 @@ TEST(HostProgram, SaysWhatWentWrongInRussianWithTheComponentsOwnDetail) {
     const char* said;
   } cases[] = {
       {{QStringLiteral("--nonsense")}, "userprop-host: неизвестный аргумент «--nonsense»"},
-      {{QStringLiteral("--user-id"), QStringLiteral("x")}, "userprop-host: --user-id ждёт целое положительное число, а не «x»"},
-      {{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))},
+      {{QStringLiteral("--user-id"), QStringLiteral("x")},
+       "userprop-host: --user-id ждёт целое положительное число, а не «x»"},
+      {{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+        data.filePath(QStringLiteral("x.png"))},
        "userprop-host: Работа прервана из-за ошибки. "},
-      {{QStringLiteral("--screenshot"), home.filePath(QStringLiteral("x.png")), QStringLiteral("--select"), QStringLiteral("Нет такого")},
+      {{QStringLiteral("--screenshot"), home.filePath(QStringLiteral("x.png")), QStringLiteral("--select"),
+        QStringLiteral("Нет такого")},
        "userprop-host: Работа прервана из-за ошибки. В дереве диалога нет узла «Нет такого»"},
   };
   for (const auto& c : cases) {
@@ -269,7 +297,9 @@ TEST(HostProgram, ASettingsFileAboveTheLimitIsRefusedUnreadAndLeftAlone) {
     const QString path = data.filePath(QLatin1String(file));
     const QByteArray big = "[ClientParams]\n" + QByteArray(16 * 1024 * 1024 + 1 - 15, ';');
     WriteBytes(path, big);
-    const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))}, home);
+    const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+                              data.filePath(QStringLiteral("x.png"))},
+                             home);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(path) && run.err.contains(u"16777217 байт") && run.err.contains(u"16 МиБ"))
         << run.err.left(1000).toStdString();
@@ -291,10 +321,13 @@ TEST(HostProgram, MemoryThatRunsOutWhileReadingIsAMessageAndNothingIsWritten) {
   QTemporaryDir home;
   QTemporaryDir data;
   const QString ini = data.filePath(QStringLiteral("client.ini"));
-  const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), data.filePath(QStringLiteral("x.png"))};
+  const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+                               data.filePath(QStringLiteral("x.png"))};
   const QByteArray brokenEnd = "broken last line\n";
   WriteBytes(ini, "[ClientParams]\n" + brokenEnd);
-  const auto readsThrough = [&](rlim_t limit) { return Host(screenshot, home, {}, {}, limit).err.contains(u"строка 2"); };
+  const auto readsThrough = [&](rlim_t limit) {
+    return Host(screenshot, home, {}, {}, limit).err.contains(u"строка 2");
+  };
   rlim_t low = 16 << 20, high = rlim_t{4} << 30;
   ASSERT_TRUE(readsThrough(high));
   while (high - low > (1 << 20)) {
@@ -302,7 +335,8 @@ TEST(HostProgram, MemoryThatRunsOutWhileReadingIsAMessageAndNothingIsWritten) {
     (readsThrough(middle) ? high : low) = middle;
   }
 
-  const QByteArray large = "[ClientParams]\n[Other]\n" + QByteArray(16 * 1024 * 1024 - 64, 'x').replace(0, 2, "k=") + "\n" + brokenEnd;
+  const QByteArray large =
+      "[ClientParams]\n[Other]\n" + QByteArray(16 * 1024 * 1024 - 64, 'x').replace(0, 2, "k=") + "\n" + brokenEnd;
   WriteBytes(ini, large);
   const HostRun run = Host(screenshot, home, {}, {}, high + (4 << 20));
   EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
@@ -318,20 +352,36 @@ TEST(HostProgram, AFailedOpeningIsSaidInRussianNamingTheFileAndChangesNothing) {
   QTemporaryDir home;
   struct Case {
     const char* what;
-    QByteArray clientIni;       // written into the data folder
-    const char* dataDir;        // below the temporary folder
-    const char* blocker;        // a plain file at this place below it, or null
+    QByteArray clientIni;  // written into the data folder
+    const char* dataDir;   // below the temporary folder
+    const char* blocker;   // a plain file at this place below it, or null
     bool readOnlyFolder;
-    QStringList said;           // besides the failing path
+    QStringList said;  // besides the failing path
   };
   const Case cases[] = {
-      {"a client.ini that is not UTF-8", "[ClientParams]\nDocumentLog=true\n; \xff\xfe\n", "data", nullptr, false,
+      {"a client.ini that is not UTF-8",
+       "[ClientParams]\nDocumentLog=true\n; \xff\xfe\n",
+       "data",
+       nullptr,
+       false,
        {Q("client.ini, строка 3"), Q("UTF-8"), Q("Что сделать")}},
-      {"a number that is not one", "[ClientParams]\nGridInplaceSearchTimeOut=сорок\n", "data", nullptr, false,
+      {"a number that is not one",
+       "[ClientParams]\nGridInplaceSearchTimeOut=сорок\n",
+       "data",
+       nullptr,
+       false,
        {Q("client.ini, строка 2, ключ GridInplaceSearchTimeOut"), Q("'сорок'"), Q("целое число"), Q("Что сделать")}},
-      {"a read-only data folder", "[ClientParams]\nDocumentLog=true\n", "data", nullptr, true,
+      {"a read-only data folder",
+       "[ClientParams]\nDocumentLog=true\n",
+       "data",
+       nullptr,
+       true,
        {Q("только для чтения"), Q("server.db"), Q("Что сделать")}},
-      {"a data folder that cannot be created", {}, "file/data", "file", false,
+      {"a data folder that cannot be created",
+       {},
+       "file/data",
+       "file",
+       false,
        {Q("не удалось создать"), Q("уже есть файл, а не папка"), Q("Что сделать")}},
   };
   for (const Case& c : cases) {
@@ -349,7 +399,8 @@ TEST(HostProgram, AFailedOpeningIsSaidInRussianNamingTheFileAndChangesNothing) {
     }
     const QString png = root.filePath(QStringLiteral("x.png"));
     const HostRun run = Host({QStringLiteral("--data-dir"), folder, QStringLiteral("--screenshot"), png}, home);
-    if (c.readOnlyFolder) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (c.readOnlyFolder)
+      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(QFile::exists(png));
@@ -361,14 +412,16 @@ TEST(HostProgram, AFailedOpeningIsSaidInRussianNamingTheFileAndChangesNothing) {
     for (const QString& line : run.err.split(u'\n'))
       if (line.startsWith(u"userprop-host:")) message = line;
     EXPECT_TRUE(message.startsWith(Q("userprop-host: Работа прервана из-за ошибки."))) << message.toStdString();
-    EXPECT_TRUE(message.contains(c.blocker ? root.filePath(QString::fromUtf8(c.blocker)) : folder)) << message.toStdString();
-    for (const QString& part : c.said) EXPECT_TRUE(message.contains(part)) << part.toStdString() << " in " << message.toStdString();
-    EXPECT_EQ(LatinWordsOf(message, {QStringLiteral("userprop-host"), folder, root.filePath(QStringLiteral("file")), QStringLiteral("client.ini"),
-                                     QStringLiteral("server.db"), QStringLiteral("GridInplaceSearchTimeOut")})
+    EXPECT_TRUE(message.contains(c.blocker ? root.filePath(QString::fromUtf8(c.blocker)) : folder))
+        << message.toStdString();
+    for (const QString& part : c.said)
+      EXPECT_TRUE(message.contains(part)) << part.toStdString() << " in " << message.toStdString();
+    EXPECT_EQ(LatinWordsOf(message, {QStringLiteral("userprop-host"), folder, root.filePath(QStringLiteral("file")),
+                                     QStringLiteral("client.ini"), QStringLiteral("server.db"),
+                                     QStringLiteral("GridInplaceSearchTimeOut")})
                   .join(u' ')
                   .toStdString(),
               "")
         << message.toStdString();
   }
 }
-

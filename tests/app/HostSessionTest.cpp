@@ -75,11 +75,10 @@ protected:
     registry_.Set(kRegistryEnvironmentVariable, QFile::encodeName(data_.filePath(QStringLiteral("registry.reg"))));
     RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
     WriteFileAtomically(ClientIni(), kClientIni);
-    previousHandler_ = SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
+    previousHandler_ =
+        SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
   }
-  void TearDown() override {
-    SetApplicationExceptionHandler(previousHandler_);
-  }
+  void TearDown() override { SetApplicationExceptionHandler(previousHandler_); }
 
   QString ClientIni() const { return data_.filePath(QStringLiteral("client.ini")); }
   QByteArray ClientIniBytes() const { return ReadFileIfExists(ClientIni()).value_or(QByteArray()); }
@@ -89,7 +88,9 @@ protected:
   std::map<QString, QString> StoredProperties() {
     std::map<QString, QString> rows;
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(data_.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open_v2(data_.filePath(QStringLiteral("server.db")).toUtf8().constData(), &db,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 1", -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW)
@@ -191,7 +192,12 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
     EXPECT_FALSE(box->Checked()) << "the dialog lost the user's value";
   };
   const Case cases[] = {
-      {"then cancels", [&](TStdCustomForm& f) { stillUnticked(f); Press(f, Qt::Key_Escape); }, kClientIni},
+      {"then cancels",
+       [&](TStdCustomForm& f) {
+         stillUnticked(f);
+         Press(f, Qt::Key_Escape);
+       },
+       kClientIni},
       {"allows writing and saves again",
        [&](TStdCustomForm& f) {
          stillUnticked(f);
@@ -217,7 +223,8 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
     ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
     EXPECT_TRUE(errors_[0].contains(path)) << errors_[0].toStdString();
     EXPECT_TRUE(errors_[0].contains(u"защищён от записи")) << errors_[0].toStdString();
-    EXPECT_TRUE(errors_[0].contains(u"Что сделать: разрешите владельцу запись в этот файл")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(u"Что сделать: разрешите владельцу запись в этот файл"))
+        << errors_[0].toStdString();
     EXPECT_EQ(LatinWordsOf(errors_[0], {path}).join(u' ').toStdString(), "") << errors_[0].toStdString();
   }
 }
@@ -262,7 +269,7 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
   const struct {
     const char* what;
     const char* typed;
-    const char* named;  // what the message says of the lines
+    const char* named;               // what the message says of the lines
     const char* searched = nullptr;  // what the user left in the search field, hiding the page
   } cases[] = {
       {"same case", "a=1\nb=2\na=3", "строки 1 'a' и 3 'a'"},
@@ -315,22 +322,22 @@ TEST_F(HostDialog, DefaultsOfOnePageAreSavedWithTheChangesOfAnother) {
   const QString zorKey = QStringLiteral("Exchange.ExportZORFolder");
   // An earlier session left the exchange page changed, on the server and in client.ini.
   ShowDialog(0, {[&](TStdCustomForm& f) {
-    select(f, 6);
-    Find<TEdit>(&f, "edtExportZORFolder")->SetText(QStringLiteral("D:\\ЗОР\\"));
-    client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbxImportLog"));
-    Press(f, Qt::Key_F9);
-  }});
+               select(f, 6);
+               Find<TEdit>(&f, "edtExportZORFolder")->SetText(QStringLiteral("D:\\ЗОР\\"));
+               client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbxImportLog"));
+               Press(f, Qt::Key_F9);
+             }});
   ASSERT_EQ(StoredProperties()[zorKey], QStringLiteral("D:\\ЗОР\\"));
   ASSERT_TRUE(ClientIniBytes().contains("ImportLog=false"));
 
   ShowDialog(0, {[&](TStdCustomForm& f) {
-    select(f, 0);
-    client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbGridShowToolTips"));
-    select(f, 6);
-    ClickButton(f, "btn_Defaults");
-    EXPECT_EQ(Find<TEdit>(&f, "edtExportZORFolder")->Text(), QString());
-    Press(f, Qt::Key_F9);
-  }});
+               select(f, 0);
+               client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbGridShowToolTips"));
+               select(f, 6);
+               ClickButton(f, "btn_Defaults");
+               EXPECT_EQ(Find<TEdit>(&f, "edtExportZORFolder")->Text(), QString());
+               Press(f, Qt::Key_F9);
+             }});
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
   const std::unique_ptr<TClientStores> stored = LoadClientStores(QFileInfo(ClientIni()).path());
   EXPECT_TRUE(stored->pelk2ClientParams.GetImportLog()) << "the restored page's initial value";

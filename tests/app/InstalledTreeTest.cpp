@@ -17,13 +17,16 @@ struct ProcessRun {
   QString out, err;
 };
 
-ProcessRun Start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+ProcessRun Start(const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(program, arguments);
-  if (!process.waitForFinished(120000)) return {-1, {}, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString())};
+  if (!process.waitForFinished(120000))
+    return {-1, {}, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString())};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromLocal8Bit(process.readAllStandardOutput()), QString::fromLocal8Bit(process.readAllStandardError())};
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 // Installed once into a prefix that is then moved: whatever still pointed at the first place would
@@ -33,8 +36,9 @@ protected:
   static void SetUpTestSuite() {
     work_ = new QTemporaryDir;
     const QString first = work_->filePath(QStringLiteral("first"));
-    const ProcessRun install = Start(QStringLiteral(USERPROP_CMAKE_COMMAND),
-                              {QStringLiteral("--install"), QStringLiteral(USERPROP_BINARY_DIR), QStringLiteral("--prefix"), first});
+    const ProcessRun install =
+        Start(QStringLiteral(USERPROP_CMAKE_COMMAND),
+              {QStringLiteral("--install"), QStringLiteral(USERPROP_BINARY_DIR), QStringLiteral("--prefix"), first});
     ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
     ASSERT_TRUE(QDir().rename(first, Prefix()));
   }
@@ -50,10 +54,12 @@ protected:
   // library, and no display for the commands that must not need one.
   static QProcessEnvironment User(const QString& home, bool display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"USERPROP_MODULE", "USERPROP_REGISTRY", "USERPROP_SHARED_SERVER_LIBRARY", "USERPROP_SERVER", "LD_LIBRARY_PATH"})
+    for (const char* name : {"USERPROP_MODULE", "USERPROP_REGISTRY", "USERPROP_SHARED_SERVER_LIBRARY",
+                             "USERPROP_SERVER", "LD_LIBRARY_PATH"})
       environment.remove(QLatin1String(name));
     if (!display)
-      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     return environment;
@@ -101,7 +107,8 @@ TEST_F(InstalledTree, NamesNothingOfTheBuildTree) {
   for (const QString& file : Files(Prefix())) {
     const QString path = Prefix() + u'/' + file;
     QByteArray bytes = ReadBytes(path);
-    if (bytes.startsWith("\x7f" "ELF")) {
+    if (bytes.startsWith("\x7f"
+                         "ELF")) {
       const QString withoutDebug = scratch.filePath(QStringLiteral("stripped"));
       const ProcessRun strip = Start(QStringLiteral("objcopy"), {QStringLiteral("--strip-debug"), path, withoutDebug});
       ASSERT_EQ(strip.exitCode, 0) << strip.err.toStdString();
@@ -119,28 +126,38 @@ TEST_F(InstalledTree, TheMovedProgramRendersRegistersAndNamesItsOwnModule) {
   ASSERT_EQ(screenshot.exitCode, 0) << screenshot.err.toStdString();
   EXPECT_FALSE(QImage(picture).isNull());
   const QString registry = home.filePath(QStringLiteral("data/userprop/registry.reg"));
-  EXPECT_TRUE(QString::fromUtf8(ReadBytes(registry)).contains(QStringLiteral("@=\"") + module + u'"')) << ReadBytes(registry).toStdString();
+  EXPECT_TRUE(QString::fromUtf8(ReadBytes(registry)).contains(QStringLiteral("@=\"") + module + u'"'))
+      << ReadBytes(registry).toStdString();
 
   // The administrator's commands, without a display, on a folder of their own.
   const QString folder = home.filePath(QStringLiteral("admin"));
-  const ProcessRun registered = Start(Program(), {QStringLiteral("--data-dir"), folder, QStringLiteral("--register")}, User(home.path(), false));
+  const ProcessRun registered =
+      Start(Program(), {QStringLiteral("--data-dir"), folder, QStringLiteral("--register")}, User(home.path(), false));
   ASSERT_EQ(registered.exitCode, 0) << registered.err.toStdString();
-  EXPECT_TRUE(registered.out.contains(module) && registered.out.contains(folder + QStringLiteral("/registry.reg"))) << registered.out.toStdString();
-  EXPECT_TRUE(QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg"))).contains(QStringLiteral("@=\"") + module + u'"'));
-  const ProcessRun unregistered = Start(Program(), {QStringLiteral("--data-dir"), folder, QStringLiteral("--unregister")}, User(home.path(), false));
+  EXPECT_TRUE(registered.out.contains(module) && registered.out.contains(folder + QStringLiteral("/registry.reg")))
+      << registered.out.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg")))
+                  .contains(QStringLiteral("@=\"") + module + u'"'));
+  const ProcessRun unregistered = Start(
+      Program(), {QStringLiteral("--data-dir"), folder, QStringLiteral("--unregister")}, User(home.path(), false));
   EXPECT_EQ(unregistered.exitCode, 0) << unregistered.err.toStdString();
   EXPECT_FALSE(QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg"))).contains(module));
 }
 
 TEST_F(InstalledTree, TheMenuEntryTheMetadataAndTheManPagePassDebiansChecks) {
-  const ProcessRun desktop = Start(QStringLiteral("desktop-file-validate"), {Installed(USERPROP_DATADIR "/applications/" USERPROP_DESKTOP_ID ".desktop")});
+  const ProcessRun desktop = Start(QStringLiteral("desktop-file-validate"),
+                                   {Installed(USERPROP_DATADIR "/applications/" USERPROP_DESKTOP_ID ".desktop")});
   EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
   // validate-tree also checks that the component's desktop entry and icon are installed beside it.
-  const ProcessRun metadata = Start(QStringLiteral("appstreamcli"), {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), Prefix()});
+  const ProcessRun metadata =
+      Start(QStringLiteral("appstreamcli"), {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), Prefix()});
   EXPECT_EQ(metadata.exitCode, 0) << metadata.out.toStdString() << metadata.err.toStdString();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-  const ProcessRun man = Start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), Installed(USERPROP_MANDIR "/man1/userprop-host.1")}, environment);
+  const ProcessRun man =
+      Start(QStringLiteral("man"),
+            {QStringLiteral("--warnings"), QStringLiteral("-l"), Installed(USERPROP_MANDIR "/man1/userprop-host.1")},
+            environment);
   EXPECT_EQ(man.exitCode, 0);
   EXPECT_TRUE(man.err.isEmpty()) << man.err.toStdString();
   EXPECT_TRUE(man.out.contains(u"EXIT STATUS")) << man.out.toStdString();

@@ -77,15 +77,18 @@ public:
   QString Stored(const QString& folder) override {
     sqlite3* db = Open(folder);
     sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'", -1, &row, nullptr);
+    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'", -1, &row,
+                       nullptr);
     QString value;
-    if (sqlite3_step(row) == SQLITE_ROW) value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    if (sqlite3_step(row) == SQLITE_ROW)
+      value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
     sqlite3_finalize(row);
     sqlite3_close(db);
     return value;
   }
   void Refuse(const QString& folder) override {
-    Sql(folder, "CREATE TRIGGER refuse BEFORE UPDATE ON SYSPARAM BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    Sql(folder,
+        "CREATE TRIGGER refuse BEFORE UPDATE ON SYSPARAM BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
   }
   void Vanish() override { ADD_FAILURE() << "the embedded server is in the process; it cannot go away"; }
 
@@ -121,8 +124,9 @@ public:
   }
   void Refuse(const QString&) override {
     PostgresConnection owner(owner_);
-    owner.Exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
-               "$$BEGIN RAISE EXCEPTION 'refused by the test'; END$$");
+    owner.Exec(
+        "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'refused by the test'; END$$");
     owner.Exec("CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON SYSPARAM FOR EACH ROW EXECUTE FUNCTION refuse()");
   }
   // The login is refused from now on and the session's connection cut: reconnecting fails too.
@@ -156,7 +160,8 @@ public:
     const QString answer = server_.ExecXML(request);
     if (request.contains(u"action=\"save\"")) {
       const QDir folder(folder_);
-      for (const QString& temporary : folder.entryList({QStringLiteral(".client.ini.*.tmp")}, QDir::Files | QDir::Hidden))
+      for (const QString& temporary :
+           folder.entryList({QStringLiteral(".client.ini.*.tmp")}, QDir::Files | QDir::Hidden))
         EXPECT_TRUE(QFile::remove(folder.filePath(temporary)));
     }
     return answer;
@@ -168,7 +173,7 @@ private:
 };
 
 enum class Layout {
-  OneFolder,            // client.ini and the server's files in the data folder
+  OneFolder,             // client.ini and the server's files in the data folder
   ClientIniOnSmallDisk,  // client.ini a link to a file on a small disk
   DataOnSmallDisk,       // the data folder on a small disk, client.ini a link to a file elsewhere
 };
@@ -190,7 +195,8 @@ protected:
   void SetUp() override {
     registry_.Set(kRegistryEnvironmentVariable, QFile::encodeName(home_.filePath(QStringLiteral("registry.reg"))));
     RegisterModule(QString::fromUtf8(USERPROP_MODULE_PATH));
-    previousHandler_ = SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
+    previousHandler_ =
+        SetApplicationExceptionHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
   }
   void TearDown() override { SetApplicationExceptionHandler(previousHandler_); }
 
@@ -273,13 +279,14 @@ protected:
     ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
     const QString& message = errors_[0];
     EXPECT_TRUE(message.contains(c.outcome == Outcome::NothingSaved ? u"Ничего не сохранено"
-                                                                   : u"Параметры на сервере сохранены"))
+                                                                    : u"Параметры на сервере сохранены"))
         << message.toStdString();
     for (const char* fragment : c.said) {
       QString expected = QString::fromUtf8(fragment);
       if (disk) expected.replace(QStringLiteral("%disk"), QFileInfo(disk->Path()).canonicalFilePath());
       expected.replace(QStringLiteral("%ini"), QFileInfo(clientIniFile).absoluteFilePath());
-      EXPECT_TRUE(message.contains(expected)) << "\"" << expected.toStdString() << "\" not in " << message.toStdString();
+      EXPECT_TRUE(message.contains(expected))
+          << "\"" << expected.toStdString() << "\" not in " << message.toStdString();
     }
   }
 
@@ -293,22 +300,38 @@ private:
 
 const Case kCases[] = {
     {"nothing in the way", Layout::OneFolder, nullptr, Outcome::BothSaved, {}, true},
-    {"client.ini write-protected", Layout::OneFolder,
+    {"client.ini write-protected",
+     Layout::OneFolder,
      [](TestServer&, const QString& folder, SmallDisk*) {
        ::chmod(QFile::encodeName(folder + QStringLiteral("/client.ini")).constData(), 0444);
      },
-     Outcome::NothingSaved, {"%ini", "0444"}, true},
-    {"no room for client.ini", Layout::ClientIniOnSmallDisk,
-     [](TestServer&, const QString&, SmallDisk* disk) { disk->Fill(); }, Outcome::NothingSaved,
-     {"Недостаточно места на диске", "%disk"}, false},
-    {"no room for the database", Layout::DataOnSmallDisk,
-     [](TestServer&, const QString&, SmallDisk* disk) { disk->Fill(); }, Outcome::NothingSaved,
-     {"Недостаточно места на диске", "%disk/data"}, false},
-    {"the server refuses the save", Layout::OneFolder,
-     [](TestServer& server, const QString& folder, SmallDisk*) { server.Refuse(folder); }, Outcome::NothingSaved,
-     {}, true},
-    {"client.ini cannot be put in place after the server saved", Layout::OneFolder, nullptr, Outcome::ServerOnly,
-     {"%ini", "замена файла новым"}, true},
+     Outcome::NothingSaved,
+     {"%ini", "0444"},
+     true},
+    {"no room for client.ini",
+     Layout::ClientIniOnSmallDisk,
+     [](TestServer&, const QString&, SmallDisk* disk) { disk->Fill(); },
+     Outcome::NothingSaved,
+     {"Недостаточно места на диске", "%disk"},
+     false},
+    {"no room for the database",
+     Layout::DataOnSmallDisk,
+     [](TestServer&, const QString&, SmallDisk* disk) { disk->Fill(); },
+     Outcome::NothingSaved,
+     {"Недостаточно места на диске", "%disk/data"},
+     false},
+    {"the server refuses the save",
+     Layout::OneFolder,
+     [](TestServer& server, const QString& folder, SmallDisk*) { server.Refuse(folder); },
+     Outcome::NothingSaved,
+     {},
+     true},
+    {"client.ini cannot be put in place after the server saved",
+     Layout::OneFolder,
+     nullptr,
+     Outcome::ServerOnly,
+     {"%ini", "замена файла новым"},
+     true},
 };
 
 TEST_F(SaveOutcome, OnTheEmbeddedServer) {
@@ -323,9 +346,12 @@ TEST_F(SaveOutcome, OnTheSharedServer) {
   std::vector<Case> cases;
   for (const Case& c : kCases)
     if (c.postgresToo) cases.push_back(c);
-  cases.push_back({"the server is gone", Layout::OneFolder,
-                   [](TestServer& server, const QString&, SmallDisk*) { server.Vanish(); }, Outcome::NothingSaved,
-                   {"user7"}, true});
+  cases.push_back({"the server is gone",
+                   Layout::OneFolder,
+                   [](TestServer& server, const QString&, SmallDisk*) { server.Vanish(); },
+                   Outcome::NothingSaved,
+                   {"user7"},
+                   true});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Postgres server;

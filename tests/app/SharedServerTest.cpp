@@ -64,10 +64,12 @@ TEST(SharedServerOptions, TheServerComesFromTheCommandLineOrTheEnvironmentAndThe
   options = ParseHostOptions({}, error, QStringLiteral("service=site"));
   ASSERT_TRUE(options);
   EXPECT_EQ(options->server, QStringLiteral("service=site"));
-  options = ParseHostOptions({QStringLiteral("--server"), QStringLiteral("dbname=a")}, error, QStringLiteral("dbname=b"));
+  options =
+      ParseHostOptions({QStringLiteral("--server"), QStringLiteral("dbname=a")}, error, QStringLiteral("dbname=b"));
   ASSERT_TRUE(options);
   EXPECT_EQ(options->server, QStringLiteral("dbname=a"));
-  options = ParseHostOptions({QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema")}, error);
+  options = ParseHostOptions(
+      {QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema")}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->action, HostOptions::Action::InstallSchema);
   // A workstation whose shell sets the server still registers: only an explicit --server is wrong there.
@@ -83,13 +85,17 @@ TEST(SharedServerOptions, TheServerComesFromTheCommandLineOrTheEnvironmentAndThe
       {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--user-id"), QStringLiteral("7")}, {}},
       {{QStringLiteral("--user-id"), QStringLiteral("7")}, QStringLiteral("dbname=a")},
       {{QStringLiteral("--install-schema")}, {}},
-      {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema"), QStringLiteral("--register")}, {}},
+      {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema"),
+        QStringLiteral("--register")},
+       {}},
       {{QStringLiteral("--server")}, {}},
       {{QStringLiteral("--server"), QString()}, {}},
       // Registration changes only the workstation's registry, the schema only the server.
       {{QStringLiteral("--register"), QStringLiteral("--server"), QStringLiteral("dbname=a")}, {}},
       {{QStringLiteral("--unregister"), QStringLiteral("--user-id"), QStringLiteral("3")}, {}},
-      {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema"), QStringLiteral("--data-dir"), QStringLiteral("/d")}, {}},
+      {{QStringLiteral("--server"), QStringLiteral("dbname=a"), QStringLiteral("--install-schema"),
+        QStringLiteral("--data-dir"), QStringLiteral("/d")},
+       {}},
   };
   for (const Wrong& wrong : wrongs) {
     SCOPED_TRACE(wrong.arguments.join(u' ').toStdString());
@@ -122,8 +128,13 @@ TEST(SharedServerProgram, AWrongCommandLineOrAServerItCannotReachSaysSoWithoutTh
   QTemporaryDir home;
   QTemporaryDir nowhere;
   const QString unreachable = QStringLiteral("host=%1 port=5999 dbname=site password=Sekret-42").arg(nowhere.path());
-  EXPECT_EQ(Host({QStringLiteral("--server"), unreachable, QStringLiteral("--user-id"), QStringLiteral("7")}, home).exitCode, 2);
-  EXPECT_EQ(Host({QStringLiteral("--user-id"), QStringLiteral("7")}, home, {QStringLiteral("USERPROP_SERVER=") + unreachable}).exitCode, 2);
+  EXPECT_EQ(
+      Host({QStringLiteral("--server"), unreachable, QStringLiteral("--user-id"), QStringLiteral("7")}, home).exitCode,
+      2);
+  EXPECT_EQ(
+      Host({QStringLiteral("--user-id"), QStringLiteral("7")}, home, {QStringLiteral("USERPROP_SERVER=") + unreachable})
+          .exitCode,
+      2);
   const QString picture = home.filePath(QStringLiteral("x.png"));
   const QStringList runs[] = {
       {QStringLiteral("--server"), unreachable, QStringLiteral("--screenshot"), picture},
@@ -146,7 +157,8 @@ TEST(SharedServerProgram, OnlyASharedServerNeedsItsLibrary) {
   const QStringList environment{QStringLiteral("USERPROP_SHARED_SERVER_LIBRARY=") + missing};
   const QString picture = home.filePath(QStringLiteral("x.png"));
   const HostRun shared =
-      Host({QStringLiteral("--server"), QStringLiteral("dbname=site"), QStringLiteral("--screenshot"), picture}, home, environment);
+      Host({QStringLiteral("--server"), QStringLiteral("dbname=site"), QStringLiteral("--screenshot"), picture}, home,
+           environment);
   EXPECT_EQ(shared.exitCode, 1);
   EXPECT_TRUE(shared.err.contains(missing)) << shared.err.toStdString();
   EXPECT_EQ(Host({QStringLiteral("--screenshot"), picture}, home, environment).exitCode, 0);

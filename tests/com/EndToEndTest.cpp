@@ -60,13 +60,15 @@ struct Session {
 
 TEST(EndToEnd, OkWithoutChangesStoresWhatWasLoadedAndTheNextOpeningShowsIt) {
   QTemporaryDir folder;
-  const ScopedEnvironment registry(kRegistryEnvironmentVariable, QFile::encodeName(folder.filePath(QStringLiteral("registry.reg"))));
+  const ScopedEnvironment registry(kRegistryEnvironmentVariable,
+                                   QFile::encodeName(folder.filePath(QStringLiteral("registry.reg"))));
   {
     Session session(folder.path());
     session.stores->clientParams.SetDocExecutionTimeout(-30);
-    session.server.ExecXML(QStringLiteral(
-        "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"documents.showdeleteddocuments\" SYSUSER_ID=\"3\">"
-        "<PARAM_VALUE>0</PARAM_VALUE></SYSPARAM></REFERENCE>"));
+    session.server.ExecXML(
+        QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM "
+                       "NAME=\"documents.showdeleteddocuments\" SYSUSER_ID=\"3\">"
+                       "<PARAM_VALUE>0</PARAM_VALUE></SYSPARAM></REFERENCE>"));
     OleCheck(session.object->Show());
     EXPECT_FALSE(session.Control<TCheckBox>("chkShowDeletedDocuments")->Checked());
     EXPECT_FALSE(session.Control<TCheckBox>("chk_DocAsyncMode")->Checked());

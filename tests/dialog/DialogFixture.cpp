@@ -13,7 +13,8 @@ QString DialogChannel::ExecXML(const QString& request) {
   document.LoadXML(request);
   const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));
   if (action == u"save")
-    waitCursorAtSave = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    waitCursorAtSave =
+        QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
   if (action == failOn) throw EServerError(QStringLiteral("The server refused the %1 request").arg(action));
   if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"%1\"/>").arg(accessMode);
   if (action == u"load") return loadAnswer;

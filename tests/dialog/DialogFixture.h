@@ -37,13 +37,13 @@ struct CallLog {
 // What a recording page does; each page of a test dialog gets one.
 struct PageScript {
   QString name;
-  QStringList keys;          // asked for in GetUserPropNames
-  QStringList gives;         // name=value pairs given in GetUserProps
-  bool shows = false;        // GetUserProps gives each key as SetUserProps handed it, before `gives`
+  QStringList keys;    // asked for in GetUserPropNames
+  QStringList gives;   // name=value pairs given in GetUserProps
+  bool shows = false;  // GetUserProps gives each key as SetUserProps handed it, before `gives`
   int minWidth = 0, minHeight = 0;
-  QString failIn;            // "LoadProps", "SetUserProps", ... raises there
+  QString failIn;  // "LoadProps", "SetUserProps", ... raises there
   QString caption;
-  int parent = -1;           // for the extended dialog: index of the parent page's node
+  int parent = -1;  // for the extended dialog: index of the parent page's node
 };
 
 class TRecordingPage : public TStdUserPropFrame {

@@ -49,7 +49,8 @@ TEST(ExtendedDialog, SelectingShowsThePageAtTheNodesPositionAlsoWithTheGroupColl
   nodes.Item(group)->Collapse(true);
   for (int i : {dialog->PageCount() - 1, group, 0, group + 1}) {
     dialog->PageTree()->SetSelected(nodes.Item(i));
-    for (int page = 0; page < dialog->PageCount(); ++page) EXPECT_EQ(dialog->Pages(page)->Visible(), page == i) << i << " " << page;
+    for (int page = 0; page < dialog->PageCount(); ++page)
+      EXPECT_EQ(dialog->Pages(page)->Visible(), page == i) << i << " " << page;
   }
 }
 
@@ -70,7 +71,8 @@ TEST(ExtendedDialog, EditsOnTheReloadingPagesSurviveMovingThroughTheTree) {
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   TTreeNodes& nodes = dialog->PageTree()->Items();
   auto* toolTips = dynamic_cast<TCheckBox*>(dialog->Pages(0)->FindComponent(QStringLiteral("cbGridShowToolTips")));
-  auto* days = dynamic_cast<TNumberEdit*>(dialog->Pages(8)->FindComponent(QStringLiteral("edtGuaranteeObligationFinishDateWarning")));
+  auto* days = dynamic_cast<TNumberEdit*>(
+      dialog->Pages(8)->FindComponent(QStringLiteral("edtGuaranteeObligationFinishDateWarning")));
   ASSERT_NE(toolTips, nullptr);
   ASSERT_NE(days, nullptr);
   // Two openings of the same dialog: each shows what the store holds, and keeps what is typed.

@@ -108,7 +108,8 @@ TEST(FirstOpening, TheTreeShowsEveryNodeWholeAndTheWindowFitsTheScreen) {
       // No room for both: the window keeps its width (as far as the screen allows), and a node
       // cut off tells its caption when the mouse rests on it.
       EXPECT_EQ(dialog->ClientWidth(), std::min(designWidth, available.width() - dialog->FrameSize().width())) << at;
-      QTreeWidgetItem* longest = tree->findItems(QStringLiteral("Система сообщений между пользователями"), Qt::MatchExactly).value(0);
+      QTreeWidgetItem* longest =
+          tree->findItems(QStringLiteral("Система сообщений между пользователями"), Qt::MatchExactly).value(0);
       ASSERT_NE(longest, nullptr);
       const QPoint over = tree->visualItemRect(longest).center();
       QHelpEvent help(QEvent::ToolTip, over, tree->viewport()->mapToGlobal(over));
@@ -150,7 +151,9 @@ TEST(FirstOpening, RaisesTheHeightForThePageAreaAsFarAsTheScreenAllows) {
 
     // The interface page (523 high) shows whole wherever the area has that height.
     Select(*dialog, 0);
-    EXPECT_EQ(dialog->PageArea()->VertScrollBar().IsScrollBarVisible(), area < dialog->Pages(0)->Constraints().MinHeight) << at;
+    EXPECT_EQ(dialog->PageArea()->VertScrollBar().IsScrollBarVisible(),
+              area < dialog->Pages(0)->Constraints().MinHeight)
+        << at;
     // The exchange page scrolls in its own box, and in nothing else.
     Select(*dialog, 6);
     EXPECT_TRUE(OwnScrollBox(*dialog->Pages(6)).VertScrollBar().IsScrollBarVisible()) << at;
@@ -189,7 +192,8 @@ TEST(FocusInSight, TabThroughTheExchangePageFromTheTreeKeepsEveryFocusedControlI
     EXPECT_GT(own.VertScrollBar().Position(), 0) << at;
     dialog->PageTree()->SetFocus();
     TWinControl* const memo = static_cast<TWinControl*>(dialog->Pages(6)->FindComponent(QStringLiteral("memINIFiles")));
-    TWinControl* const last = static_cast<TWinControl*>(dialog->Pages(6)->FindComponent(QStringLiteral("edtExportMoneyTransferOrderFolder")));
+    TWinControl* const last =
+        static_cast<TWinControl*>(dialog->Pages(6)->FindComponent(QStringLiteral("edtExportMoneyTransferOrderFolder")));
     ASSERT_TRUE(memo && last);
     QStringList visited;
     for (int step = 0; step < 40 && !visited.contains(last->Name()); ++step) {

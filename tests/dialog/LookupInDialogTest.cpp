@@ -44,8 +44,10 @@ TEST(LookupInDialog, KeysInTheLookupWindowPickOrCancelThereAndLeaveTheDialogOpen
   for (const Case& c : cases) {
     DialogEnvironment env;
     env.channel.listAnswer = QStringLiteral(
-        "<RESULT><USERCERT ID=\"1\" SERIALNUMBER=\"01AB\" SUBJECT=\"Петров Пётр\" ISSUER=\"УЦ\" VALID_TO=\"2027-03-31\"/>"
-        "<USERCERT ID=\"2\" SERIALNUMBER=\"02CD\" SUBJECT=\"Иванов Иван\" ISSUER=\"УЦ\" VALID_TO=\"2028-01-01\"/></RESULT>");
+        "<RESULT><USERCERT ID=\"1\" SERIALNUMBER=\"01AB\" SUBJECT=\"Петров Пётр\" ISSUER=\"УЦ\" "
+        "VALID_TO=\"2027-03-31\"/>"
+        "<USERCERT ID=\"2\" SERIALNUMBER=\"02CD\" SUBJECT=\"Иванов Иван\" ISSUER=\"УЦ\" "
+        "VALID_TO=\"2028-01-01\"/></RESULT>");
     auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
     dialog->Show();
     TTreeNodes& nodes = dialog->PageTree()->Items();

@@ -7,8 +7,7 @@
 #include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {
   DialogEnvironment env;
@@ -17,15 +16,21 @@ TEST(OpeningSequence, RunsLoadThenUserPropertiesThenAfterShowInPageOrder) {
   auto dialog = CreateDialog<TTestDialog>();
   dialog->Show();
   const QStringList expected = {
-      QStringLiteral("P1.LoadProps"),        QStringLiteral("P2.LoadProps"),
+      QStringLiteral("P1.LoadProps"),
+      QStringLiteral("P2.LoadProps"),
       // each page is asked for its names once, then handed its values
-      QStringLiteral("P1.GetUserPropNames"), QStringLiteral("P2.GetUserPropNames"),
-      QStringLiteral("P1.SetUserProps"),     QStringLiteral("P2.SetUserProps"),
+      QStringLiteral("P1.GetUserPropNames"),
+      QStringLiteral("P2.GetUserPropNames"),
+      QStringLiteral("P1.SetUserProps"),
+      QStringLiteral("P2.SetUserProps"),
       // what the pages show once loaded, so that OK tells what the user changed
-      QStringLiteral("P1.GetUserProps"),     QStringLiteral("P2.GetUserProps"),
-      QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
+      QStringLiteral("P1.GetUserProps"),
+      QStringLiteral("P2.GetUserProps"),
+      QStringLiteral("P1.AfterShow"),
+      QStringLiteral("P2.AfterShow"),
       // selecting the first node once the opening is complete
-      QStringLiteral("P1.AfterShow"),        QStringLiteral("P2.AfterShow"),
+      QStringLiteral("P1.AfterShow"),
+      QStringLiteral("P2.AfterShow"),
   };
   EXPECT_EQ(NextCallLog().calls, expected);
   EXPECT_TRUE(dialog->Showing());

@@ -110,7 +110,8 @@ TEST(PageDefaults, TheButtonIsForAPageWithSettingsWhenTheUserMayChangeThem) {
   {
     DefaultsDialog d;
     EXPECT_EQ(d.Button().Caption(), QStringLiteral("Значения по умолчанию"));
-    EXPECT_EQ(d.Button().PushButtonWidget()->toolTip(), QStringLiteral("Вернуть значения по умолчанию на этой странице"));
+    EXPECT_EQ(d.Button().PushButtonWidget()->toolTip(),
+              QStringLiteral("Вернуть значения по умолчанию на этой странице"));
     d.Select(10);  // the formats' group shows nothing of its own
     EXPECT_FALSE(d.Button().PushButtonWidget()->isEnabled());
     d.Select(11);
@@ -119,7 +120,8 @@ TEST(PageDefaults, TheButtonIsForAPageWithSettingsWhenTheUserMayChangeThem) {
     d.Select(0);
     auto& lines = client_pages::Control<TColorBox>(d.dialog->Pages(0), "clbGridLinesColor");
     lines.SetSelected(0x00123456);
-    QTest::mouseClick(client_pages::Control<TButton>(d.dialog->Pages(0), "btnGridLinesColor_Reset").PushButtonWidget(), Qt::LeftButton);
+    QTest::mouseClick(client_pages::Control<TButton>(d.dialog->Pages(0), "btnGridLinesColor_Reset").PushButtonWidget(),
+                      Qt::LeftButton);
     EXPECT_EQ(lines.Selected(), clDefault);
   }
   for (int mode : {1, 2}) {

@@ -50,7 +50,9 @@ struct SearchDialog {
     }
     return shown;
   }
-  QString Selected() const { return dialog->PageTree()->Selected() ? dialog->PageTree()->Selected()->Text() : QString(); }
+  QString Selected() const {
+    return dialog->PageTree()->Selected() ? dialog->PageTree()->Selected()->Text() : QString();
+  }
 
   // Typed as a person types it, into the field with the focus.
   void Type(const QString& text) const {
@@ -79,13 +81,13 @@ TEST(PageSearch, KeepsThePagesThatShowEveryWordAndTheNodesAboveThem) {
     const char* typed;
     QStringList nodes;
   } cases[] = {
-      {"ЗОР", {QStringLiteral("Exchange")}},                                           // a label
-      {"подсказки", Captions({"Интерфейс"})},                                            // check boxes
-      {"расширенный", Captions({"Обновление клиентской части"})},                      // a radio button
-      {"способ", Captions({"Обновление клиентской части"})},                           // the radio buttons' group
-      {"колонтитул", Captions({"Интерфейс"})},                                         // a group box
-      {"ТОФК", formats},                                                                // a combo box's entry
-      {"zr", Captions({"Обмен в форматах ФК", "ZR"})},                                 // a node's own caption
+      {"ЗОР", {QStringLiteral("Exchange")}},                       // a label
+      {"подсказки", Captions({"Интерфейс"})},                      // check boxes
+      {"расширенный", Captions({"Обновление клиентской части"})},  // a radio button
+      {"способ", Captions({"Обновление клиентской части"})},       // the radio buttons' group
+      {"колонтитул", Captions({"Интерфейс"})},                     // a group box
+      {"ТОФК", formats},                                           // a combo box's entry
+      {"zr", Captions({"Обмен в форматах ФК", "ZR"})},             // a node's own caption
       // ZV hides its row of expense rules, so that page does not show the word.
       {"расходы", Captions({"Обмен в форматах ФК", "ZR", "ZS", "ZN", "PP"})},
       // Each word in any text of the page, not all in one.

@@ -238,8 +238,10 @@ TEST(Remembering, OnAScreenSmallerThanTheFormsMinimumTheRememberedWindowStaysIns
     EXPECT_TRUE(available.contains(frame)) << opening;
     const QWidget* cancel = static_cast<TControl*>(dialog->FindComponent(QStringLiteral("btn_Cancel")))->Widget();
     EXPECT_TRUE(available.contains(QRect(cancel->mapToGlobal(QPoint(0, 0)), cancel->size()))) << opening;
-    if (opening == 1) first = frame;
-    else EXPECT_EQ(frame, first);  // as remembered, not raised to the form's minimum again
+    if (opening == 1)
+      first = frame;
+    else
+      EXPECT_EQ(frame, first);  // as remembered, not raised to the form's minimum again
     dialog->Close();
   }
 }

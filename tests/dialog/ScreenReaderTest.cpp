@@ -39,9 +39,12 @@ using PageTable = std::map<QString, Heard>;
 
 PageTable FormatPage() {
   return {{QStringLiteral("cmbExpKOFK"), {"Выгружать КОФК"}},
-          {QStringLiteral("editExpProp"), {"Правило формирования значения аналитического кода с типом классификации \"Расходы\""}},
-          {QStringLiteral("editIncProp"), {"Правило формирования значения аналитического кода с типом классификации \"Доходы\""}},
-          {QStringLiteral("editSrcProp"), {"Правило формирования значения аналитического кода с типом классификации \"Источники\""}}};
+          {QStringLiteral("editExpProp"),
+           {"Правило формирования значения аналитического кода с типом классификации \"Расходы\""}},
+          {QStringLiteral("editIncProp"),
+           {"Правило формирования значения аналитического кода с типом классификации \"Доходы\""}},
+          {QStringLiteral("editSrcProp"),
+           {"Правило формирования значения аналитического кода с типом классификации \"Источники\""}}};
 }
 
 std::map<QString, PageTable> Expected() {
@@ -54,9 +57,11 @@ std::map<QString, PageTable> Expected() {
       {QStringLiteral("clb_FooterFontColor"), {"Цвет текста", "Текст окна"}},
       {QStringLiteral("clb_FilterColor"), {"Цвет панели неактуального фильтра (списки документов)", "Фон подсказки"}},
       {QStringLiteral("clbGridLinesColor"), {"Линии сетки", "По умолчанию"}},
-      {QStringLiteral("ne_GridInplaceSearchTimeOut"), {"Интервал между нажатиями клавиш при поиске в колонке (сек)", "2"}},
+      {QStringLiteral("ne_GridInplaceSearchTimeOut"),
+       {"Интервал между нажатиями клавиш при поиске в колонке (сек)", "2"}},
   };
-  pages[QStringLiteral("Документы - обработка")] = {{QStringLiteral("edtDocAsyncMode"), {"Время ожидания (секунд):", "10"}}};
+  pages[QStringLiteral("Документы - обработка")] = {
+      {QStringLiteral("edtDocAsyncMode"), {"Время ожидания (секунд):", "10"}}};
   pages[QStringLiteral("Документы - просмотр")] = {};
   pages[QStringLiteral("Системные окна")] = {};
   pages[QStringLiteral("Обновление клиентской части")] = {};
@@ -76,15 +81,19 @@ std::map<QString, PageTable> Expected() {
       {QStringLiteral("edtExportAuBuRequestFolder"), {"Директория выгрузки заявок БУ/АУ:"}},
       {QStringLiteral("edtExportCONTRACTFolder"), {"Директория выгрузки договоров:"}},
       {QStringLiteral("edtExportPaymentInfoFolder"), {"Директория выгрузки ЭД \"Сведение о платеже\":"}},
-      {QStringLiteral("edtExportUnspentFundsDecodeFolder"), {"Директория выгрузки расшифровок сумм неиспользованных средств (КУ/БУ/АУ)"}},
+      {QStringLiteral("edtExportUnspentFundsDecodeFolder"),
+       {"Директория выгрузки расшифровок сумм неиспользованных средств (КУ/БУ/АУ)"}},
       {QStringLiteral("edtExportOrder243nReportsFolder"), {"Директория выгрузки отчетов по Приказу 243н:"}},
       {QStringLiteral("edtExportOrder243nReportsSite"), {"Сайт для выгрузки отчетов по Приказу 243н:"}},
-      {QStringLiteral("edtExportMoneyTransferOrderFolder"), {"Директория выгрузки ЭД «Распоряжение на зачисление средств на л/с»"}},
+      {QStringLiteral("edtExportMoneyTransferOrderFolder"),
+       {"Директория выгрузки ЭД «Распоряжение на зачисление средств на л/с»"}},
   };
   pages[QStringLiteral("Просмотр бюджета")] = {};
   pages[QStringLiteral("Привлечение/Размещение средств")] = {
-      {QStringLiteral("clbBaseBackpayCurrentColor"), {"Цвет договоров с просроченной задолженностью по основному долгу:", "Красный"}},
-      {QStringLiteral("clbPercentBackpayCurrentColor"), {"Цвет договоров с просроченной задолженностью по процентам:", "Фуксия"}},
+      {QStringLiteral("clbBaseBackpayCurrentColor"),
+       {"Цвет договоров с просроченной задолженностью по основному долгу:", "Красный"}},
+      {QStringLiteral("clbPercentBackpayCurrentColor"),
+       {"Цвет договоров с просроченной задолженностью по процентам:", "Фуксия"}},
       {QStringLiteral("edtLoanDocBackPayWarning"), {"Предупреждать о просроченной задолженности за (дней):", "5"}},
       {QStringLiteral("clbBaseBackpayWarningColor"),
        {"Цвет договоров с просроченной задолженностью по основному долгу (предупреждение):", "Жёлтый"}},

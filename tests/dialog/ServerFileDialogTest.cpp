@@ -27,8 +27,8 @@ TEST(ServerFileDialog, OkFailsAfterABoundedWaitAndTheDialogStaysOpenForAnotherTr
   ASSERT_EQ(sqlite3_open(server.DatabasePath().toUtf8().constData(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   std::vector<QString> reported;
-  const TExceptionHandler previous = SetApplicationExceptionHandler(
-      [&](const std::exception& e) { reported.push_back(QString::fromUtf8(e.what())); });
+  const TExceptionHandler previous =
+      SetApplicationExceptionHandler([&](const std::exception& e) { reported.push_back(QString::fromUtf8(e.what())); });
   QTest::keyClick(dialog->PageTree()->Widget(), Qt::Key_F9);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_TRUE(reported[0].contains(QString::fromUtf8("занята"))) << reported[0].toStdString();
@@ -51,8 +51,8 @@ TEST(ServerFileDialog, AValueThatIsNotUtf8StopsTheOpeningNamingKeyAndUser) {
   ServerChannelScope scope(server);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(server.DatabasePath().toUtf8().constData(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO SYSPARAM VALUES (42, 'Exchange.Folder', CAST(X'433AFF' AS TEXT))",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO SYSPARAM VALUES (42, 'Exchange.Folder', CAST(X'433AFF' AS TEXT))", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(other);
   NextPageScripts() = {Page("P1", {QStringLiteral("exchange.folder")}, {QStringLiteral("exchange.folder=C:")})};

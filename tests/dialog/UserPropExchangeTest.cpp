@@ -50,8 +50,9 @@ std::vector<Element> ReadRequest(const QString& text, const QString& action) {
       EXPECT_EQ(valueElement.TagName(), QStringLiteral("PARAM_VALUE"));
       value = valueElement.Text();
     }
-    elements.push_back({e.TagName(), e.GetAttribute(QStringLiteral("NAME")), e.GetAttribute(QStringLiteral("SYSUSER_ID")),
-                        value, e.GetAttribute(QStringLiteral("CHANGED")), loaded});
+    elements.push_back({e.TagName(), e.GetAttribute(QStringLiteral("NAME")),
+                        e.GetAttribute(QStringLiteral("SYSUSER_ID")), value, e.GetAttribute(QStringLiteral("CHANGED")),
+                        loaded});
   }
   return elements;
 }
@@ -59,7 +60,8 @@ std::vector<Element> ReadRequest(const QString& text, const QString& action) {
 QString Answer(std::initializer_list<std::pair<const char*, const char*>> entries) {
   QString text = QStringLiteral("<RESULT>");
   for (auto [name, value] : entries)
-    text += QStringLiteral("<SYSPARAM NAME=\"%1\"><![CDATA[%2]]></SYSPARAM>").arg(QString::fromUtf8(name), QString::fromUtf8(value));
+    text += QStringLiteral("<SYSPARAM NAME=\"%1\"><![CDATA[%2]]></SYSPARAM>")
+                .arg(QString::fromUtf8(name), QString::fromUtf8(value));
   return text + QStringLiteral("</RESULT>");
 }
 }  // namespace
@@ -73,7 +75,8 @@ TEST(UserPropLoad, OneRequestWithEveryPagesKeysInOrderDuplicatesIncluded) {
   const QStringList loads = env.channel.RequestsWith(QStringLiteral("load"));
   ASSERT_EQ(loads.size(), 1);
   std::vector<Element> expected;
-  for (const char* key : {"a", "b", "a", "Кириллица.Ключ"}) expected.push_back({QStringLiteral("SYSPARAM"), QString::fromUtf8(key), {}, {}});
+  for (const char* key : {"a", "b", "a", "Кириллица.Ключ"})
+    expected.push_back({QStringLiteral("SYSPARAM"), QString::fromUtf8(key), {}, {}});
   EXPECT_EQ(ReadRequest(loads[0], QStringLiteral("load")), expected);
 }
 
@@ -89,8 +92,8 @@ TEST(UserPropLoad, NoKeysNoRequestAndNoSetUserProps) {
 
 TEST(UserPropLoad, EachPageSeesItsOwnAndEarlierPagesValuesAsTheServerSpelledThem) {
   DialogEnvironment env;
-  env.channel.loadAnswer = Answer({{"A.Key", "1"}, {"b.key", "first"}, {"unasked", "x"}, {"B.KEY", "later"},
-                                   {"c.key", "<&>]]"}});
+  env.channel.loadAnswer =
+      Answer({{"A.Key", "1"}, {"b.key", "first"}, {"unasked", "x"}, {"B.KEY", "later"}, {"c.key", "<&>]]"}});
   NextPageScripts() = {Page("P1", {QStringLiteral("a.key")}), Page("P2", {QStringLiteral("b.key")}), Page("P3"),
                        Page("P4", {QStringLiteral("c.key"), QStringLiteral("missing")})};
   auto dialog = CreateDialog<TTestDialog>();
@@ -137,8 +140,9 @@ TEST(UserPropLoad, EachPageIsAskedForItsNamesOncePerOpening) {
 }
 
 TEST(UserPropLoad, BadAnswersRaiseAndStopTheOpening) {
-  for (const char* answer : {"not xml at all", "<RESULT><SYSPARAM NAME=\"a\">1</SYSPARAM>text</RESULT>",
-                             "<RESULT><!-- note --><SYSPARAM NAME=\"a\">1</SYSPARAM></RESULT>", "<RESULT><SYSPARAM NAME=\"a\">1</RESULT>"}) {
+  for (const char* answer :
+       {"not xml at all", "<RESULT><SYSPARAM NAME=\"a\">1</SYSPARAM>text</RESULT>",
+        "<RESULT><!-- note --><SYSPARAM NAME=\"a\">1</SYSPARAM></RESULT>", "<RESULT><SYSPARAM NAME=\"a\">1</RESULT>"}) {
     DialogEnvironment env;
     env.channel.loadAnswer = QString::fromUtf8(answer);
     NextPageScripts() = {Page("P1", {QStringLiteral("a")})};
@@ -151,7 +155,8 @@ TEST(UserPropLoad, BadAnswersRaiseAndStopTheOpening) {
 
 TEST(UserPropLoad, AnElementWithoutNameIsIgnored) {
   DialogEnvironment env;
-  env.channel.loadAnswer = QStringLiteral("<RESULT><SYSPARAM>orphan</SYSPARAM><SYSPARAM NAME=\"a\">1</SYSPARAM></RESULT>");
+  env.channel.loadAnswer =
+      QStringLiteral("<RESULT><SYSPARAM>orphan</SYSPARAM><SYSPARAM NAME=\"a\">1</SYSPARAM></RESULT>");
   NextPageScripts() = {Page("P1", {QStringLiteral("a")})};
   auto dialog = CreateDialog<TTestDialog>();
   dialog->Show();
@@ -295,8 +300,13 @@ TEST(UserPropSave, AnAnswerThatSaysNotSavedKeepsTheDialogOpen) {
 // Through the real embedded server: what OK stores is what the next opening shows.
 TEST(UserPropExchange, AwkwardValuesRoundTripThroughTheEmbeddedServer) {
   const QString big(64 * 1024, QChar(u'ж'));
-  const QStringList values = {QStringLiteral("<a href=\"x\">&amp;</a>"), QStringLiteral("]]>"), QStringLiteral("one\ntwo\r\nthree"),
-                              QStringLiteral("  padded  "), QStringLiteral("Кириллица"), big, QString()};
+  const QStringList values = {QStringLiteral("<a href=\"x\">&amp;</a>"),
+                              QStringLiteral("]]>"),
+                              QStringLiteral("one\ntwo\r\nthree"),
+                              QStringLiteral("  padded  "),
+                              QStringLiteral("Кириллица"),
+                              big,
+                              QString()};
   QTemporaryDir folder;
   QStringList gives;
   QStringList keys;
@@ -353,8 +363,10 @@ struct Workstation {
 TEST(UserPropMerge, TwoWorkstationsOfOneUserKeepEachOthersChangesAndTheLaterChangeOfAKeyWins) {
   QTemporaryDir folder;
   DialogEnvironment env;
-  const QStringList keys = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("Untouched")};
-  Workstation(folder.path(), keys).Ok({QStringLiteral("X=x0"), QStringLiteral("Y=y0"), QStringLiteral("Both=0"), QStringLiteral("Untouched=u")});
+  const QStringList keys = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"),
+                            QStringLiteral("Untouched")};
+  Workstation(folder.path(), keys)
+      .Ok({QStringLiteral("X=x0"), QStringLiteral("Y=y0"), QStringLiteral("Both=0"), QStringLiteral("Untouched=u")});
 
   Workstation a(folder.path(), keys);
   Workstation b(folder.path(), keys);
@@ -390,7 +402,8 @@ TEST(UserPropMerge, AFreshUsersFirstOkStoresEveryPropertyOfEveryPage) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(server.DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* rows = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 42", -1, &rows, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 42", -1, &rows, nullptr),
+            SQLITE_OK);
   while (sqlite3_step(rows) == SQLITE_ROW) {
     stored[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))).toCaseFolded()] =
         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));

@@ -15,7 +15,8 @@ struct BudgetValues {
 };
 
 std::ostream& operator<<(std::ostream& out, const BudgetValues& v) {
-  return out << "{dots " << v.dotCodes << ", log " << v.editorLog << ", null receiver " << v.nullReceiverAsIncome << "}";
+  return out << "{dots " << v.dotCodes << ", log " << v.editorLog << ", null receiver " << v.nullReceiverAsIncome
+             << "}";
 }
 
 void Store(const BudgetValues& v) {
@@ -36,7 +37,8 @@ struct BudgetPage : PageOnForm<Tfr_Pelk2BudgetProp> {
   StoresForTest stores;
   TCheckBox& Box(const char* name) const { return Get<TCheckBox>(name); }
   BudgetValues Shown() const {
-    return {Box("chk_DotCodes").Checked(), Box("chk_BudgetEditorLog").Checked(), Box("chk_NullRecAsIncomeForSplit").Checked()};
+    return {Box("chk_DotCodes").Checked(), Box("chk_BudgetEditorLog").Checked(),
+            Box("chk_NullRecAsIncomeForSplit").Checked()};
   }
 };
 
@@ -95,7 +97,8 @@ TEST(BudgetPropPage, CancelledChangesLeaveTheStoreForTheNextOpening) {
 
 TEST(BudgetPropPage, KeepsNothingOnTheServer) {
   BudgetPage p;
-  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}),
+            TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
 
   Store({true, false, true});
   p.page->LoadProps();

@@ -31,7 +31,7 @@ struct UpdatePage : PageOnForm<Tfr_ClientUpdate> {
 TEST(ClientUpdatePage, CheckUpdateCodesSelectTheirButtonAndComeBack) {
   // Codes without a button leave the form's choice, which then saves as 1.
   const std::tuple<int, const char*, int> cases[] = {
-      {1, "btnAlwaysUpdate", 1}, {2, "btnAskUpdate", 2}, {3, "btnDontCheck", 3},
+      {1, "btnAlwaysUpdate", 1}, {2, "btnAskUpdate", 2},    {3, "btnDontCheck", 3},
       {0, "btnAlwaysUpdate", 1}, {7, "btnAlwaysUpdate", 1}, {-1, "btnAlwaysUpdate", 1},
   };
   for (auto [stored, button, saved] : cases) {
@@ -48,8 +48,8 @@ TEST(ClientUpdatePage, CheckUpdateCodesSelectTheirButtonAndComeBack) {
 
 TEST(ClientUpdatePage, UpdateKindCodesSelectTheirButtonAndComeBack) {
   const std::tuple<int, const char*, int> cases[] = {
-      {1, "btnSharedFolder", 1}, {2, "btnAppServer", 2}, {3, "btnDefault", 3}, {4, "btnExPathes", 4},
-      {0, "btnDefault", 3},      {5, "btnDefault", 3},
+      {1, "btnSharedFolder", 1}, {2, "btnAppServer", 2}, {3, "btnDefault", 3},
+      {4, "btnExPathes", 4},     {0, "btnDefault", 3},   {5, "btnDefault", 3},
   };
   for (auto [stored, button, saved] : cases) {
     UpdatePage p;
@@ -93,7 +93,8 @@ TEST(ClientUpdatePage, TheTwoGroupsAreIndependentForTheUser) {
 TEST(ClientUpdatePage, ServerSettingChoiceNamesTheServersMethodOncePerLoad) {
   // The server's 4 is folders, while the user's own 4 is the extended list.
   const std::pair<int, const char*> cases[] = {
-      {0, "отключено"}, {1, "через общую папку"}, {2, "через сервер"}, {3, "?"}, {4, "через папки"}, {-1, "?"}, {5, "?"},
+      {0, "отключено"}, {1, "через общую папку"}, {2, "через сервер"}, {3, "?"}, {4, "через папки"}, {-1, "?"},
+      {5, "?"},
   };
   for (auto [serverKind, text] : cases) {
     UpdatePage p(serverKind);

@@ -43,7 +43,8 @@ const BoolValue kBoolValues[] = {
      &TClientParams::SetRequireConfirmForAloneAction},
     {"chk_RequireConfirmForTaskAction", &TClientParams::GetRequireConfirmForTackAction,
      &TClientParams::SetRequireConfirmForTackAction},
-    {"chkAutoSaveDocBeforeAction", &TClientParams::GetAutoSaveDocBeforeAction, &TClientParams::SetAutoSaveDocBeforeAction},
+    {"chkAutoSaveDocBeforeAction", &TClientParams::GetAutoSaveDocBeforeAction,
+     &TClientParams::SetAutoSaveDocBeforeAction},
     {"chk_ShowProccessJob", &TClientParams::GetShowProcessJobForm, &TClientParams::SetShowProcessJobForm},
 };
 
@@ -60,12 +61,14 @@ TEST(DocPropPage, EachStoredBooleanShowsOnItsOwnBoxAndGoesBackToItsOwnValue) {
     (ClientParams().*only.set)(true);
     ClientParams().SetDocExecutionTimeout(30);
     p.page->LoadProps();
-    for (const BoolValue& v : kBoolValues) EXPECT_EQ(p.Box(v.box).Checked(), v.box == only.box) << "stored " << only.box << ", shown on " << v.box;
+    for (const BoolValue& v : kBoolValues)
+      EXPECT_EQ(p.Box(v.box).Checked(), v.box == only.box) << "stored " << only.box << ", shown on " << v.box;
 
     StoreAllBools(true);
     p.page->SaveProps();
     for (const BoolValue& v : kBoolValues)
-      EXPECT_EQ((ClientParams().*v.get)(), v.box == only.box) << "box " << only.box << ", written to the value of " << v.box;
+      EXPECT_EQ((ClientParams().*v.get)(), v.box == only.box)
+          << "box " << only.box << ", written to the value of " << v.box;
   }
 }
 
@@ -77,7 +80,13 @@ TEST(DocPropPage, TimeoutSignIsTheSwitchAndMagnitudeTheWaitTime) {
     int shown;
   };
   const Case cases[] = {
-      {30, true, 30}, {-30, false, 30}, {0, false, 0}, {1, true, 1}, {-1, false, 1}, {kMax, true, kMax}, {-kMax, false, kMax},
+      {30, true, 30},
+      {-30, false, 30},
+      {0, false, 0},
+      {1, true, 1},
+      {-1, false, 1},
+      {kMax, true, kMax},
+      {-kMax, false, kMax},
       // The one magnitude 32 bits cannot hold stays as it is, so it still comes back unchanged.
       {kMin, false, kMin},
   };
@@ -191,7 +200,8 @@ TEST(DocPropPage, FormStartsUncheckedAndEnabledAndTakesNoUserProperty) {
   EXPECT_FALSE(p.WaitTime().MaxValue().has_value());
   EXPECT_TRUE(p.WaitTime().Enabled());
 
-  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}),
+            TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
   EXPECT_EQ(p.Saved().Count(), 0);
 }
 
@@ -219,10 +229,11 @@ TEST(DocPropPage, CaptionsTabOrderAndLayout) {
   QStringList visited;
   for (TWinControl* control : p.form->TabOrderList())
     if (control->Parent() != p.page && control != p.page) visited << control->Name();
-  EXPECT_EQ(visited, (QStringList{"chk_DocumentLog", "chk_DocumentTaskLog", "chk_SaveDocLogToFile",
-                                  "chk_ShowDocNumberIfItIsChangedByServer", "chk_ShowCreatedDocuments",
-                                  "chk_RequireConfirmForAloneAction", "chk_RequireConfirmForTaskAction",
-                                  "chkAutoSaveDocBeforeAction", "chk_DocAsyncMode", "edtDocAsyncMode", "chk_ShowProccessJob"}));
+  EXPECT_EQ(visited,
+            (QStringList{"chk_DocumentLog", "chk_DocumentTaskLog", "chk_SaveDocLogToFile",
+                         "chk_ShowDocNumberIfItIsChangedByServer", "chk_ShowCreatedDocuments",
+                         "chk_RequireConfirmForAloneAction", "chk_RequireConfirmForTaskAction",
+                         "chkAutoSaveDocBeforeAction", "chk_DocAsyncMode", "edtDocAsyncMode", "chk_ShowProccessJob"}));
 
   // The wait time sits on one line with its label, right after it.
   const QRect label = p.Get<TLabel>("lblDocAsyncMode").BoundsRect(), edit = p.WaitTime().BoundsRect();

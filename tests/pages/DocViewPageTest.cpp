@@ -23,7 +23,8 @@ TEST(DocViewPage, OnlyAnExactZeroHidesDeletedDocuments) {
     bool checked;
   };
   const Case cases[] = {
-      {"0", false}, {"1", true}, {std::nullopt, true}, {" 0 ", true}, {"0 ", true}, {"", true}, {"00", true}, {"false", true},
+      {"0", false}, {"1", true}, {std::nullopt, true}, {" 0 ", true},
+      {"0 ", true}, {"", true},  {"00", true},         {"false", true},
   };
   for (const Case& c : cases) {
     const std::string what = c.value ? std::string("\"") + *c.value + "\"" : "absent";

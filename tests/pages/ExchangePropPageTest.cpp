@@ -75,7 +75,8 @@ const Folder kFolders[] = {
 using Entries = std::vector<std::pair<std::string, std::string>>;
 Entries EntriesIn(const TStringValueList& list) {
   Entries entries;
-  for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Names(i).toStdString(), list.ValueFromIndex(i).toStdString());
+  for (int i = 0; i < list.Count(); ++i)
+    entries.emplace_back(list.Names(i).toStdString(), list.ValueFromIndex(i).toStdString());
   return entries;
 }
 
@@ -108,7 +109,6 @@ QStringList EntryLines(const TStringValueList& list) {
   for (int i = 0; i < list.Count(); ++i) lines << list.Names(i) + u'=' + list.ValueFromIndex(i);
   return lines;
 }
-
 
 }  // namespace
 
@@ -152,9 +152,9 @@ TEST(ExchangePropPage, EveryTypedIniLineBecomesAnEntryAsTyped) {
   const TStringValueList& saved = Pelk2ClientParams().GetExchangeINIFiles();
   ASSERT_EQ(saved.Count(), 4) << saved.Text().toStdString();
   const std::pair<QString, QString> expected[] = {
-      {"Zeta ", " Z:\\z.ini"},         // nothing trimmed around the "="
-      {"без знака равенства", ""},     // a line of its own, with no value
-      {"Alpha", "C:\\a=1.ini"},        // split at the first "=" only
+      {"Zeta ", " Z:\\z.ini"},      // nothing trimmed around the "="
+      {"без знака равенства", ""},  // a line of its own, with no value
+      {"Alpha", "C:\\a=1.ini"},     // split at the first "=" only
       {"", "D:\\nameless.ini"},
   };
   for (int i = 0; i < 4; ++i) {
@@ -264,7 +264,8 @@ TEST(ExchangePropPage, FolderPropertiesAreShownAsStoredAndSavedWithATrailingBack
     // The next opening of the dialog shows what was saved.
     ExchangePage next;
     TStringValueList reloaded;
-    for (const auto& [key, value] : expected) reloaded.SetValue(QString::fromStdString(key), QString::fromStdString(value));
+    for (const auto& [key, value] : expected)
+      reloaded.SetValue(QString::fromStdString(key), QString::fromStdString(value));
     next.page->SetUserProps(reloaded);
     for (int i = 0; i < static_cast<int>(std::size(kUserProps)); ++i)
       EXPECT_EQ(next.Shown()[i], reloaded.Value(Key(i))) << kUserProps[i].edit;
@@ -335,7 +336,8 @@ TEST(ExchangePropPage, TheSiteIsChosenFromTheServersSiteReference) {
   EXPECT_EQ(site.Value().toString(), QStringLiteral("Резервный сайт")) << "choosing nothing keeps the site";
 
   site.SetValue(QVariant());
-  EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string())) << "an empty edit gives the empty string";
+  EXPECT_EQ(p.SavedEntries().back(), std::make_pair(std::string(kUserProps[kSite].key), std::string()))
+      << "an empty edit gives the empty string";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,11 +356,13 @@ TEST(ExchangePropPage, CaptionsPlacesAndTabOrder) {
   EXPECT_EQ(box.HorzScrollBar().Range(), 0);
   EXPECT_FALSE(box.HorzScrollBar().IsScrollBarVisible());
 
-  EXPECT_EQ(p.Get<TLabel>("lblExchangeINI").Caption(), QStringLiteral("Настройки INI файлов (Наименование=Полное имя INI файла)"));
+  EXPECT_EQ(p.Get<TLabel>("lblExchangeINI").Caption(),
+            QStringLiteral("Настройки INI файлов (Наименование=Полное имя INI файла)"));
   EXPECT_FALSE(p.Memo().WordWrap());
   const TLineGroupBox& group = p.Get<TLineGroupBox>("GroupBox1");
   EXPECT_EQ(group.Caption(), QStringLiteral("Обмен с УФК"));
-  EXPECT_EQ(p.Get<TCheckBox>("cbxImportLog").Caption(), QStringLiteral("показывать лог документов, созданных при импорте"));
+  EXPECT_EQ(p.Get<TCheckBox>("cbxImportLog").Caption(),
+            QStringLiteral("показывать лог документов, созданных при импорте"));
   const std::tuple<const char*, int, const char*> inGroup[] = {
       {"lblExportFolder", 18, "Директория экспорта:"},
       {"lblImportFolder", 66, "Директория импорта:"},
@@ -385,11 +389,14 @@ TEST(ExchangePropPage, CaptionsPlacesAndTabOrder) {
       {"lblExportZORFolder", "edtExportZORFolder", 525, 541, "Директория выгрузки ЗОР:"},
       {"lblExportAuBuRequestFolder", "edtExportAuBuRequestFolder", 571, 587, "Директория выгрузки заявок БУ/АУ:"},
       {"lblExportCONTRACTFolder", "edtExportCONTRACTFolder", 617, 633, "Директория выгрузки договоров:"},
-      {"lblExportPaymentInfoFolder", "edtExportPaymentInfoFolder", 663, 679, "Директория выгрузки ЭД \"Сведение о платеже\":"},
+      {"lblExportPaymentInfoFolder", "edtExportPaymentInfoFolder", 663, 679,
+       "Директория выгрузки ЭД \"Сведение о платеже\":"},
       {"lblUnspentFundsDecodeFolder", "edtExportUnspentFundsDecodeFolder", 709, 725,
        "Директория выгрузки расшифровок сумм неиспользованных средств (КУ/БУ/АУ)"},
-      {"lblExportOrder243nReportsFolder", "edtExportOrder243nReportsFolder", 753, 769, "Директория выгрузки отчетов по Приказу 243н:"},
-      {"lblExportOrder243nReportsSite", "edtExportOrder243nReportsSite", 796, 813, "Сайт для выгрузки отчетов по Приказу 243н:"},
+      {"lblExportOrder243nReportsFolder", "edtExportOrder243nReportsFolder", 753, 769,
+       "Директория выгрузки отчетов по Приказу 243н:"},
+      {"lblExportOrder243nReportsSite", "edtExportOrder243nReportsSite", 796, 813,
+       "Сайт для выгрузки отчетов по Приказу 243н:"},
       {"lblExportMoneyTransferOrderFolder", "edtExportMoneyTransferOrderFolder", 840, 856,
        "Директория выгрузки ЭД «Распоряжение на зачисление средств на л/с»"},
   };
@@ -415,12 +422,24 @@ TEST(ExchangePropPage, CaptionsPlacesAndTabOrder) {
   }
 
   // Tab leaves the visual order once: the statements of the institutions come after the transfers.
-  const QStringList tabOrder{
-      "memINIFiles", "edtExportFolder", "edtImportFolder", "edtBackupFolder", "cbxImportLog", "edtImportCreditFolder",
-      "edtExportStatementsFolder", "edtExportDirectionsFolder", "edtExportUFKReportsFolder", "edtExportZORFolder",
-      "edtExportAuBuRequestFolder", "edtExportCONTRACTFolder", "edtExportAuBuStatementFolder", "edtExportPaymentInfoFolder",
-      "edtExportUnspentFundsDecodeFolder", "edtExportOrder243nReportsFolder", "edtExportOrder243nReportsSite",
-      "edtExportMoneyTransferOrderFolder"};
+  const QStringList tabOrder{"memINIFiles",
+                             "edtExportFolder",
+                             "edtImportFolder",
+                             "edtBackupFolder",
+                             "cbxImportLog",
+                             "edtImportCreditFolder",
+                             "edtExportStatementsFolder",
+                             "edtExportDirectionsFolder",
+                             "edtExportUFKReportsFolder",
+                             "edtExportZORFolder",
+                             "edtExportAuBuRequestFolder",
+                             "edtExportCONTRACTFolder",
+                             "edtExportAuBuStatementFolder",
+                             "edtExportPaymentInfoFolder",
+                             "edtExportUnspentFundsDecodeFolder",
+                             "edtExportOrder243nReportsFolder",
+                             "edtExportOrder243nReportsSite",
+                             "edtExportMoneyTransferOrderFolder"};
   QStringList visited;
   for (TWinControl* control : p.form->TabOrderList())
     if (control->TabStop()) visited << control->Name();
@@ -497,7 +516,8 @@ TEST(ExchangePropPage, NothingOverlapsAndTheEditsStretchWithThePage) {
   Pelk2ClientParams().SetUFKExportFolder(QStringLiteral("\\\\server\\Обмен\\УФК\\Экспорт\\"));
   p.page->LoadProps();
   TStringValueList loaded;
-  for (int i = 0; i < static_cast<int>(std::size(kUserProps)); ++i) loaded.SetValue(Key(i), QStringLiteral("D:\\Выгрузка\\") + QString::number(i));
+  for (int i = 0; i < static_cast<int>(std::size(kUserProps)); ++i)
+    loaded.SetValue(Key(i), QStringLiteral("D:\\Выгрузка\\") + QString::number(i));
   p.page->SetUserProps(loaded);
   box.VertScrollBar().SetPosition(0);
   Render(p.form->Widget(), "ExchangeProp_FilledTop");

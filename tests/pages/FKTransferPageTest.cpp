@@ -51,14 +51,35 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {"ZR", &FormatPage::Of<Tfr_FKTransferPropZR>, "Exchange.ZR.ExportKOFK", 0,
-     {{"Exchange.ZREXP.ExportKOFK", "editExpProp"}, {"Exchange.ZRINC.ExportKOFK", "editIncProp"}, {"Exchange.ZRSRC.ExportKOFK", "editSrcProp"}}},
-    {"ZS", &FormatPage::Of<Tfr_FKTransferPropZS>, "Exchange.ZS.ExportKOFK", 0, {{"Exchange.ZSEXP.ExportKOFK", "editExpProp"}}},
-    {"ZN", &FormatPage::Of<Tfr_FKTransferPropZN>, "Exchange.ZN.ExportKOFK", 0, {{"Exchange.ZNEXP.ExportKOFK", "editExpProp"}}},
-    {"ZV", &FormatPage::Of<Tfr_FKTransferPropZV>, "Exchange.ZV.ExportKOFK", 0,
+    {"ZR",
+     &FormatPage::Of<Tfr_FKTransferPropZR>,
+     "Exchange.ZR.ExportKOFK",
+     0,
+     {{"Exchange.ZREXP.ExportKOFK", "editExpProp"},
+      {"Exchange.ZRINC.ExportKOFK", "editIncProp"},
+      {"Exchange.ZRSRC.ExportKOFK", "editSrcProp"}}},
+    {"ZS",
+     &FormatPage::Of<Tfr_FKTransferPropZS>,
+     "Exchange.ZS.ExportKOFK",
+     0,
+     {{"Exchange.ZSEXP.ExportKOFK", "editExpProp"}}},
+    {"ZN",
+     &FormatPage::Of<Tfr_FKTransferPropZN>,
+     "Exchange.ZN.ExportKOFK",
+     0,
+     {{"Exchange.ZNEXP.ExportKOFK", "editExpProp"}}},
+    {"ZV",
+     &FormatPage::Of<Tfr_FKTransferPropZV>,
+     "Exchange.ZV.ExportKOFK",
+     0,
      {{"Exchange.ZVINC.ExportKOFK", "editIncProp"}, {"Exchange.ZVSRC.ExportKOFK", "editSrcProp"}}},
-    {"PP", &FormatPage::Of<Tfr_FKTransferPropPP>, "Exchange.PP.ExportKOFK", 1,
-     {{"Exchange.PPEXP.ExportKOFK", "editExpProp"}, {"Exchange.PPINC.ExportKOFK", "editIncProp"}, {"Exchange.PPSRC.ExportKOFK", "editSrcProp"}}},
+    {"PP",
+     &FormatPage::Of<Tfr_FKTransferPropPP>,
+     "Exchange.PP.ExportKOFK",
+     1,
+     {{"Exchange.PPEXP.ExportKOFK", "editExpProp"},
+      {"Exchange.PPINC.ExportKOFK", "editIncProp"},
+      {"Exchange.PPSRC.ExportKOFK", "editSrcProp"}}},
 };
 
 // The page area of the extended dialog at its own size: the rule captions need more than the
@@ -67,7 +88,9 @@ const QRect kDialogPageArea(0, 0, 576, 463);
 
 const char* const kRuleEdits[] = {"editExpProp", "editIncProp", "editSrcProp"};
 
-QString DefaultRule(const char* edit) { return QByteArray(edit) == "editExpProp" ? kExpensesDefault : kAnalyticGroupDefault; }
+QString DefaultRule(const char* edit) {
+  return QByteArray(edit) == "editExpProp" ? kExpensesDefault : kAnalyticGroupDefault;
+}
 
 const Rule* RuleOf(const Variant& v, const char* edit) {
   for (const Rule& r : v.rules)
@@ -84,7 +107,8 @@ TStringValueList OthersKeys(const Variant& own) {
     if (&v == &own) continue;
     values.SetValue(Q(v.kofkKey), v.defaultIndex == 0 ? QStringLiteral("1") : QStringLiteral("0"));
     for (const char* tag : {"EXP", "INC", "SRC"})
-      values.SetValue(QStringLiteral("Exchange.%1%2.ExportKOFK").arg(Q(v.code), Q(tag)), QStringLiteral("чужое правило"));
+      values.SetValue(QStringLiteral("Exchange.%1%2.ExportKOFK").arg(Q(v.code), Q(tag)),
+                      QStringLiteral("чужое правило"));
   }
   return values;
 }
@@ -98,7 +122,9 @@ TStringValueList Expected(const Variant& v, int index, const std::vector<QString
   return expected;
 }
 
-std::string Describe(const std::optional<const char*>& value) { return value ? std::string("\"") + *value + "\"" : "absent"; }
+std::string Describe(const std::optional<const char*>& value) {
+  return value ? std::string("\"") + *value + "\"" : "absent";
+}
 
 }  // namespace
 
@@ -144,8 +170,17 @@ TEST(FKTransferFormatPages, StoredKofkChoice) {
     std::optional<int> index;  // none: the variant's default
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt}, {"", std::nullopt}, {"-1", std::nullopt}, {"0", 0},   {"1", 1},           {"+1", 1},
-      {"01", 1},                    {"2", -1},          {"5", -1},           {"-2", -1}, {"2147483647", -1},
+      {std::nullopt, std::nullopt},
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"0", 0},
+      {"1", 1},
+      {"+1", 1},
+      {"01", 1},
+      {"2", -1},
+      {"5", -1},
+      {"-2", -1},
+      {"2147483647", -1},
   };
   for (const Variant& v : kVariants) {
     for (const Case& c : cases) {
@@ -188,10 +223,14 @@ TEST(FKTransferFormatPages, AStoredChoiceThatIsNoWholeNumberRaisesAndLeavesThePa
         p.page->SetUserProps(loaded);
         ADD_FAILURE() << v.code << " \"" << stored << "\" did not raise";
       } catch (const EConvertError& error) {
-        EXPECT_EQ(error.Message(), QString::fromUtf8("'%1' — не целое число: нужно целое число от -2147483648 до 2147483647").arg(Q(stored))) << v.code;
+        EXPECT_EQ(
+            error.Message(),
+            QString::fromUtf8("'%1' — не целое число: нужно целое число от -2147483648 до 2147483647").arg(Q(stored)))
+            << v.code;
       }
       EXPECT_EQ(p.Kofk().ItemIndex(), -1) << v.code << " \"" << stored << "\"";
-      for (const char* edit : kRuleEdits) EXPECT_EQ(p.Edit(edit).Text(), DefaultRule(edit)) << v.code << " \"" << stored << "\"";
+      for (const char* edit : kRuleEdits)
+        EXPECT_EQ(p.Edit(edit).Text(), DefaultRule(edit)) << v.code << " \"" << stored << "\"";
     }
   }
 
@@ -216,7 +255,8 @@ TEST(FKTransferFormatPages, StoredRulesAreShownAsStoredAndOkSavesThemBackUnchang
     loaded.SetValue(Q(v.kofkKey), QString::number(index));
     // Every tag for this format, also those the format has no rule for: a hidden row is not loaded.
     for (const char* tag : {"EXP", "INC", "SRC"})
-      loaded.SetValue(QStringLiteral("Exchange.%1%2.ExportKOFK").arg(Q(v.code), Q(tag)), QStringLiteral(" %1 %Код% ").arg(Q(tag)));
+      loaded.SetValue(QStringLiteral("Exchange.%1%2.ExportKOFK").arg(Q(v.code), Q(tag)),
+                      QStringLiteral(" %1 %Код% ").arg(Q(tag)));
     loaded.SetValue(Q(v.rules.back().key), QStringLiteral("-1"));  // only the KOFK value has a substitute
 
     p.Open(loaded);
@@ -274,9 +314,11 @@ TEST(FKTransferFormatPages, EachVariantShowsTheRowsOfItsRulesOnlyAndInTheirPlace
     const char* name;
     int left, top;
   };
-  const Place base[] = {{"lblExpKOFK", 0, 0},    {"cmbExpKOFK", 0, 16}, {"lblPropExp", 0, 43}, {"editExpProp", 0, 62},
-                        {"lblPropInc", 0, 89},   {"editIncProp", 0, 108}, {"lblPropSrc", 0, 135}, {"editSrcProp", 0, 154}};
-  const Place movedUp[] = {{"lblPropInc", 3, 43}, {"editIncProp", 0, 62}, {"lblPropSrc", 3, 89}, {"editSrcProp", 0, 108}};
+  const Place base[] = {{"lblExpKOFK", 0, 0},   {"cmbExpKOFK", 0, 16},  {"lblPropExp", 0, 43},
+                        {"editExpProp", 0, 62}, {"lblPropInc", 0, 89},  {"editIncProp", 0, 108},
+                        {"lblPropSrc", 0, 135}, {"editSrcProp", 0, 154}};
+  const Place movedUp[] = {
+      {"lblPropInc", 3, 43}, {"editIncProp", 0, 62}, {"lblPropSrc", 3, 89}, {"editSrcProp", 0, 108}};
   const std::pair<const char*, const char*> rows[] = {
       {"lblPropExp", "editExpProp"}, {"lblPropInc", "editIncProp"}, {"lblPropSrc", "editSrcProp"}};
   const char* const captions[] = {"Расходы", "Доходы", "Источники"};
@@ -291,7 +333,8 @@ TEST(FKTransferFormatPages, EachVariantShowsTheRowsOfItsRulesOnlyAndInTheirPlace
       EXPECT_EQ(Control<TLabel>(p.page, label).Visible(), hasRule) << v.code << " " << label;
       EXPECT_EQ(p.Edit(edit).Visible(), hasRule) << v.code << " " << edit;
       EXPECT_EQ(Control<TLabel>(p.page, label).Caption(),
-                QStringLiteral("Правило формирования значения аналитического кода с типом классификации \"%1\"").arg(Q(captions[i])));
+                QStringLiteral("Правило формирования значения аналитического кода с типом классификации \"%1\"")
+                    .arg(Q(captions[i])));
       EXPECT_EQ(p.Edit(edit).Width(), 249);
     }
     EXPECT_EQ(p.Kofk().Width(), 145);
@@ -330,7 +373,8 @@ TEST(FKTransferGroupPage, IsEmptyAndNamesTakesAndGivesNothing) {
   EXPECT_EQ(p.page->ControlCount(), 0);
 
   p.page->LoadProps();
-  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}),
+            TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
   TStringValueList loaded;
   loaded.SetValue(QStringLiteral("Exchange.ZR.ExportKOFK"), QStringLiteral("abc"));
   p.page->SetUserProps(loaded);

@@ -57,14 +57,16 @@ void ExpectSame(const LoanValues& actual, const LoanValues& expected, const std:
   EXPECT_EQ(actual.guaranteeColor, expected.guaranteeColor) << what;
 }
 
-const char* const kColourBoxes[] = {"clbBaseBackpayCurrentColor", "clbPercentBackpayCurrentColor", "clbBaseBackpayWarningColor",
-                                    "clbPercentBackpayWarningColor", "clbGuaranteeObligationFinishDateWarningColor"};
+const char* const kColourBoxes[] = {"clbBaseBackpayCurrentColor", "clbPercentBackpayCurrentColor",
+                                    "clbBaseBackpayWarningColor", "clbPercentBackpayWarningColor",
+                                    "clbGuaranteeObligationFinishDateWarningColor"};
 const char* const kEdits[] = {"edtLoanDocBackPayWarning", "edtGuaranteeObligationFinishDateWarning"};
 
 // Replaces the colour dialog of the custom entry while it lives.
 struct ColourDialogAnswers {
   explicit ColourDialogAnswers(QColor answer)
-      : previous(TColorBox::SetColorDialogHook([answer](const QColor&, QWidget*) { return std::optional<QColor>(answer); })) {}
+      : previous(TColorBox::SetColorDialogHook(
+            [answer](const QColor&, QWidget*) { return std::optional<QColor>(answer); })) {}
   ~ColourDialogAnswers() { TColorBox::SetColorDialogHook(previous); }
   TColorBox::TColorDialogHook previous;
 };
@@ -77,9 +79,12 @@ struct LoanPage : PageOnForm<TLoanDocFrame> {
   TNumberEdit& GuaranteeDays() const { return Edit("edtGuaranteeObligationFinishDateWarning"); }
 
   LoanValues Shown() const {
-    return {Box("clbBaseBackpayCurrentColor").Selected(),    Box("clbPercentBackpayCurrentColor").Selected(),
-            BackPayDays().Value(),                           Box("clbBaseBackpayWarningColor").Selected(),
-            Box("clbPercentBackpayWarningColor").Selected(), GuaranteeDays().Value(),
+    return {Box("clbBaseBackpayCurrentColor").Selected(),
+            Box("clbPercentBackpayCurrentColor").Selected(),
+            BackPayDays().Value(),
+            Box("clbBaseBackpayWarningColor").Selected(),
+            Box("clbPercentBackpayWarningColor").Selected(),
+            GuaranteeDays().Value(),
             Box("clbGuaranteeObligationFinishDateWarningColor").Selected()};
   }
   QComboBox* Combo(const char* name) const { return static_cast<QComboBox*>(Box(name).Widget()); }
@@ -201,8 +206,9 @@ TEST(LoanDocPage, StoresWhateverWholeNumberTheEditGives) {
       p.Type(p.Edit(name), QString::fromLatin1(c.typed));
       p.page->SaveProps();
       const TPelk2ClientParams& params = Pelk2ClientParams();
-      const int stored = name == std::string("edtLoanDocBackPayWarning") ? params.GetLoanDocBackPayWarning()
-                                                                        : params.GetGuaranteeObligationFinishDateWarning();
+      const int stored = name == std::string("edtLoanDocBackPayWarning")
+                             ? params.GetLoanDocBackPayWarning()
+                             : params.GetGuaranteeObligationFinishDateWarning();
       EXPECT_EQ(stored, c.stored) << name << " typed \"" << c.typed << "\"";
     }
   }
@@ -253,7 +259,8 @@ TEST(LoanDocPage, AfterShowReloadsThroughTheDerivedPagesLoad) {
 
 TEST(LoanDocPage, KeepsNothingOnTheServer) {
   LoanPage p;
-  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}), TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
+  EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}),
+            TStrings{QStringLiteral("Documents.ShowDeletedDocuments")});
   EXPECT_EQ(p.Saved().Count(), 0);
 }
 
@@ -296,7 +303,8 @@ TEST(LoanDocPage, EachLabelSitsAboveItsControlInTabOrder) {
   // Nothing follows the page's size.
   std::vector<QRect> before;
   for (auto [labelName, controlName] : rows)
-    before.push_back(p.Get<TControl>(labelName).BoundsRect()), before.push_back(p.Get<TControl>(controlName).BoundsRect());
+    before.push_back(p.Get<TControl>(labelName).BoundsRect()),
+        before.push_back(p.Get<TControl>(controlName).BoundsRect());
   p.form->SetClientWidth(800);
   p.form->SetClientHeight(700);
   p.page->SetBounds(0, 0, 800, 700);

@@ -47,7 +47,6 @@ TStringValueList ListOf(const QStringList& values) {
   return list;
 }
 
-
 }  // namespace
 
 TEST(OuterDocPropPage, AppendsItsFourKeysInOrderEachTimeItIsAsked) {
@@ -193,9 +192,12 @@ TEST(OuterDocPropPage, EachLookupChoosesACertificateOfTheUserAndSetsItsSerialNum
   QTemporaryDir folder;
   EmbeddedServer server(folder.path(), 5);
   ServerChannelScope scope(server);
-  server.AddUserCert(5, {QStringLiteral("01AB"), QStringLiteral("Иванов"), QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
-  server.AddUserCert(5, {QStringLiteral("02CD"), QStringLiteral("Иванов (подпись)"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
-  server.AddUserCert(6, {QStringLiteral("FFFF"), QStringLiteral("Петров"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
+  server.AddUserCert(
+      5, {QStringLiteral("01AB"), QStringLiteral("Иванов"), QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
+  server.AddUserCert(5, {QStringLiteral("02CD"), QStringLiteral("Иванов (подпись)"), QStringLiteral("УЦ"),
+                         QStringLiteral("2028-01-01")});
+  server.AddUserCert(
+      6, {QStringLiteral("FFFF"), QStringLiteral("Петров"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
   ChooserForTest chooser;
   OuterDocPage p;
   p.Open(ListOf({"ivanov", "pw", "", "old"}));
@@ -224,7 +226,8 @@ TEST(OuterDocPropPage, TheLookupAsksTheServerForTheCertificateReference) {
     channel.ClearRequests();
     QTest::mouseClick(edit->LookupButtonWidget(), Qt::LeftButton);
     ASSERT_EQ(channel.Requests().size(), 1) << edit->Name().toStdString();
-    EXPECT_TRUE(channel.Requests()[0].contains(QStringLiteral("ref_name=\"USERCERT\""))) << channel.Requests()[0].toStdString();
+    EXPECT_TRUE(channel.Requests()[0].contains(QStringLiteral("ref_name=\"USERCERT\"")))
+        << channel.Requests()[0].toStdString();
     EXPECT_EQ(edit->Value().toString(), QStringLiteral("7E")) << "the serial number, not the record's ID";
   }
   EXPECT_EQ(ValuesOf(p.SavedExactly(kKeys)), (QStringList{"", "", "7E", "7E"}));
@@ -238,8 +241,8 @@ TEST(OuterDocPropPage, FourLabelledFieldsOneUnderTheOtherThatStretch) {
       {"lblUserCert", "edtUserCert"},
       {"lblSignCert", "edtSignCert"},
   };
-  const char* captions[] = {"Логин:", "Пароль:", "Сертификат для аутентификации:",
-                            "Сертификат для подписи документов, полученных из СЭДО:"};
+  const char* captions[] = {
+      "Логин:", "Пароль:", "Сертификат для аутентификации:", "Сертификат для подписи документов, полученных из СЭДО:"};
   int bottom = 0;
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     const TLabel& label = p.Get<TLabel>(fields[i].first);

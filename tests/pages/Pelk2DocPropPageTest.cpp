@@ -42,7 +42,9 @@ const Reading kReadings[] = {
     {"1", true}, {"0", false}, {"2", false}, {"-1", false}, {"abc", true}, {std::nullopt, true}, {"", true},
 };
 
-std::string Describe(const std::optional<const char*>& value) { return value ? std::string("\"") + *value + "\"" : "absent"; }
+std::string Describe(const std::optional<const char*>& value) {
+  return value ? std::string("\"") + *value + "\"" : "absent";
+}
 
 }  // namespace
 
@@ -137,7 +139,9 @@ TEST(Pelk2DocPropPage, InformationGrowsByOneRowAndTheGroupsBelowMoveDown) {
   EXPECT_EQ(p.Accounting().Left(), documents.Left());
   EXPECT_EQ(p.Get<TLineGroupBox>("gbDocumentLog").BoundsRect(), base.Get<TLineGroupBox>("gbDocumentLog").BoundsRect());
   for (const char* group : {"gbConfirmations", "gbDocProcessing"})
-    EXPECT_EQ(p.Get<TLineGroupBox>(group).BoundsRect(), base.Get<TLineGroupBox>(group).BoundsRect().translated(0, growth)) << group;
+    EXPECT_EQ(p.Get<TLineGroupBox>(group).BoundsRect(),
+              base.Get<TLineGroupBox>(group).BoundsRect().translated(0, growth))
+        << group;
 
   QStringList visited;
   for (TWinControl* control : p.form->TabOrderList())

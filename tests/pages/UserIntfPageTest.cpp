@@ -109,7 +109,8 @@ TEST(UserIntfPage, ShowsStoredValuesAndWritesThemBackUnchanged) {
     p.page->LoadProps();
     ExpectSame(p.Shown(), stored, "shown");
     EXPECT_EQ(p.SearchTimeOut().Text(), QString::number(stored.searchTimeOut));
-    for (const char* name : {"clb_FooterColor", "clb_FilterColor", "clbGridLinesColor", "clb_DisabledForEditColumnsColor"}) {
+    for (const char* name :
+         {"clb_FooterColor", "clb_FilterColor", "clbGridLinesColor", "clb_DisabledForEditColumnsColor"}) {
       const TColorBox& box = p.Box(name);
       ASSERT_GE(box.ItemIndex(), 0) << name;
       EXPECT_EQ(box.Colors(box.ItemIndex()), box.Selected()) << name << ": the entry shown holds the colour";
@@ -121,8 +122,8 @@ TEST(UserIntfPage, ShowsStoredValuesAndWritesThemBackUnchanged) {
 }
 
 TEST(UserIntfPage, AnEditSurvivesChangesOfTheTreeSelection) {
-  const InterfaceValues stored = {clBtnFace, clWindowText, clWindow, clBtnFace, clWindow, clInfoBk, clDefault,
-                                  true, false, false, 2};
+  const InterfaceValues stored = {clBtnFace, clWindowText, clWindow, clBtnFace, clWindow, clInfoBk,
+                                  clDefault, true,         false,    false,     2};
   for (bool selectionChanges : {false, true}) {
     InterfacePage p;
     Store(stored);
@@ -177,9 +178,10 @@ IMPLEMENT_EMPTY_CLASS_INFO(Tfr_CountingUserIntf, Tfr_UserIntf)
 TEST(UserIntfPage, EveryShowingReloadsInItsFirstAfterShow) {
   // What the store holds when the dialog appears is shown, at every opening, though it changed
   // after the page was loaded; an edit then survives the selection changes of that showing.
-  const InterfaceValues loaded = {clBtnFace, clWindowText, clWindow, clBtnFace, clWindow, clInfoBk, clDefault,
-                                  true, false, false, 2};
-  const InterfaceValues atShow[] = {kOther, {clNavy, clNavy, clNavy, clNavy, clNavy, clNavy, clNavy, true, true, true, 4}};
+  const InterfaceValues loaded = {clBtnFace, clWindowText, clWindow, clBtnFace, clWindow, clInfoBk,
+                                  clDefault, true,         false,    false,     2};
+  const InterfaceValues atShow[] = {kOther,
+                                    {clNavy, clNavy, clNavy, clNavy, clNavy, clNavy, clNavy, true, true, true, 4}};
   InterfacePage p;
   for (const InterfaceValues& shown : atShow) {
     Store(loaded);
@@ -205,7 +207,7 @@ TEST(UserIntfPage, AfterShowReloadsThroughTheDerivedPagesLoad) {
 
 TEST(UserIntfPage, GroupBoxesShowThePagesBackgroundNotTheirTint) {
   InterfacePage p;
-  const char* groups[] = {"gb_GridReadOnlyColumns", "gb_GridEditColumns", "gb_Footer", "gb_FilterPanel",
+  const char* groups[] = {"gb_GridReadOnlyColumns", "gb_GridEditColumns", "gb_Footer",       "gb_FilterPanel",
                           "gb_GridLines",           "gb_ListTitles",      "gb_InplaceSearch"};
   p.page->LoadProps();  // the store's initial values: system colours, the default colour for grid lines
   const QImage image = Render(p.form->Widget(), "UserIntf");
@@ -228,11 +230,18 @@ TEST(UserIntfPage, LayoutIsTidyAndFollowsTheOrderOfTheSettings) {
   EXPECT_EQ(p.page->Constraints().MinHeight, 523);
   ExpectTidyLayout(*p.page);
 
-  const QStringList tabOrder = {
-      "clb_GridReadOnlyColumnsColor", "clb_EnabledForEditColumnsColor", "clb_DisabledForEditColumnsColor",
-      "clb_FooterColor",              "clb_FooterFontColor",            "clb_FilterColor",
-      "clbGridLinesColor",            "btnGridLinesColor_Reset",        "cbGridShowToolTips",
-      "cbGridShowTitleToolTips",      "cbGridMultilineTitles",          "ne_GridInplaceSearchTimeOut"};
+  const QStringList tabOrder = {"clb_GridReadOnlyColumnsColor",
+                                "clb_EnabledForEditColumnsColor",
+                                "clb_DisabledForEditColumnsColor",
+                                "clb_FooterColor",
+                                "clb_FooterFontColor",
+                                "clb_FilterColor",
+                                "clbGridLinesColor",
+                                "btnGridLinesColor_Reset",
+                                "cbGridShowToolTips",
+                                "cbGridShowTitleToolTips",
+                                "cbGridMultilineTitles",
+                                "ne_GridInplaceSearchTimeOut"};
   QStringList visited;
   for (TWinControl* control : p.form->TabOrderList())
     if (tabOrder.contains(control->Name())) visited << control->Name();
@@ -268,8 +277,9 @@ TEST(UserIntfPage, CaptionsAndControlsStartAsTheFormDescribesThem) {
   for (auto [name, caption] : captions) EXPECT_EQ(p.Get<TControl>(name).Caption(), QString::fromUtf8(caption)) << name;
 
   const TColorBoxStyle style = cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames;
-  for (const char* name : {"clb_GridReadOnlyColumnsColor", "clb_EnabledForEditColumnsColor", "clb_DisabledForEditColumnsColor",
-                           "clb_FooterColor", "clb_FooterFontColor", "clb_FilterColor", "clbGridLinesColor"}) {
+  for (const char* name :
+       {"clb_GridReadOnlyColumnsColor", "clb_EnabledForEditColumnsColor", "clb_DisabledForEditColumnsColor",
+        "clb_FooterColor", "clb_FooterFontColor", "clb_FilterColor", "clbGridLinesColor"}) {
     EXPECT_EQ(p.Box(name).Style(), style) << name;
     EXPECT_TRUE(p.Box(name).Enabled()) << name;
   }

@@ -14,7 +14,8 @@ void ClickIndicator(const TButtonControl& button) {
   QAbstractButton* widget = button.ButtonWidget();
   QStyleOptionButton option;
   option.initFrom(widget);
-  const auto element = qobject_cast<QRadioButton*>(widget) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+  const auto element =
+      qobject_cast<QRadioButton*>(widget) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
   QTest::mouseClick(widget, Qt::LeftButton, {}, widget->style()->subElementRect(element, &option, widget).center());
 }
 
@@ -66,7 +67,8 @@ void ExpectTidyLayout(const TWinControl& container) {
                          : QRect(0, 0, container.ClientWidth(), container.ClientHeight());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const TControl& c = *shown[i];
-    EXPECT_TRUE(area.contains(c.BoundsRect())) << c.Name().toStdString() << " leaves " << container.Name().toStdString();
+    EXPECT_TRUE(area.contains(c.BoundsRect()))
+        << c.Name().toStdString() << " leaves " << container.Name().toStdString();
     EXPECT_LE(NeededWidth(c), c.Width()) << "caption of " << c.Name().toStdString() << " does not fit";
     for (std::size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(c.BoundsRect().intersects(shown[j]->BoundsRect()))
@@ -78,7 +80,8 @@ void ExpectTidyLayout(const TWinControl& container) {
 QImage Render(QWidget* widget, const char* name) {
   const QImage image = widget->grab().toImage();
   const QString folder = qEnvironmentVariable("USERPROP_PAGE_SHOTS");
-  if (!folder.isEmpty() && QDir().mkpath(folder)) image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+  if (!folder.isEmpty() && QDir().mkpath(folder))
+    image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
   return image;
 }
 

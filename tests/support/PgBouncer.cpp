@@ -23,7 +23,8 @@ constexpr const char* kRunAs = "nobody";  // PgBouncer refuses to run as root
 
 void Write(const QString& path, const QString& text) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) Fail("cannot write " + path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+    Fail("cannot write " + path);
 }
 
 }  // namespace
@@ -57,7 +58,8 @@ PgBouncer::PgBouncer(const QStringList& logins, int poolSize) {
   QByteArray program(kProgram), userFlag("-u"), user(kRunAs), configPath = QFile::encodeName(config);
   char* rootArguments[] = {program.data(), userFlag.data(), user.data(), configPath.data(), nullptr};
   char* arguments[] = {program.data(), configPath.data(), nullptr};
-  if (access(kProgram, X_OK) != 0) Fail(QStringLiteral("%1 is missing; scripts/install-deps.sh installs it").arg(kProgram));
+  if (access(kProgram, X_OK) != 0)
+    Fail(QStringLiteral("%1 is missing; scripts/install-deps.sh installs it").arg(kProgram));
   const pid_t child = fork();
   if (child == 0) {
     // It writes its log to the file too; the test's output stays the test's.
@@ -76,8 +78,7 @@ PgBouncer::PgBouncer(const QStringList& logins, int poolSize) {
   if (watchdog == 0) {
     close(fds[1]);
     char said = 0;
-    while (read(fds[0], &said, 1) < 0) {
-    }
+    while (read(fds[0], &said, 1) < 0) {}
     if (said != 's') kill(child, SIGTERM);
     _exit(0);
   }

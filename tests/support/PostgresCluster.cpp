@@ -27,7 +27,8 @@ QString FindServerBin() {
   QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   QCollator numeric;
   numeric.setNumericMode(true);
-  std::sort(versions.begin(), versions.end(), [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
+  std::sort(versions.begin(), versions.end(),
+            [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
   for (const QString& version : versions) {
     const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
     if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl"))) return bin;
@@ -40,8 +41,7 @@ QString FindServerBin() {
 // its folder. Only async-signal-safe calls after fork.
 [[noreturn]] void Watch(int pipe, pid_t postmaster, char* const removeFolder[]) {
   char said = 0;
-  while (read(pipe, &said, 1) < 0) {
-  }
+  while (read(pipe, &said, 1) < 0) {}
   if (said == 's') _exit(0);
   kill(postmaster, SIGQUIT);
   for (int i = 0; i < 100 && kill(postmaster, 0) == 0; ++i) {
@@ -63,10 +63,9 @@ QStringList PostgresCluster::Run(const QString& program, const QStringList& argu
   QProcess process;
   process.setWorkingDirectory(folder_);
   if (geteuid() == 0) {
-    process.start(QStringLiteral("runuser"),
-                  QStringList{QStringLiteral("-u"), QString::fromLatin1(kServerUser), QStringLiteral("--"),
-                              bin_ + u'/' + program} +
-                      arguments);
+    process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QString::fromLatin1(kServerUser),
+                                                         QStringLiteral("--"), bin_ + u'/' + program} +
+                                                 arguments);
   } else {
     process.start(bin_ + u'/' + program, arguments);
   }
@@ -84,18 +83,20 @@ PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
   if (geteuid() == 0) {
     const passwd* user = getpwnam(kServerUser);
     if (!user) Fail(QStringLiteral("there is no user %1 to run the server as").arg(QLatin1String(kServerUser)));
-    if (chown(folder.constData(), user->pw_uid, user->pw_gid) != 0) Fail(QStringLiteral("cannot hand %1 over").arg(folder_));
+    if (chown(folder.constData(), user->pw_uid, user->pw_gid) != 0)
+      Fail(QStringLiteral("cannot hand %1 over").arg(folder_));
   }
   const QString data = folder_ + QStringLiteral("/data");
   // The C locale on purpose: matching names ignoring letter case must not lean on the database's locale.
-  Run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
-                                 QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                                 QStringLiteral("--auth=trust"), QStringLiteral("--no-sync"),
-                                 QStringLiteral("--no-instructions")});
+  Run(QStringLiteral("initdb"),
+      {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
+       QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--auth=trust"),
+       QStringLiteral("--no-sync"), QStringLiteral("--no-instructions")});
   // Members of these groups log in as a site's administrator may have it: with a password, or not
   // at all; everyone else is trusted.
   QFile hba(data + QStringLiteral("/pg_hba.conf"));
-  if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) Fail(QStringLiteral("cannot write pg_hba.conf"));
+  if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    Fail(QStringLiteral("cannot write pg_hba.conf"));
   hba.write(QStringLiteral("local all +%1 scram-sha-256\nlocal all +%2 reject\nlocal all all trust\n")
                 .arg(QLatin1String(kPasswordLogins), QLatin1String(kRefusedLogins))
                 .toUtf8());
@@ -115,8 +116,9 @@ PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
 
 void PostgresCluster::StartServer() {
   const QString data = folder_ + QStringLiteral("/data");
-  Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-l"), folder_ + QStringLiteral("/server.log"),
-                                 QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("start")});
+  Run(QStringLiteral("pg_ctl"),
+      {QStringLiteral("-D"), data, QStringLiteral("-l"), folder_ + QStringLiteral("/server.log"), QStringLiteral("-w"),
+       QStringLiteral("-s"), QStringLiteral("start")});
   QFile pidFile(data + QStringLiteral("/postmaster.pid"));
   if (!pidFile.open(QIODevice::ReadOnly)) Fail(QStringLiteral("the server left no postmaster.pid"));
   postmasterPid_ = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
@@ -150,8 +152,9 @@ void PostgresCluster::StopWatchdog() {
 void PostgresCluster::Restart() {
   // The watchdog knows the server by its process, which a restart replaces.
   StopWatchdog();
-  Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"),
-                                 QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("stop")});
+  Run(QStringLiteral("pg_ctl"),
+      {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("fast"),
+       QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("stop")});
   StartServer();
   StartWatchdog();
 }
@@ -178,9 +181,11 @@ QString PostgresCluster::CreateDatabase() {
   PostgresConnection admin(Conninfo(QStringLiteral("postgres")));
   // Names made here, never taken from outside; identifiers cannot be parameters.
   admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(name).toUtf8().constData());
-  admin.ExecAlone(QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
-  admin.Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
-             "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
+  admin.ExecAlone(
+      QStringLiteral("CREATE DATABASE %1 OWNER %1 ENCODING 'UTF8' TEMPLATE template0").arg(name).toUtf8().constData());
+  admin.Exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
+      "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
   admin.Exec(QStringLiteral("GRANT userprop_user TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
   return name;
 }
@@ -202,7 +207,8 @@ void PostgresCluster::EnsureUserLogin(const QString& role) {
   if (admin.Exec("SELECT FROM pg_roles WHERE rolname = $1", {role}).empty()) {
     admin.Exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role).toUtf8().constData());
   }
-  admin.Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
-             "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
+  admin.Exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
+      "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
   admin.Exec(QStringLiteral("GRANT userprop_user TO %1").arg(role).toUtf8().constData());
 }

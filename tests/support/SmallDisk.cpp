@@ -15,7 +15,8 @@ const char* const kFiller = ".filler";
 SmallDisk::SmallDisk(qint64 bytes) {
   const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
   mounted_ = ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
-  if (!mounted_) ADD_FAILURE() << "cannot mount a tmpfs on " << folder_.path().toStdString() << ": " << std::strerror(errno);
+  if (!mounted_)
+    ADD_FAILURE() << "cannot mount a tmpfs on " << folder_.path().toStdString() << ": " << std::strerror(errno);
 }
 
 SmallDisk::~SmallDisk() {
@@ -27,11 +28,9 @@ void SmallDisk::Fill() {
                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0) << std::strerror(errno);
   const QByteArray block(4096, 'f');
-  while (::write(fd, block.constData(), static_cast<std::size_t>(block.size())) > 0) {
-  }
+  while (::write(fd, block.constData(), static_cast<std::size_t>(block.size())) > 0) {}
   // The last partial block.
-  while (::write(fd, block.constData(), 1) > 0) {
-  }
+  while (::write(fd, block.constData(), 1) > 0) {}
   ::close(fd);
 }
 

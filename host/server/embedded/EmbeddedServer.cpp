@@ -120,9 +120,10 @@ std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
     if (!found) {
       missing.push_back(index);
     } else if (found->empty()) {
-      throw EServerError(QStringLiteral("В базе данных сервера %1 есть %2, но это не таблица. Файл не изменён. Что сделать: "
-                                            "переименуйте этот объект базы данных или укажите другую папку данных.")
-                             .arg(path, name));
+      throw EServerError(
+          QStringLiteral("В базе данных сервера %1 есть %2, но это не таблица. Файл не изменён. Что сделать: "
+                         "переименуйте этот объект базы данных или укажите другую папку данных.")
+              .arg(path, name));
     } else if (*found != IntendedColumns()[index]) {
       throw EServerError(QStringLiteral("В базе данных сервера %1 таблица %2 не подходит серверу: её столбцы %3, "
                                         "а нужны %4. Файл не изменён. Что сделать: приведите таблицу к нужному виду "
@@ -136,13 +137,13 @@ std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
 // A value goes to the dialog exactly as stored or not at all: one that could only be shown changed
 // would be written back changed by an untouched OK.
 QString EmbeddedServer::Impl::PropertyValue(const SqliteStatement& row, const QString& name) const {
-  const QString whose =
-      QStringLiteral("Значение параметра %1 пользователя %2").arg(QuotedInput(name)).arg(userId);
+  const QString whose = QStringLiteral("Значение параметра %1 пользователя %2").arg(QuotedInput(name)).arg(userId);
   const std::optional<QString> value = row.Utf8Text(1);
   if (!value) {
-    throw EServerError(whose + QStringLiteral(" записано не в кодировке UTF-8 и не может быть показано без "
-                                              "искажений. Что сделать: исправьте это значение в базе данных сервера %1.")
-                                   .arg(path));
+    throw EServerError(whose +
+                       QStringLiteral(" записано не в кодировке UTF-8 и не может быть показано без "
+                                      "искажений. Что сделать: исправьте это значение в базе данных сервера %1.")
+                           .arg(path));
   }
   return *value;
 }
@@ -232,8 +233,8 @@ std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {
                                         "число от 0 до 255; доступ не дан. Что сделать: администратору — исправить "
                                         "режим доступа в базе данных сервера.")
                              .arg(userId)
-                             .arg(QuotedInput(refName),
-                                  QuotedInput(select.Utf8Text(0).value_or(QStringLiteral("байты не в кодировке UTF-8")))));
+                             .arg(QuotedInput(refName), QuotedInput(select.Utf8Text(0).value_or(
+                                                            QStringLiteral("байты не в кодировке UTF-8")))));
     }
   }
   return mode;
@@ -263,8 +264,10 @@ namespace {
 class TWalFiles {
 public:
   explicit TWalFiles(const QString& database)
-      : wal_(database + QStringLiteral("-wal")), shm_(database + QStringLiteral("-shm")),
-        hadWal_(QFileInfo::exists(wal_)), hadShm_(QFileInfo::exists(shm_)) {}
+      : wal_(database + QStringLiteral("-wal")),
+        shm_(database + QStringLiteral("-shm")),
+        hadWal_(QFileInfo::exists(wal_)),
+        hadShm_(QFileInfo::exists(shm_)) {}
 
   // After the failed opening's connection is closed.
   void RemoveAdded() const {
@@ -303,10 +306,9 @@ QString EmbeddedServer::ExecXML(const QString& requestText) {
 }
 
 void EmbeddedServer::SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) {
-  SqliteStatement upsert(
-      impl_->db,
-      "INSERT INTO REFACCESS (SYSUSER_ID, REF_NAME, ACCESS_MODE) VALUES (?1, ?2, ?3) "
-      "ON CONFLICT (SYSUSER_ID, REF_NAME) DO UPDATE SET ACCESS_MODE = excluded.ACCESS_MODE");
+  SqliteStatement upsert(impl_->db,
+                         "INSERT INTO REFACCESS (SYSUSER_ID, REF_NAME, ACCESS_MODE) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT (SYSUSER_ID, REF_NAME) DO UPDATE SET ACCESS_MODE = excluded.ACCESS_MODE");
   upsert.Bind(1, userId).Bind(2, refName).Bind(3, std::int64_t{mode}).Run();
 }
 

@@ -23,17 +23,28 @@ QString SystemError(int error) { return SystemErrorReason(error); }
 // SQLite's own words are English; what its result code means is said here.
 QString SqliteReason(int code) {
   switch (code & 0xFF) {
-    case SQLITE_PERM: return QStringLiteral("нет прав доступа");
-    case SQLITE_READONLY: return QStringLiteral("файл или его папка доступны только для чтения");
-    case SQLITE_IOERR: return QStringLiteral("ошибка ввода-вывода на диске");
-    case SQLITE_CORRUPT: return QStringLiteral("файл базы данных повреждён");
-    case SQLITE_FULL: return QStringLiteral("на диске не осталось места");
-    case SQLITE_CANTOPEN: return QStringLiteral("файл не удаётся открыть");
-    case SQLITE_LOCKED: return QStringLiteral("таблица занята другим запросом");
-    case SQLITE_NOMEM: return QStringLiteral("не хватает памяти");
-    case SQLITE_CONSTRAINT: return QStringLiteral("запись нарушает ограничение базы данных");
-    case SQLITE_TOOBIG: return QStringLiteral("значение слишком велико");
-    default: return QStringLiteral("ошибка SQLite с кодом %1").arg(code);
+    case SQLITE_PERM:
+      return QStringLiteral("нет прав доступа");
+    case SQLITE_READONLY:
+      return QStringLiteral("файл или его папка доступны только для чтения");
+    case SQLITE_IOERR:
+      return QStringLiteral("ошибка ввода-вывода на диске");
+    case SQLITE_CORRUPT:
+      return QStringLiteral("файл базы данных повреждён");
+    case SQLITE_FULL:
+      return QStringLiteral("на диске не осталось места");
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("файл не удаётся открыть");
+    case SQLITE_LOCKED:
+      return QStringLiteral("таблица занята другим запросом");
+    case SQLITE_NOMEM:
+      return QStringLiteral("не хватает памяти");
+    case SQLITE_CONSTRAINT:
+      return QStringLiteral("запись нарушает ограничение базы данных");
+    case SQLITE_TOOBIG:
+      return QStringLiteral("значение слишком велико");
+    default:
+      return QStringLiteral("ошибка SQLite с кодом %1").arg(code);
   }
 }
 
@@ -56,7 +67,8 @@ void CreatePrivateFileIfMissing(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return;  // also when another process created it a moment ago
-    throw EServerError(QStringLiteral("Не удалось создать базу данных сервера %1: %2. Что сделать: %3.").arg(path, SystemError(errno), SystemErrorAdvice(errno)));
+    throw EServerError(QStringLiteral("Не удалось создать базу данных сервера %1: %2. Что сделать: %3.")
+                           .arg(path, SystemError(errno), SystemErrorAdvice(errno)));
   }
   const int changed = ::fchmod(fd, 0600);
   const int error = errno;
@@ -99,13 +111,13 @@ bool SqliteColumn::operator==(const SqliteColumn& other) const {
 QString SqliteColumn::Description() const {
   QString text = name + u' ' + type;
   if (notNull) text += QStringLiteral(" NOT NULL");
-  if (collation.compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0) text += QStringLiteral(" COLLATE ") + collation;
+  if (collation.compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0)
+    text += QStringLiteral(" COLLATE ") + collation;
   if (primaryKeyPosition > 0) text += QStringLiteral(" (первичный ключ %1)").arg(primaryKeyPosition);
   return text;
 }
 
-SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs)
-    : path_(path), busyTimeoutMs_(busyTimeoutMs) {
+SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs) : path_(path), busyTimeoutMs_(busyTimeoutMs) {
   CheckWritable(path);
   CreatePrivateFileIfMissing(path);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
@@ -148,8 +160,8 @@ std::optional<std::vector<SqliteColumn>> SqliteDatabase::TableColumns(const QStr
   while (info.Step()) {
     SqliteColumn column{info.Text(0), info.Text(1), info.Int64(2) != 0, static_cast<int>(info.Int64(3)), {}};
     const char* collation = nullptr;
-    if (sqlite3_table_column_metadata(db_, "main", tableName.constData(), column.name.toUtf8().constData(),
-                                      nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_table_column_metadata(db_, "main", tableName.constData(), column.name.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr) != SQLITE_OK) {
       Fail(QStringLiteral("чтение столбцов таблицы %1").arg(table));
     }
     column.collation = QString::fromUtf8(collation);
@@ -212,7 +224,8 @@ void SqliteDatabase::Fail(const QString& what) const {
   // SQLite says "database or disk is full" for a full disk, and often just "disk I/O error" when
   // the write that failed was one of its own files': the system's error tells which it was.
   const int systemError = sqlite3_system_errno(db_);
-  if ((code & 0xFF) == SQLITE_FULL || ((code & 0xFF) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT)))
+  if ((code & 0xFF) == SQLITE_FULL ||
+      ((code & 0xFF) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT)))
     throw EServerError(QStringLiteral("Недостаточно места на диске в папке %1: база данных сервера %2 не изменена "
                                       "(%3; %4). Что сделать: освободите место на диске и повторите.")
                            .arg(QFileInfo(path_).absolutePath(), path_, SqliteReason(code), what));
@@ -246,8 +259,7 @@ SqliteStatement::SqliteStatement(SqliteDatabase& db, const char* sql) : db_(db) 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 
 SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
-  if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK)
-    db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
+  if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
   return *this;
 }
 
@@ -264,15 +276,17 @@ bool SqliteStatement::Step() {
   const int rc = sqlite3_step(statement_);
   db_.EndWait();
   switch (rc) {
-    case SQLITE_ROW: return true;
-    case SQLITE_DONE: return false;
-    default: db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
+    case SQLITE_ROW:
+      return true;
+    case SQLITE_DONE:
+      return false;
+    default:
+      db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
   }
 }
 
 void SqliteStatement::Run() {
-  while (Step()) {
-  }
+  while (Step()) {}
 }
 
 void SqliteStatement::Reset() {
@@ -282,9 +296,7 @@ void SqliteStatement::Reset() {
 
 std::int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_int64(statement_, column); }
 
-bool SqliteStatement::IsInteger(int column) const {
-  return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
-}
+bool SqliteStatement::IsInteger(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_INTEGER; }
 
 std::optional<QString> SqliteStatement::Utf8Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));

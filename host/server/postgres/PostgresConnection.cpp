@@ -67,7 +67,8 @@ void PostgresConnection::Open() {
   conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
   if (!conn_) throw EPostgresError(QStringLiteral("Не хватает памяти для подключения к серверу PostgreSQL"), {});
   // libpq writes the server's notices to stderr by default; none of them is the user's concern.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   if (PQstatus(conn_) != CONNECTION_OK) throw EPostgresError(ConnectionFailure(conn_, Where()), {});
 }
 
@@ -92,7 +93,8 @@ QString PostgresConnection::Describe(const QString& conninfo) {
   PQconninfoOption* defaults = PQconndefaults();
   const auto find = [](const PQconninfoOption* options, const char* keyword) -> QString {
     for (const PQconninfoOption* option = options; option && option->keyword; ++option) {
-      if (std::strcmp(option->keyword, keyword) == 0 && option->val && *option->val) return QString::fromUtf8(option->val);
+      if (std::strcmp(option->keyword, keyword) == 0 && option->val && *option->val)
+        return QString::fromUtf8(option->val);
     }
     return {};
   };
@@ -104,8 +106,8 @@ QString PostgresConnection::Describe(const QString& conninfo) {
   QString database = part("dbname");
   if (database.isEmpty()) database = part("user");  // libpq's own default
   const auto shown = [](const QString& value) { return value.isEmpty() ? QStringLiteral("?") : value; };
-  const QString described = QStringLiteral("узел %1, порт %2, база данных %3")
-                                .arg(shown(part("host")), shown(part("port")), shown(database));
+  const QString described =
+      QStringLiteral("узел %1, порт %2, база данных %3").arg(shown(part("host")), shown(part("port")), shown(database));
   PQconninfoFree(given);
   PQconninfoFree(defaults);
   return described;
@@ -129,17 +131,20 @@ void PostgresConnection::FailLost(Lost when) const {
   QString message;
   switch (when) {
     case Lost::WhileReading:
-      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась во время запроса. Повторите действие, "
-                               "когда связь восстановится.");
+      message = QStringLiteral(
+          "Связь с сервером PostgreSQL (%1) прервалась во время запроса. Повторите действие, "
+          "когда связь восстановится.");
       break;
     case Lost::BeforeCommit:
-      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась до того, как изменения были "
-                               "сохранены: ничего из них не записано. Сохраните ещё раз, когда связь восстановится.");
+      message = QStringLiteral(
+          "Связь с сервером PostgreSQL (%1) прервалась до того, как изменения были "
+          "сохранены: ничего из них не записано. Сохраните ещё раз, когда связь восстановится.");
       break;
     case Lost::WhileWriting:
-      message = QStringLiteral("Связь с сервером PostgreSQL (%1) прервалась, когда изменения уже были отправлены: "
-                               "сервер мог их сохранить, а мог и не сохранить. Сохраните ещё раз, когда связь "
-                               "восстановится: те же значения будут записаны снова.");
+      message = QStringLiteral(
+          "Связь с сервером PostgreSQL (%1) прервалась, когда изменения уже были отправлены: "
+          "сервер мог их сохранить, а мог и не сохранить. Сохраните ещё раз, когда связь "
+          "восстановится: те же значения будут записаны снова.");
       break;
   }
   message = message.arg(Where());
@@ -187,10 +192,9 @@ PostgresRows PostgresConnection::Run(const char* sql, const QStringList& paramet
   for (int row = 0; row < rowCount; ++row) {
     QStringList fields;
     for (int column = 0; column < columns; ++column) {
-      fields << (PQgetisnull(result.get(), row, column)
-                     ? QString()
-                     : QString::fromUtf8(PQgetvalue(result.get(), row, column),
-                                         PQgetlength(result.get(), row, column)));
+      fields << (PQgetisnull(result.get(), row, column) ? QString()
+                                                        : QString::fromUtf8(PQgetvalue(result.get(), row, column),
+                                                                            PQgetlength(result.get(), row, column)));
     }
     rows.push_back(std::move(fields));
   }

@@ -39,26 +39,31 @@ QString ConnectionFailure(const pg_conn* connection, const QString& where) {
   const QString user = Named(PQuser(connection));
   QString sentence;
   if (PQconnectionNeedsPassword(connection)) {
-    sentence = QStringLiteral("Сервер (%1) требует пароль пользователя %2, а пароля нет. Запишите его в ~/.pgpass "
-                              "строкой узел:порт:%3:%2:пароль (файл с правами 0600); пароль в командной строке "
-                              "не передаётся")
+    sentence = QStringLiteral(
+                   "Сервер (%1) требует пароль пользователя %2, а пароля нет. Запишите его в ~/.pgpass "
+                   "строкой узел:порт:%3:%2:пароль (файл с правами 0600); пароль в командной строке "
+                   "не передаётся")
                    .arg(where, user, database);
   } else if (Says(detail, {"timeout expired", "тайм-аут", "время ожидания"})) {
-    sentence = QStringLiteral("Сервер (%1) не ответил вовремя. Проверьте, что он запущен и доступен по сети; "
-                              "дольше ждать позволяет connect_timeout в строке подключения")
+    sentence = QStringLiteral(
+                   "Сервер (%1) не ответил вовремя. Проверьте, что он запущен и доступен по сети; "
+                   "дольше ждать позволяет connect_timeout в строке подключения")
                    .arg(where);
   } else if (Says(detail, {"database \"", "база данных \""}) && Says(detail, {"does not exist", "не существует"})) {
-    sentence = QStringLiteral("На сервере (%1) нет базы данных %2. Проверьте dbname в строке подключения; базу "
-                              "создаёт администратор сервера")
+    sentence = QStringLiteral(
+                   "На сервере (%1) нет базы данных %2. Проверьте dbname в строке подключения; базу "
+                   "создаёт администратор сервера")
                    .arg(where, database);
   } else if (Says(detail, {"authentication failed", "pg_hba.conf", "role \"", "роль \"", "не прошёл проверку",
                            "подлинности"})) {
-    sentence = QStringLiteral("Сервер (%1) отказал во входе пользователю %2. Проверьте имя и пароль (~/.pgpass); "
-                              "разрешён ли вход с этого компьютера, решает администратор в pg_hba.conf")
+    sentence = QStringLiteral(
+                   "Сервер (%1) отказал во входе пользователю %2. Проверьте имя и пароль (~/.pgpass); "
+                   "разрешён ли вход с этого компьютера, решает администратор в pg_hba.conf")
                    .arg(where, user);
   } else {
-    sentence = QStringLiteral("Не удалось подключиться к серверу (%1). Проверьте узел и порт в строке подключения "
-                              "и что сервер запущен")
+    sentence = QStringLiteral(
+                   "Не удалось подключиться к серверу (%1). Проверьте узел и порт в строке подключения "
+                   "и что сервер запущен")
                    .arg(where);
   }
   return WithDetail(sentence, detail);

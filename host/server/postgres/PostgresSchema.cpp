@@ -40,7 +40,8 @@ constexpr const char* kTableSecurity[] = {
     "ALTER TABLE MSGSITE ENABLE ROW LEVEL SECURITY",
     "ALTER TABLE USERPROP_SCHEMA ENABLE ROW LEVEL SECURITY",
     "DROP POLICY IF EXISTS sysuser_own ON SYSUSER",
-    "CREATE POLICY sysuser_own ON SYSUSER FOR SELECT TO userprop_user USING (LOGIN = session_user::text COLLATE \"default\")",
+    "CREATE POLICY sysuser_own ON SYSUSER FOR SELECT TO userprop_user USING (LOGIN = session_user::text COLLATE "
+    "\"default\")",
     "DROP POLICY IF EXISTS sysparam_own ON SYSPARAM",
     "CREATE POLICY sysparam_own ON SYSPARAM FOR ALL TO userprop_user USING (SYSUSER_ID = " OWN_USER
     ") WITH CHECK (SYSUSER_ID = " OWN_USER ")",
@@ -257,17 +258,17 @@ void CheckOwner(PostgresConnection& connection) {
   const QString& me = owners.at(0).at(0);
   const QString owner = owners.at(0).at(2).isNull() ? owners.at(0).at(1) : owners.at(0).at(2);
   if (me != owner) {
-    Refuse(connection, QStringLiteral("её устанавливает владелец %1 %2, а подключён %3. Запустите --install-schema "
-                                      "от имени %2 (user=%2 в строке подключения)")
-                           .arg(owners.at(0).at(2).isNull() ? QStringLiteral("базы данных") : QStringLiteral("таблиц"),
-                                owner, me));
+    Refuse(connection,
+           QStringLiteral("её устанавливает владелец %1 %2, а подключён %3. Запустите --install-schema "
+                          "от имени %2 (user=%2 в строке подключения)")
+               .arg(owners.at(0).at(2).isNull() ? QStringLiteral("базы данных") : QStringLiteral("таблиц"), owner, me));
   }
 }
 
 // 0 for an empty database; 1 for the first kind, which had the tables and no version.
 int InstalledVersion(PostgresConnection& connection) {
-  const PostgresRows found = connection.Exec(
-      "SELECT to_regclass('userprop_schema') IS NOT NULL, to_regclass('sysuser') IS NOT NULL");
+  const PostgresRows found =
+      connection.Exec("SELECT to_regclass('userprop_schema') IS NOT NULL, to_regclass('sysuser') IS NOT NULL");
   if (found.at(0).at(0) == QStringLiteral("t")) {
     const PostgresRows version = connection.Exec("SELECT max(VERSION) FROM USERPROP_SCHEMA");
     if (!version.at(0).at(0).isNull()) return version.at(0).at(0).toInt();

@@ -15,16 +15,15 @@ constexpr const char* kUndefinedFunction = "42883";
 constexpr const char* kUndefinedTable = "42P01";
 constexpr const char* kNotAllowed = "42501";
 
-QString Json(const QJsonArray& array) {
-  return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
+QString Json(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
 
 // Why userprop_session could not be called, once it failed: no schema, one of another kind, or a
 // login that does not hold userprop_user.
 [[noreturn]] void SessionRefused(PostgresConnection& connection, const EPostgresError& e) {
   const QString where = connection.Where();
   if (e.SqlState() == QLatin1String(kUndefinedFunction) || e.SqlState() == QLatin1String(kUndefinedTable)) {
-    if (connection.Exec("SELECT to_regclass('sysuser') IS NOT NULL", {}, PostgresConnection::Kind::Reads).at(0).at(0) == QStringLiteral("t")) {
+    if (connection.Exec("SELECT to_regclass('sysuser') IS NOT NULL", {}, PostgresConnection::Kind::Reads).at(0).at(0) ==
+        QStringLiteral("t")) {
       throw EServerError(QStringLiteral("Схема базы данных (%1) версии 1, а этой программе нужна версия %2. Владелец "
                                         "базы данных обновляет её: userprop-host --server … --install-schema")
                              .arg(where)
@@ -46,7 +45,8 @@ QString Json(const QJsonArray& array) {
 std::int64_t FindSessionUser(PostgresConnection& connection) {
   PostgresRows rows;
   try {
-    rows = connection.Exec("SELECT sysuser_id, schema_version FROM userprop_session()", {}, PostgresConnection::Kind::Reads);
+    rows = connection.Exec("SELECT sysuser_id, schema_version FROM userprop_session()", {},
+                           PostgresConnection::Kind::Reads);
   } catch (const EPostgresError& e) {
     SessionRefused(connection, e);
   }
@@ -78,8 +78,9 @@ struct PostgresServer::Impl : IServerStorage {
   std::vector<UserProperty> LoadProperties(const QStringList& names) override {
     std::vector<UserProperty> found;
     if (names.isEmpty()) return found;
-    for (const QStringList& row : connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
-                                                  {Json(QJsonArray::fromStringList(names))}, PostgresConnection::Kind::Reads)) {
+    for (const QStringList& row :
+         connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
+                         {Json(QJsonArray::fromStringList(names))}, PostgresConnection::Kind::Reads)) {
       found.push_back({.name = row[0], .value = row[1]});
     }
     return found;
@@ -99,15 +100,20 @@ struct PostgresServer::Impl : IServerStorage {
   }
 
   std::int64_t AccessMode(const QString& refName) override {
-    return connection.Exec("SELECT access_mode FROM userprop_session($1)", {refName}, PostgresConnection::Kind::Reads).at(0).at(0).toLongLong();
+    return connection.Exec("SELECT access_mode FROM userprop_session($1)", {refName}, PostgresConnection::Kind::Reads)
+        .at(0)
+        .at(0)
+        .toLongLong();
   }
 
   std::vector<QStringList> Records(const RecordList& list) override {
     if (list.kind == RecordList::Kind::UserCerts) {
       return connection.Exec(
-          "SELECT id, serialnumber, subject, issuer, valid_to FROM userprop_certificates() ORDER BY id", {}, PostgresConnection::Kind::Reads);
+          "SELECT id, serialnumber, subject, issuer, valid_to FROM userprop_certificates() ORDER BY id", {},
+          PostgresConnection::Kind::Reads);
     }
-    return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id", {}, PostgresConnection::Kind::Reads);
+    return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id", {},
+                           PostgresConnection::Kind::Reads);
   }
 };
 
@@ -115,9 +121,7 @@ PostgresServer::PostgresServer(const QString& conninfo) : impl_(std::make_unique
 
 PostgresServer::~PostgresServer() = default;
 
-QString PostgresServer::ExecXML(const QString& request) {
-  return AnswerServerRequest(request, impl_->userId, *impl_);
-}
+QString PostgresServer::ExecXML(const QString& request) { return AnswerServerRequest(request, impl_->userId, *impl_); }
 
 std::int64_t PostgresServer::SessionUserId() const { return impl_->userId; }
 

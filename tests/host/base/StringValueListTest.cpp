@@ -74,14 +74,14 @@ TEST(StringValueList, SetTextReadsEveryKindOfLine) {
   };
   const Case cases[] = {
       {"a=1\nb=2\n", "a=1|b=2"},
-      {"a=1\r\nb=2\rc=3", "a=1|b=2|c=3"},                        // every line end, no final one
+      {"a=1\r\nb=2\rc=3", "a=1|b=2|c=3"},                          // every line end, no final one
       {"Банк=C:\\Обмен\\bank.ini\n", "Банк=C:\\Обмен\\bank.ini"},  // backslashes and Cyrillic as typed
       {"a=b=c\n", "a=b=c"},                                        // split at the first "="
       {" name = value \n", " name = value "},                      // nothing trimmed
       {"no separator\n", "no separator="},
       {"=value\n", "=value"},
-      {"\n  \n\t\na=1\n\n", "a=1"},                                // blank lines carry nothing
-      {"a=1\nb=2\nA=3\n", "a=3|b=2"},                              // a repeated name: first place, last value
+      {"\n  \n\t\na=1\n\n", "a=1"},    // blank lines carry nothing
+      {"a=1\nb=2\nA=3\n", "a=3|b=2"},  // a repeated name: first place, last value
   };
   for (const Case& c : cases) {
     TStringValueList list;

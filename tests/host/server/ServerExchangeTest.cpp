@@ -43,9 +43,8 @@ TEST_P(ServerExchangeTest, SavedValuesLoadBackExactlyInANewSession) {
 TEST_P(ServerExchangeTest, SavingAKeyAgainReplacesItsValueAndKeepsItsSpelling) {
   Save(*server, 7, {{QStringLiteral("A.b"), QStringLiteral("1")}});
   Save(*server, 7, {{QStringLiteral("a.B"), QStringLiteral("2")}, {QStringLiteral("C"), QStringLiteral("3")}});
-  EXPECT_EQ(
-      Load(*server, {QStringLiteral("a.B"), QStringLiteral("c")}),
-      (Values{{QStringLiteral("A.b"), QStringLiteral("2")}, {QStringLiteral("C"), QStringLiteral("3")}}));
+  EXPECT_EQ(Load(*server, {QStringLiteral("a.B"), QStringLiteral("c")}),
+            (Values{{QStringLiteral("A.b"), QStringLiteral("2")}, {QStringLiteral("C"), QStringLiteral("3")}}));
   EXPECT_EQ(site->StoredProperties(), 2);
 }
 
@@ -63,8 +62,8 @@ TEST_P(ServerExchangeTest, NamesBeyondAsciiMatchIgnoringLetterCaseWhereTheServer
     SCOPED_TRACE(c.asked.toStdString());
     Save(*server, 7, {{c.stored, QStringLiteral("first")}});
     Save(*server, 7, {{c.asked, QStringLiteral("second")}});
-    const Values expected = folds ? Values{{c.stored, QStringLiteral("second")}}
-                                  : Values{{c.asked, QStringLiteral("second")}};
+    const Values expected =
+        folds ? Values{{c.stored, QStringLiteral("second")}} : Values{{c.asked, QStringLiteral("second")}};
     EXPECT_EQ(Load(*server, {c.asked}), expected);
   }
   EXPECT_EQ(site->StoredProperties(), folds ? 3 : 6);
@@ -110,14 +109,21 @@ TEST_P(ServerExchangeTest, ASaveThatFailsPartWayWritesNothing) {
 }
 
 TEST_P(ServerExchangeTest, ASaveAddressedToAnotherUserIsRefusedWhole) {
-  const QString owners[] = {QStringLiteral("8"),   QStringLiteral("-7"),  QString(""),
-                            QStringLiteral("seven"), QStringLiteral(" 7"), QStringLiteral("7 "),
-                            QStringLiteral("7.0"), QStringLiteral("18446744073709551623"), QString()};
+  const QString owners[] = {QStringLiteral("8"),
+                            QStringLiteral("-7"),
+                            QString(""),
+                            QStringLiteral("seven"),
+                            QStringLiteral(" 7"),
+                            QStringLiteral("7 "),
+                            QStringLiteral("7.0"),
+                            QStringLiteral("18446744073709551623"),
+                            QString()};
   for (const QString& owner : owners) {
     SCOPED_TRACE(owner.isNull() ? std::string("(absent)") : owner.toStdString());
     QString request = SaveRequest({{QStringLiteral("Mine"), QStringLiteral("1")}}, QStringLiteral("7"));
-    request.replace(QStringLiteral("</REFERENCE>"), SaveRequest({{QStringLiteral("Theirs"), QStringLiteral("2")}}, owner)
-                                                        .section(QStringLiteral("action=\"save\">"), 1));
+    request.replace(QStringLiteral("</REFERENCE>"),
+                    SaveRequest({{QStringLiteral("Theirs"), QStringLiteral("2")}}, owner)
+                        .section(QStringLiteral("action=\"save\">"), 1));
     ASSERT_TRUE(request.contains(QStringLiteral("Theirs")));
     EXPECT_THROW(server->ExecXML(request), EServerError);
   }
@@ -140,19 +146,20 @@ TEST_P(ServerExchangeTest, AccessModeIsTheSessionUsersOrZero) {
 }
 
 TEST_P(ServerExchangeTest, ListsTheSessionUsersCertificatesAndAllSites) {
-  const std::int64_t first = site->AddUserCert(7, {QStringLiteral("01AB"), QStringLiteral("Иванов И. И."),
-                                                   QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
-  site->AddUserCert(8, {QStringLiteral("FFFF"), QStringLiteral("Other"), QStringLiteral("CA"), QStringLiteral("2026-01-01")});
+  const std::int64_t first = site->AddUserCert(
+      7, {QStringLiteral("01AB"), QStringLiteral("Иванов И. И."), QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
+  site->AddUserCert(
+      8, {QStringLiteral("FFFF"), QStringLiteral("Other"), QStringLiteral("CA"), QStringLiteral("2026-01-01")});
   site->AddUserCert(7, {QStringLiteral("02CD"), QStringLiteral("<&>"), QString(), QString()});
   EXPECT_THROW(site->AddUserCert(7, {QStringLiteral("01AB"), QString(), QString(), QString()}), EServerError);
   site->AddMessageSite({QStringLiteral("Отчёты 243н"), QStringLiteral("https://reports.example/243n?a=1&b=2")});
   EXPECT_EQ(Records(*server, QStringLiteral("USERCERT"),
                     {QStringLiteral("ID"), QStringLiteral("SERIALNUMBER"), QStringLiteral("SUBJECT"),
                      QStringLiteral("ISSUER"), QStringLiteral("VALID_TO")}),
-            (std::vector<QStringList>{{QString::number(first), QStringLiteral("01AB"), QStringLiteral("Иванов И. И."),
-                                       QStringLiteral("УЦ"), QStringLiteral("2027-03-31")},
-                                      {QString::number(first + 2), QStringLiteral("02CD"), QStringLiteral("<&>"),
-                                       QString(), QString()}}));
+            (std::vector<QStringList>{
+                {QString::number(first), QStringLiteral("01AB"), QStringLiteral("Иванов И. И."), QStringLiteral("УЦ"),
+                 QStringLiteral("2027-03-31")},
+                {QString::number(first + 2), QStringLiteral("02CD"), QStringLiteral("<&>"), QString(), QString()}}));
   EXPECT_EQ(Records(*server, QStringLiteral("msgsite"), {QStringLiteral("NAME"), QStringLiteral("URL")}),
             (std::vector<QStringList>{
                 {QStringLiteral("Отчёты 243н"), QStringLiteral("https://reports.example/243n?a=1&b=2")}}));
@@ -200,7 +207,8 @@ TEST_P(ServerExchangeTest, TwoWorkstationsSavingAtOnceKeepEachOthersRows) {
       for (int save = 0; save < kSaves; ++save) {
         Values entries;
         for (int key = 0; key < kKeysPerSave; ++key) {
-          entries.emplace_back(QStringLiteral("Save%1.Key%2").arg(save).arg(key), QStringLiteral("%1:%2").arg(user).arg(save * key));
+          entries.emplace_back(QStringLiteral("Save%1.Key%2").arg(save).arg(key),
+                               QStringLiteral("%1:%2").arg(user).arg(save * key));
         }
         Save(*session, user, entries);
       }
@@ -216,8 +224,10 @@ TEST_P(ServerExchangeTest, TwoWorkstationsSavingAtOnceKeepEachOthersRows) {
   EXPECT_EQ(failures[1], "");
   EXPECT_EQ(site->StoredProperties(), 2 * kSaves * kKeysPerSave);
   const std::unique_ptr<IServerChannel> eightsSession = site->Open(8);
-  EXPECT_EQ(Load(*eightsSession, {QStringLiteral("Save19.Key9")}), (Values{{QStringLiteral("Save19.Key9"), QStringLiteral("8:171")}}));
-  EXPECT_EQ(Load(*server, {QStringLiteral("Save3.Key4")}), (Values{{QStringLiteral("Save3.Key4"), QStringLiteral("7:12")}}));
+  EXPECT_EQ(Load(*eightsSession, {QStringLiteral("Save19.Key9")}),
+            (Values{{QStringLiteral("Save19.Key9"), QStringLiteral("8:171")}}));
+  EXPECT_EQ(Load(*server, {QStringLiteral("Save3.Key4")}),
+            (Values{{QStringLiteral("Save3.Key4"), QStringLiteral("7:12")}}));
 }
 
 // Whatever program sends it: an administrator who set view-only means the properties do not change.
@@ -227,7 +237,8 @@ TEST_P(ServerExchangeTest, AViewOnlyUsersSaveIsRefusedWholeAndAnEditingOnesGoesT
     SCOPED_TRACE(mode);
     site->SetAccessMode(7, QStringLiteral("USERPROP"), mode);
     try {
-      Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("new")}, {QStringLiteral("Fresh"), QStringLiteral("x")}});
+      Save(*server, 7,
+           {{QStringLiteral("Kept"), QStringLiteral("new")}, {QStringLiteral("Fresh"), QStringLiteral("x")}});
       ADD_FAILURE() << "saved";
     } catch (const EServerError& e) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("только просмотр"))) << e.Message().toStdString();
@@ -238,7 +249,8 @@ TEST_P(ServerExchangeTest, AViewOnlyUsersSaveIsRefusedWholeAndAnEditingOnesGoesT
   for (TRefAccessMode mode : {0, 3}) {
     site->SetAccessMode(7, QStringLiteral("USERPROP"), mode);
     Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("mode %1").arg(mode)}});
-    EXPECT_EQ(Load(*server, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("mode %1").arg(mode)}}));
+    EXPECT_EQ(Load(*server, {QStringLiteral("Kept")}),
+              (Values{{QStringLiteral("Kept"), QStringLiteral("mode %1").arg(mode)}}));
   }
 }
 
@@ -268,12 +280,16 @@ TEST_P(ServerExchangeTest, ASaveBeyondWhatOneUserMayKeepIsRefusedWholeNamingKeyA
 
   // Up to the number of properties, counting what is stored: keys already there may still change.
   Values filling;
-  for (int i = 2; i < kMaxUserPropertiesPerUser - 1; ++i) filling.emplace_back(QStringLiteral("Fill.%1").arg(i), QString());
+  for (int i = 2; i < kMaxUserPropertiesPerUser - 1; ++i)
+    filling.emplace_back(QStringLiteral("Fill.%1").arg(i), QString());
   Save(*server, 7, filling);
   EXPECT_EQ(site->StoredProperties(), kMaxUserPropertiesPerUser - 1);
   try {
-    Save(*server, 7, {{QStringLiteral("Fill.2"), QStringLiteral("changed")}, {QStringLiteral("New.1"), QString()},
-                      {QStringLiteral("new.1"), QString()}, {QStringLiteral("New.2"), QString()}});
+    Save(*server, 7,
+         {{QStringLiteral("Fill.2"), QStringLiteral("changed")},
+          {QStringLiteral("New.1"), QString()},
+          {QStringLiteral("new.1"), QString()},
+          {QStringLiteral("New.2"), QString()}});
     ADD_FAILURE() << "went beyond the number of properties";
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("'New.2'"))) << e.Message().toStdString();
@@ -288,29 +304,36 @@ TEST_P(ServerExchangeTest, ASaveBeyondWhatOneUserMayKeepIsRefusedWholeNamingKeyA
 
 TEST_P(ServerExchangeTest, OfTwoSessionsOfOneUserTheLaterSaveWins) {
   const std::unique_ptr<IServerChannel> second = site->Open(7);
-  Save(*server, 7, {{QStringLiteral("Both"), QStringLiteral("first")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}});
+  Save(*server, 7,
+       {{QStringLiteral("Both"), QStringLiteral("first")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}});
   Save(*second, 7, {{QStringLiteral("both"), QStringLiteral("second")}});
-  EXPECT_EQ(Load(*server, {QStringLiteral("Both"), QStringLiteral("OnlyFirst")}),
-            (Values{{QStringLiteral("Both"), QStringLiteral("second")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}}));
+  EXPECT_EQ(
+      Load(*server, {QStringLiteral("Both"), QStringLiteral("OnlyFirst")}),
+      (Values{{QStringLiteral("Both"), QStringLiteral("second")}, {QStringLiteral("OnlyFirst"), QStringLiteral("1")}}));
 }
 
 // Two sessions of one user open with the same values; each saves every key as the dialog does.
 TEST_P(ServerExchangeTest, TwoSessionsOfOneUserKeepEachOthersChangesAndTheLaterChangeOfAKeyWins) {
-  Save(*server, 7, {{QStringLiteral("X"), QStringLiteral("x0")}, {QStringLiteral("Y"), QStringLiteral("y0")},
-                    {QStringLiteral("Both"), QStringLiteral("0")}, {QStringLiteral("Shown"), QStringLiteral("raw")}});
+  Save(*server, 7,
+       {{QStringLiteral("X"), QStringLiteral("x0")},
+        {QStringLiteral("Y"), QStringLiteral("y0")},
+        {QStringLiteral("Both"), QStringLiteral("0")},
+        {QStringLiteral("Shown"), QStringLiteral("raw")}});
   const std::unique_ptr<IServerChannel> a = site->Open(7);
   const std::unique_ptr<IServerChannel> b = site->Open(7);
   const auto as = [](const char* name, const char* value, std::optional<QString> loaded, bool changed) {
     return UserProperty{QString::fromUtf8(name), QString::fromUtf8(value), std::move(loaded), changed};
   };
   const std::optional<QString> none;
-  SaveMerged(*b, 7, {as("x", "from b", QStringLiteral("x0"), true), as("Y", "y0", QStringLiteral("y0"), false),
-                     as("Both", "from b", QStringLiteral("0"), true), as("Shown", "raw", QStringLiteral("raw"), false),
-                     as("New", "b's default", none, false)});
+  SaveMerged(*b, 7,
+             {as("x", "from b", QStringLiteral("x0"), true), as("Y", "y0", QStringLiteral("y0"), false),
+              as("Both", "from b", QStringLiteral("0"), true), as("Shown", "raw", QStringLiteral("raw"), false),
+              as("New", "b's default", none, false)});
   // A shows Shown otherwise than it was stored, and its default for New after B stored one.
-  SaveMerged(*a, 7, {as("X", "x0", QStringLiteral("x0"), false), as("y", "from a", QStringLiteral("y0"), true),
-                     as("both", "from a", QStringLiteral("0"), true), as("Shown", "cooked", QStringLiteral("raw"), false),
-                     as("new", "a's default", none, false)});
+  SaveMerged(*a, 7,
+             {as("X", "x0", QStringLiteral("x0"), false), as("y", "from a", QStringLiteral("y0"), true),
+              as("both", "from a", QStringLiteral("0"), true), as("Shown", "cooked", QStringLiteral("raw"), false),
+              as("new", "a's default", none, false)});
   EXPECT_EQ(Load(*server, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("Shown"),
                            QStringLiteral("New")}),
             (Values{{QStringLiteral("X"), QStringLiteral("from b")},
@@ -326,7 +349,8 @@ TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
   std::vector<UserProperty> properties;
   Values expected;
   for (int i = 0; i < 33; ++i) {
-    properties.push_back({QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i), std::nullopt, false});
+    properties.push_back(
+        {QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i), std::nullopt, false});
     expected.emplace_back(properties.back().name, properties.back().value);
   }
   SaveMerged(*server, 7, properties);
@@ -336,7 +360,8 @@ TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, ServerExchangeTest,
-                         testing::Values(ServerKind{"Embedded", MakeEmbeddedSite}, ServerKind{"Postgres", MakePostgresSite}),
+                         testing::Values(ServerKind{"Embedded", MakeEmbeddedSite},
+                                         ServerKind{"Postgres", MakePostgresSite}),
                          [](const testing::TestParamInfo<ServerKind>& info) { return std::string(info.param.name); });
 
 }  // namespace

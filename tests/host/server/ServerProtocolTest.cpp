@@ -47,8 +47,7 @@ TEST(PutTextCDATA, EveryValueReadsBackExactly) {
 TEST(PutTextCDATA, MarkupTravelsAsCDATA) {
   XmlDocument doc = NewDocument();
   PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), QStringLiteral("<x>&"));
-  EXPECT_EQ(doc.XML(),
-            QStringLiteral("<SYSPARAM NAME=\"k\"><PARAM_VALUE><![CDATA[<x>&]]></PARAM_VALUE></SYSPARAM>"));
+  EXPECT_EQ(doc.XML(), QStringLiteral("<SYSPARAM NAME=\"k\"><PARAM_VALUE><![CDATA[<x>&]]></PARAM_VALUE></SYSPARAM>"));
 }
 
 TEST(PutTextCDATA, CharactersXmlCannotCarryRaiseBeforeTheElementIsTouched) {
@@ -80,8 +79,7 @@ TEST(ServerXmlHelpers, GetStrAttrGivesEmptyWhenAbsent) {
 }
 
 TEST(ServerXmlHelpers, ParseResultRefusesWhatIsNotXml) {
-  for (const QString& text :
-       {QString(), QStringLiteral("Internal server error"), QStringLiteral("<R><S></R>")}) {
+  for (const QString& text : {QString(), QStringLiteral("Internal server error"), QStringLiteral("<R><S></R>")}) {
     EXPECT_THROW(ParseResult(text), EDOMError) << text.toStdString();
   }
 }

@@ -76,17 +76,19 @@ std::unique_ptr<IServerChannel> PostgresSite::Open(std::int64_t userId) {
 
 void PostgresSite::SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) {
   PostgresConnection owner(OwnerConninfo());
-  owner.Exec("INSERT INTO REFACCESS (SYSUSER_ID, REF_NAME, ACCESS_MODE) VALUES ($1, $2, $3) "
-             "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("REF_NAME") ") DO UPDATE SET ACCESS_MODE = EXCLUDED.ACCESS_MODE",
-             {QString::number(userId), refName, QString::number(mode)});
+  owner.Exec(
+      "INSERT INTO REFACCESS (SYSUSER_ID, REF_NAME, ACCESS_MODE) VALUES ($1, $2, $3) "
+      "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("REF_NAME") ") DO UPDATE SET ACCESS_MODE = EXCLUDED.ACCESS_MODE",
+      {QString::number(userId), refName, QString::number(mode)});
 }
 
 std::int64_t PostgresSite::AddUserCert(std::int64_t userId, const UserCertRecord& record) {
   PostgresConnection owner(OwnerConninfo());
   return owner
-      .Exec("INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES ($1, $2, $3, $4, $5) "
-            "RETURNING ID",
-            {QString::number(userId), record.serialNumber, record.subject, record.issuer, record.validTo})
+      .Exec(
+          "INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES ($1, $2, $3, $4, $5) "
+          "RETURNING ID",
+          {QString::number(userId), record.serialNumber, record.subject, record.issuer, record.validTo})
       .at(0)
       .at(0)
       .toLongLong();

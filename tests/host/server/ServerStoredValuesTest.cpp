@@ -20,12 +20,14 @@ protected:
 
 TEST_F(ServerStoredValues, AnUntouchedValueIsWrittenBackByteForByte) {
   const QByteArray stored[] = {
-      QByteArray("\xEF\xBB\xBF" "C:\\Exchange"),
+      QByteArray("\xEF\xBB\xBF"
+                 "C:\\Exchange"),
       QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"),
       QByteArray("\xEF\xBB\xBF"),
       QByteArray("x\xEF\xBB\xBFy"),
       QByteArray("line\r\nline\r"),
-      QByteArray("a\xEF\xBF\xBD" "b"),  // a replacement character that was stored as such
+      QByteArray("a\xEF\xBF\xBD"
+                 "b"),  // a replacement character that was stored as such
       QByteArray("\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 ]]> \xF0\x9F\x98\x80"),
   };
   for (const QByteArray& bytes : stored) {
@@ -41,12 +43,14 @@ TEST_F(ServerStoredValues, AnUntouchedValueIsWrittenBackByteForByte) {
 
 TEST_F(ServerStoredValues, AValueThatCannotBeShownUnchangedStopsTheLoadNamingKeyAndUser) {
   const QByteArray stored[] = {
-      QByteArray("\xFF\xFE" "abc"),      // not UTF-8
-      QByteArray("abc\xE2\x82"),         // a sequence cut short
-      QByteArray("\xED\xA0\x80"),        // half of a surrogate pair, encoded
-      QByteArray("\xC0\xAF"),            // an overlong form
-      QByteArray("a\x01" "b"),           // a control character XML 1.0 cannot hold
-      QByteArray("\xEF\xBF\xBE"),        // U+FFFE
+      QByteArray("\xFF\xFE"
+                 "abc"),           // not UTF-8
+      QByteArray("abc\xE2\x82"),   // a sequence cut short
+      QByteArray("\xED\xA0\x80"),  // half of a surrogate pair, encoded
+      QByteArray("\xC0\xAF"),      // an overlong form
+      QByteArray("a\x01"
+                 "b"),             // a control character XML 1.0 cannot hold
+      QByteArray("\xEF\xBF\xBE"),  // U+FFFE
   };
   StoreRawValue(server.DatabasePath(), 7, QStringLiteral("Good"), QByteArray("fine"));
   for (const QByteArray& bytes : stored) {
@@ -107,7 +111,8 @@ TEST_F(ServerStoredValues, ARefusedRequestQuotesALongValueOnlyInPart) {
       ADD_FAILURE() << "accepted";
     } catch (const EServerError& e) {
       EXPECT_LT(e.Message().size(), 1000) << e.Message().left(300).toStdString();
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: 100000)"))) << e.Message().left(300).toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8("(всего символов: 100000)")))
+          << e.Message().left(300).toStdString();
     }
   }
 }

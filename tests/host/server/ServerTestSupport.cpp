@@ -89,8 +89,8 @@ QByteArray StoredBytes(const QString& path, std::int64_t userId, const QString& 
 
 HeldWriteLock::HeldWriteLock(const QString& path) : db_(OpenReadWrite(path)) {
   Check(db_,
-        sqlite3_exec(db_, "BEGIN IMMEDIATE; INSERT INTO MSGSITE (NAME, URL) VALUES ('held', 'held')", nullptr,
-                     nullptr, nullptr),
+        sqlite3_exec(db_, "BEGIN IMMEDIATE; INSERT INTO MSGSITE (NAME, URL) VALUES ('held', 'held')", nullptr, nullptr,
+                     nullptr),
         "taking the write lock");
 }
 

@@ -81,7 +81,8 @@ TEST_F(ClientIniChanges, ASessionThatChangedNothingTouchesNothing) {
   session->pelk2ClientParams.SetExchangeINIFiles(TStringValueList());
   EXPECT_FALSE(SaveClientStoreChanges(Folder(), read, *session));
   EXPECT_EQ(Read(), written);
-  EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{Q("client.ini")});
+  EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{Q("client.ini")});
 }
 
 TEST_F(ClientIniChanges, AFileThatWouldNotLoadIsReportedAndLeftAsItIs) {
@@ -108,20 +109,35 @@ TEST_F(ClientIniChanges, TheListTakesThisSessionsAdditionsRemovalsAndChangesOnly
   const TEntries ab{{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}};
   const Case cases[] = {
       {"nobody else changed it: ours, in our order",
-       ab, {{Q("B"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}, {Q("A"), Q("/a2.ini")}}, ab,
+       ab,
+       {{Q("B"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}, {Q("A"), Q("/a2.ini")}},
+       ab,
        {{Q("B"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}, {Q("A"), Q("/a2.ini")}}},
       {"we did not touch it: theirs stays", ab, ab, {{Q("Z"), Q("/z.ini")}}, {{Q("Z"), Q("/z.ini")}}},
-      {"both added", ab, {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}, {Q("Ours"), Q("/o.ini")}},
+      {"both added",
+       ab,
+       {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}, {Q("Ours"), Q("/o.ini")}},
        {{Q("A"), Q("/a.ini")}, {Q("Theirs"), Q("/t.ini")}, {Q("B"), Q("/b.ini")}},
        {{Q("A"), Q("/a.ini")}, {Q("Theirs"), Q("/t.ini")}, {Q("B"), Q("/b.ini")}, {Q("Ours"), Q("/o.ini")}}},
-      {"we removed one, they changed the other", ab, {{Q("B"), Q("/b.ini")}},
-       {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b2.ini")}}, {{Q("B"), Q("/b2.ini")}}},
-      {"we changed one, they removed the other", ab, {{Q("A"), Q("/mine.ini")}, {Q("B"), Q("/b.ini")}},
-       {{Q("A"), Q("/a.ini")}}, {{Q("A"), Q("/mine.ini")}}},
-      {"names match ignoring case", ab, {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b3.ini")}},
+      {"we removed one, they changed the other",
+       ab,
+       {{Q("B"), Q("/b.ini")}},
+       {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b2.ini")}},
+       {{Q("B"), Q("/b2.ini")}}},
+      {"we changed one, they removed the other",
+       ab,
+       {{Q("A"), Q("/mine.ini")}, {Q("B"), Q("/b.ini")}},
+       {{Q("A"), Q("/a.ini")}},
+       {{Q("A"), Q("/mine.ini")}}},
+      {"names match ignoring case",
+       ab,
+       {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b3.ini")}},
        {{Q("a"), Q("/a.ini")}, {Q("b"), Q("/b.ini")}, {Q("C"), Q("/c.ini")}},
        {{Q("a"), Q("/a.ini")}, {Q("b"), Q("/b3.ini")}, {Q("C"), Q("/c.ini")}}},
-      {"they emptied it, we added", ab, {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}, {Q("New"), Q("/n.ini")}}, {},
+      {"they emptied it, we added",
+       ab,
+       {{Q("A"), Q("/a.ini")}, {Q("B"), Q("/b.ini")}, {Q("New"), Q("/n.ini")}},
+       {},
        {{Q("New"), Q("/n.ini")}}},
   };
   for (const Case& c : cases) {

@@ -41,9 +41,13 @@ TClientParams& StoreOf(TClientStores& s, TClientParams*) { return s.clientParams
 TUpdaterParams& StoreOf(TClientStores& s, TUpdaterParams*) { return s.updaterParams; }
 TPelk2ClientParams& StoreOf(TClientStores& s, TPelk2ClientParams*) { return s.pelk2ClientParams; }
 template <class Store>
-Store& StoreOf(TClientStores& s) { return StoreOf(s, static_cast<Store*>(nullptr)); }
+Store& StoreOf(TClientStores& s) {
+  return StoreOf(s, static_cast<Store*>(nullptr));
+}
 template <class Store>
-const Store& StoreOf(const TClientStores& s) { return StoreOf<Store>(const_cast<TClientStores&>(s)); }
+const Store& StoreOf(const TClientStores& s) {
+  return StoreOf<Store>(const_cast<TClientStores&>(s));
+}
 
 // One store value: how a page sets and reads it, the value the test gives it, and the line that
 // client.ini must hold for it.
@@ -58,8 +62,11 @@ struct StoreValue {
 
 template <class Store, class Getter, class Setter, class T>
 StoreValue Value(const char* section, const char* key, Getter get, Setter set, T value, const char* iniValue) {
-  return StoreValue{Q(section), Q(key), [=](TClientStores& s) { (StoreOf<Store>(s).*set)(value); },
-                    [=](const TClientStores& s) { return Repr((StoreOf<Store>(s).*get)()); }, Repr(value),
+  return StoreValue{Q(section),
+                    Q(key),
+                    [=](TClientStores& s) { (StoreOf<Store>(s).*set)(value); },
+                    [=](const TClientStores& s) { return Repr((StoreOf<Store>(s).*get)()); },
+                    Repr(value),
                     Q(iniValue)};
 }
 
@@ -71,14 +78,16 @@ StoreValue Flipped(const char* section, const char* key, bool (Store::*get)() co
   return Value<Store>(section, key, get, set, value, value ? "true" : "false");
 }
 
-#define CLIENT_BOOL(Name) Flipped<TClientParams>("ClientParams", #Name, &TClientParams::Get##Name, &TClientParams::Set##Name)
+#define CLIENT_BOOL(Name) \
+  Flipped<TClientParams>("ClientParams", #Name, &TClientParams::Get##Name, &TClientParams::Set##Name)
 #define CLIENT(Name, value, ini) \
   Value<TClientParams>("ClientParams", #Name, &TClientParams::Get##Name, &TClientParams::Set##Name, value, ini)
-#define PELK2_BOOL(Name) \
-  Flipped<TPelk2ClientParams>("Pelk2ClientParams", #Name, &TPelk2ClientParams::Get##Name, &TPelk2ClientParams::Set##Name)
-#define PELK2(Name, value, ini)                                                                              \
-  Value<TPelk2ClientParams>("Pelk2ClientParams", #Name, &TPelk2ClientParams::Get##Name, &TPelk2ClientParams::Set##Name, \
-                            value, ini)
+#define PELK2_BOOL(Name)                                                                  \
+  Flipped<TPelk2ClientParams>("Pelk2ClientParams", #Name, &TPelk2ClientParams::Get##Name, \
+                              &TPelk2ClientParams::Set##Name)
+#define PELK2(Name, value, ini)                                                         \
+  Value<TPelk2ClientParams>("Pelk2ClientParams", #Name, &TPelk2ClientParams::Get##Name, \
+                            &TPelk2ClientParams::Set##Name, value, ini)
 
 std::vector<StoreValue> AllStoreValues() {
   const TClientStores fresh;
@@ -116,7 +125,8 @@ std::vector<StoreValue> AllStoreValues() {
                  [](const TClientStores& s) { return Repr(s.clientParams.StickDocumentLogBottomAvailable); },
                  Repr(stickAvailable), Repr(stickAvailable)},
       // First among the updater's values: making the store anew is the way to give it this one.
-      StoreValue{Q("UpdaterParams"), Q("ServerUpdateKind"), [](TClientStores& s) { s.updaterParams = TUpdaterParams(4); },
+      StoreValue{Q("UpdaterParams"), Q("ServerUpdateKind"),
+                 [](TClientStores& s) { s.updaterParams = TUpdaterParams(4); },
                  [](const TClientStores& s) { return Repr(s.updaterParams.GetServerUpdateKind()); }, Repr(4), Q("4")},
       Value<TUpdaterParams>("UpdaterParams", "CheckUpdate", &TUpdaterParams::GetCheckUpdate,
                             &TUpdaterParams::SetCheckUpdate, 3, "3"),
@@ -181,8 +191,8 @@ TEST_F(ClientIni, EveryValueRoundTripsThroughTheStoreAndTheFile) {
   const QByteArray written = ReadBytes(Path());
   const QString text = QString::fromUtf8(written);
   for (const StoreValue& v : values)
-    EXPECT_TRUE(SectionLines(text, v.section).contains(v.key + u'=' + v.iniValue))
-        << v.key.toStdString() << " in\n" << text.toStdString();
+    EXPECT_TRUE(SectionLines(text, v.section).contains(v.key + u'=' + v.iniValue)) << v.key.toStdString() << " in\n"
+                                                                                   << text.toStdString();
 
   const std::unique_ptr<TClientStores> restarted = LoadClientStores(Folder());
   for (const StoreValue& v : values) EXPECT_EQ(v.get(*restarted), v.expected) << v.key.toStdString();
@@ -215,9 +225,23 @@ TEST_F(ClientIni, AwkwardStringsRoundTrip) {
   QString loneSurrogate = Q("a");
   loneSurrogate += QChar(0xD800);
   const QString strings[] = {
-      QString(), Q(" "), Q("\t"), Q("\""), Q("\\"), Q("\"unclosed"), Q("ends with quote\""),
-      Q(";looks like a comment"), Q("#too"), Q("[Section]"), Q("a=b=c"), Q("Обмен\\Выгрузка\\"),
-      Q("control\x01\x1F\x7F"), Q("\r\n"), Q("𝄞 clef"), loneSurrogate, QString(10000, u'ж'),
+      QString(),
+      Q(" "),
+      Q("\t"),
+      Q("\""),
+      Q("\\"),
+      Q("\"unclosed"),
+      Q("ends with quote\""),
+      Q(";looks like a comment"),
+      Q("#too"),
+      Q("[Section]"),
+      Q("a=b=c"),
+      Q("Обмен\\Выгрузка\\"),
+      Q("control\x01\x1F\x7F"),
+      Q("\r\n"),
+      Q("𝄞 clef"),
+      loneSurrogate,
+      QString(10000, u'ж'),
       Q("\\u0041 is not an escape here"),
   };
   for (const QString& value : strings) {
@@ -238,9 +262,9 @@ TEST_F(ClientIni, ColoursAreReadInHexOrDecimal) {
     TColor colour;
   };
   const Case cases[] = {
-      {"0x20000000", 0x20000000}, {"0xff00000f", 0xFF00000F}, {"0X1", 0x1},           {"0x00FFFFFF", 0x00FFFFFF},
-      {"536870912", 0x20000000},  {"-16777201", 0xFF00000F},  {"4294967295", 0xFFFFFFFF}, {"-2147483648", 0x80000000},
-      {"+5", 5},
+      {"0x20000000", 0x20000000}, {"0xff00000f", 0xFF00000F},  {"0X1", 0x1},
+      {"0x00FFFFFF", 0x00FFFFFF}, {"536870912", 0x20000000},   {"-16777201", 0xFF00000F},
+      {"4294967295", 0xFFFFFFFF}, {"-2147483648", 0x80000000}, {"+5", 5},
   };
   for (const Case& c : cases) {
     WriteBytes(Path(), QByteArray("[ClientParams]\nGridLinesColor=") + c.text + '\n');
@@ -254,14 +278,13 @@ TEST_F(ClientIni, HandWrittenSwitchesAreReadAndWrittenBackAsTrueOrFalse) {
     bool value;
   };
   const Case cases[] = {
-      {"1", true},   {"0", false},  {"yes", true}, {"No", false},  {"ON", true},
+      {"1", true},    {"0", false},   {"yes", true},    {"No", false},     {"ON", true},
       {"off", false}, {"TRUE", true}, {"False", false}, {"  Yes  ", true},
   };
   for (const Case& c : cases) {
     // Set against the initial value, so that a misread cannot pass for the right one.
-    const QByteArray bytes = QByteArray("[ClientParams]\nGridMultilineTitles=") + c.text +
-                             "\nDocumentLog=" + c.text + "\n[Pelk2ClientParams]\nNullReceiverAsIncomeForSplitting=" +
-                             c.text + "\n";
+    const QByteArray bytes = QByteArray("[ClientParams]\nGridMultilineTitles=") + c.text + "\nDocumentLog=" + c.text +
+                             "\n[Pelk2ClientParams]\nNullReceiverAsIncomeForSplitting=" + c.text + "\n";
     WriteBytes(Path(), bytes);
     const std::unique_ptr<TClientStores> loaded = LoadClientStores(Folder());
     EXPECT_EQ(loaded->clientParams.GetGridMultilineTitles(), c.value) << c.text;
@@ -269,16 +292,19 @@ TEST_F(ClientIni, HandWrittenSwitchesAreReadAndWrittenBackAsTrueOrFalse) {
     EXPECT_EQ(loaded->pelk2ClientParams.GetNullReceiverAsIncomeForSplitting(), c.value) << c.text;
     SaveClientStores(Folder(), *loaded);
     const QString text = QString::fromUtf8(ReadBytes(Path()));
-    EXPECT_TRUE(SectionLines(text, Q("ClientParams")).contains(Q("DocumentLog=") + Repr(c.value))) << text.toStdString();
-    EXPECT_TRUE(SectionLines(text, Q("Pelk2ClientParams")).contains(Q("NullReceiverAsIncomeForSplitting=") + Repr(c.value)))
+    EXPECT_TRUE(SectionLines(text, Q("ClientParams")).contains(Q("DocumentLog=") + Repr(c.value)))
+        << text.toStdString();
+    EXPECT_TRUE(
+        SectionLines(text, Q("Pelk2ClientParams")).contains(Q("NullReceiverAsIncomeForSplitting=") + Repr(c.value)))
         << text.toStdString();
   }
 }
 
 TEST_F(ClientIni, AValueEndingInACarriageReturnKeepsItThroughWritesAndReads) {
   // CR CR LF: the last CR ends the line, the one before it belongs to the value.
-  WriteBytes(Path(), "; written twice on Windows\r\r\n[Pelk2ClientParams]\r\nUFKExportFolder=C:\\Обмен\r\r\n"
-                     "UFKImportFolder=plain\r\n");
+  WriteBytes(Path(),
+             "; written twice on Windows\r\r\n[Pelk2ClientParams]\r\nUFKExportFolder=C:\\Обмен\r\r\n"
+             "UFKImportFolder=plain\r\n");
   const QString expected = Q("C:\\Обмен\r");
   std::unique_ptr<TClientStores> stores = LoadClientStores(Folder());
   ASSERT_EQ(stores->pelk2ClientParams.GetUFKExportFolder(), expected);
@@ -372,7 +398,8 @@ TEST_F(ClientIni, AFileWrittenByHandIsReadAndWhatOthersWroteSurvivesASave) {
   EXPECT_TRUE(lines.contains(Q("DocumentTaskLog=false")));
   const qsizetype comment = lines.indexOf(Q("  # indented comment"));
   ASSERT_GT(comment, 4);
-  EXPECT_EQ(lines.mid(comment, 4), (QStringList{Q("  # indented comment"), QString(), Q("[Other Program]"), Q("x = \"y\"")}));
+  EXPECT_EQ(lines.mid(comment, 4),
+            (QStringList{Q("  # indented comment"), QString(), Q("[Other Program]"), Q("x = \"y\"")}));
   EXPECT_TRUE(lines.contains(Q("CheckUpdate=\"1\""))) << "an unchanged value stays as it was written";
 
   const std::unique_ptr<TClientStores> again = LoadClientStores(Folder());

@@ -37,9 +37,12 @@ TEST(ReferenceEdit, TheButtonListsTheReferenceAndTakesTheChosenRecordsField) {
   QTemporaryDir folder;
   EmbeddedServer server(folder.path(), 9);
   ServerChannelScope scope(server);
-  server.AddUserCert(9, {QStringLiteral("01AB"), QStringLiteral("Иванов"), QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
-  server.AddUserCert(9, {QStringLiteral("02CD"), QStringLiteral("Петров"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
-  server.AddUserCert(8, {QStringLiteral("FFFF"), QStringLiteral("Чужой"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
+  server.AddUserCert(
+      9, {QStringLiteral("01AB"), QStringLiteral("Иванов"), QStringLiteral("УЦ"), QStringLiteral("2027-03-31")});
+  server.AddUserCert(
+      9, {QStringLiteral("02CD"), QStringLiteral("Петров"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
+  server.AddUserCert(
+      8, {QStringLiteral("FFFF"), QStringLiteral("Чужой"), QStringLiteral("УЦ"), QStringLiteral("2028-01-01")});
   EditOnForm f("USERCERT", "SERIALNUMBER");
   f.choose = 1;
   QTest::mouseClick(f.edit->LookupButtonWidget(), Qt::LeftButton);
@@ -82,9 +85,9 @@ TEST(ReferenceEdit, AltDownAndF4OpenTheLookupFromTheKeyboard) {
     bool opens;
   };
   const Case cases[] = {
-      {Qt::Key_Down, Qt::AltModifier, true},  {Qt::Key_F4, Qt::NoModifier, true},
-      {Qt::Key_Down, Qt::NoModifier, false},  {Qt::Key_Up, Qt::AltModifier, false},
-      {Qt::Key_F4, Qt::AltModifier, false},   {Qt::Key_F4, Qt::ControlModifier, false},
+      {Qt::Key_Down, Qt::AltModifier, true}, {Qt::Key_F4, Qt::NoModifier, true},
+      {Qt::Key_Down, Qt::NoModifier, false}, {Qt::Key_Up, Qt::AltModifier, false},
+      {Qt::Key_F4, Qt::AltModifier, false},  {Qt::Key_F4, Qt::ControlModifier, false},
   };
   for (const Case& c : cases) {
     RecordingChannel channel;

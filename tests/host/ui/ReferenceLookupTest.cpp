@@ -14,7 +14,8 @@
 
 namespace {
 
-TReferenceRecord Cert(const char* id, const char* serial, const char* subject, const char* issuer, const char* validTo) {
+TReferenceRecord Cert(const char* id, const char* serial, const char* subject, const char* issuer,
+                      const char* validTo) {
   return {{QStringLiteral("ID"), QString::fromUtf8(id)},
           {QStringLiteral("SERIALNUMBER"), QString::fromUtf8(serial)},
           {QStringLiteral("SUBJECT"), QString::fromUtf8(subject)},
@@ -73,14 +74,21 @@ TEST(ReferenceLookup, SpeaksRussianAfterTheReference) {
     QStringList headers;
   };
   const Case cases[] = {
-      {"USERCERT", Certificates(), "Сертификаты пользователя",
-       {QStringLiteral("Серийный номер"), QStringLiteral("Субъект"), QStringLiteral("Издатель"), QStringLiteral("Действителен до")}},
+      {"USERCERT",
+       Certificates(),
+       "Сертификаты пользователя",
+       {QStringLiteral("Серийный номер"), QStringLiteral("Субъект"), QStringLiteral("Издатель"),
+        QStringLiteral("Действителен до")}},
       {"MSGSITE",
-       {{{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("NAME"), QStringLiteral("Казначейство")}, {QStringLiteral("URL"), QStringLiteral("https://k.example")}}},
+       {{{QStringLiteral("ID"), QStringLiteral("1")},
+         {QStringLiteral("NAME"), QStringLiteral("Казначейство")},
+         {QStringLiteral("URL"), QStringLiteral("https://k.example")}}},
        "Сайты обмена",
        {QStringLiteral("Наименование"), QStringLiteral("Адрес")}},
       // A reference this client does not describe keeps the server's names.
-      {"OTHERREF", {{{QStringLiteral("CODE"), QStringLiteral("7")}, {QStringLiteral("TEXT"), QStringLiteral("x")}}}, "OTHERREF",
+      {"OTHERREF",
+       {{{QStringLiteral("CODE"), QStringLiteral("7")}, {QStringLiteral("TEXT"), QStringLiteral("x")}}},
+       "OTHERREF",
        {QStringLiteral("CODE"), QStringLiteral("TEXT")}},
   };
   for (const Case& c : cases) {
@@ -98,10 +106,10 @@ TEST(ReferenceLookup, TypingInTheFilterNarrowsTheRowsInAnyColumnWhateverTheCase)
     QStringList serials;
   };
   const Case cases[] = {
-      {"иван", {QStringLiteral("02CD")}},                                   // subject, lower case typed
+      {"иван", {QStringLiteral("02CD")}},                                  // subject, lower case typed
       {"ФЕДЕРАЛЬНОГО", {QStringLiteral("01AB"), QStringLiteral("03EF")}},  // issuer, upper case typed
-      {"ab", {QStringLiteral("01AB")}},                                     // serial number
-      {"2028", {QStringLiteral("02CD")}},                                   // valid to
+      {"ab", {QStringLiteral("01AB")}},                                    // serial number
+      {"2028", {QStringLiteral("02CD")}},                                  // valid to
       {"пётр", {QStringLiteral("01AB")}},
       {"нет такого", {}},
   };
@@ -168,18 +176,22 @@ TEST(ReferenceLookup, EnterOrADoubleClickPicksAndEscCancels) {
 
 TEST(ReferenceLookup, AClickOnAHeaderSortsByThatColumnAndASecondTurnsTheOrder) {
   ShownLookup lookup;
-  EXPECT_EQ(Column(lookup.window, 0), (QStringList{QStringLiteral("01AB"), QStringLiteral("02CD"), QStringLiteral("03EF")}));
+  EXPECT_EQ(Column(lookup.window, 0),
+            (QStringList{QStringLiteral("01AB"), QStringLiteral("02CD"), QStringLiteral("03EF")}));
   QHeaderView* header = lookup.window.Table()->horizontalHeader();
   const auto clickHeader = [&](int column) {
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
   };
   clickHeader(1);
-  EXPECT_EQ(Column(lookup.window, 0), (QStringList{QStringLiteral("02CD"), QStringLiteral("01AB"), QStringLiteral("03EF")}));
+  EXPECT_EQ(Column(lookup.window, 0),
+            (QStringList{QStringLiteral("02CD"), QStringLiteral("01AB"), QStringLiteral("03EF")}));
   clickHeader(1);
-  EXPECT_EQ(Column(lookup.window, 0), (QStringList{QStringLiteral("03EF"), QStringLiteral("01AB"), QStringLiteral("02CD")}));
+  EXPECT_EQ(Column(lookup.window, 0),
+            (QStringList{QStringLiteral("03EF"), QStringLiteral("01AB"), QStringLiteral("02CD")}));
   clickHeader(3);
-  EXPECT_EQ(Column(lookup.window, 0), (QStringList{QStringLiteral("03EF"), QStringLiteral("01AB"), QStringLiteral("02CD")}));
+  EXPECT_EQ(Column(lookup.window, 0),
+            (QStringList{QStringLiteral("03EF"), QStringLiteral("01AB"), QStringLiteral("02CD")}));
   // Sorting keeps the pick on the record, not on the row.
   lookup.window.Table()->selectRow(0);
   QTest::keyClick(lookup.window.Filter(), Qt::Key_Return);
@@ -192,13 +204,13 @@ TEST(ReferenceLookup, EveryColumnIsWideEnoughForItsLongestTextAndAllOfThemShow) 
   const QFontMetrics metrics(table->font());
   const QAbstractItemModel* model = table->model();
   for (int column = 0; column < model->columnCount(); ++column) {
-    int longest = QFontMetrics(table->horizontalHeader()->font()).horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+    int longest = QFontMetrics(table->horizontalHeader()->font())
+                      .horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
     for (int row = 0; row < model->rowCount(); ++row)
       longest = std::max(longest, metrics.horizontalAdvance(model->index(row, column).data().toString()));
     EXPECT_GE(table->columnWidth(column), longest) << column;
   }
   EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
-
 }
 
 TEST(ReferenceLookup, SaysThereAreNoRecordsInsteadOfShowingAnEmptyGrid) {

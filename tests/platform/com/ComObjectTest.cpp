@@ -50,8 +50,9 @@ class ComObjects : public testing::Test {
 protected:
   TComObjectFactory* NewFactory(const CLSID& clsid, TComObjectCreator create = ComClass<TLocalSample>(),
                                 TClassInstancing instancing = ciMultiInstance) {
-    return &server_.AddFactory(std::make_unique<TComObjectFactory>(server_, std::move(create), clsid, QStringLiteral("Local"),
-                                                                   QStringLiteral("Local sample"), instancing, tmApartment));
+    return &server_.AddFactory(
+        std::make_unique<TComObjectFactory>(server_, std::move(create), clsid, QStringLiteral("Local"),
+                                            QStringLiteral("Local sample"), instancing, tmApartment));
   }
 
   TComServer server_{{}, &TestComResources};
@@ -197,7 +198,8 @@ TEST_F(ComObjects, AnAutomationFactoryTakesItsNamesFromTheTypeLibrary) {
   EXPECT_EQ(factory->ProgID(), QStringLiteral("SampleLib.SampleObject"));
   EXPECT_EQ(factory->Description(), QStringLiteral("SampleObject"));
   EXPECT_EQ(factory->DefaultInterface(), ISampleObject::iid);
-  EXPECT_THROW(std::make_unique<TAutoObjectFactory>(server_, ComClass<TLocalSample>(), kLocalClass, ciMultiInstance), EComError);
+  EXPECT_THROW(std::make_unique<TAutoObjectFactory>(server_, ComClass<TLocalSample>(), kLocalClass, ciMultiInstance),
+               EComError);
   EXPECT_EQ(server_.ClassManager().Count(), 1u);
 }
 
@@ -207,15 +209,15 @@ bool secondUnitFails = false;
 
 void FirstUnitInitialize(TComServer& server) {
   unitLog.push_back("init first");
-  server.AddFactory(
-      std::make_unique<TComObjectFactory>(server, ComClass<TLocalSample>(), kLocalClass, QStringLiteral("Local"), QString(), ciMultiInstance));
+  server.AddFactory(std::make_unique<TComObjectFactory>(server, ComClass<TLocalSample>(), kLocalClass,
+                                                        QStringLiteral("Local"), QString(), ciMultiInstance));
 }
 void FirstUnitFinalize(TComServer&) { unitLog.push_back("fini first"); }
 void SecondUnitInitialize(TComServer& server) {
   unitLog.push_back("init second");
   if (secondUnitFails) throw EComError(QStringLiteral("second unit cannot start"));
-  server.ReplaceFactory(
-      std::make_unique<TComObjectFactory>(server, ComClass<TLocalExtended>(), kLocalClass, QStringLiteral("Local"), QString(), ciMultiInstance));
+  server.ReplaceFactory(std::make_unique<TComObjectFactory>(server, ComClass<TLocalExtended>(), kLocalClass,
+                                                            QStringLiteral("Local"), QString(), ciMultiInstance));
 }
 void SecondUnitFinalize(TComServer&) { unitLog.push_back("fini second"); }
 void ThirdUnitInitialize(TComServer&) { unitLog.push_back("init third"); }
@@ -253,7 +255,8 @@ TEST_F(ModuleStartUp, UnitsStartOnceInOrderAndTheLaterOneTakesTheClassOver) {
     EXPECT_EQ(server.ClassManager().Count(), 1u);
     EXPECT_EQ(unitLog, (std::vector<std::string>{"init first", "init second", "init third"}));
   }
-  EXPECT_EQ(unitLog, (std::vector<std::string>{"init first", "init second", "init third", "fini second", "fini first"}));
+  EXPECT_EQ(unitLog,
+            (std::vector<std::string>{"init first", "init second", "init third", "fini second", "fini first"}));
 }
 
 TEST_F(ModuleStartUp, AFailingUnitUndoesTheStartAndTheNextCallStartsOver) {

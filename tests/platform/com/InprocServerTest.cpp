@@ -37,7 +37,8 @@ protected:
     registryPath_ = folder_.filePath(QStringLiteral("registry.reg"));
     TRegistryFile unrelated;
     unrelated.WriteString(kUnrelatedKey, QString(), kUnrelatedValue);
-    unrelated.WriteString(kUnrelatedKey + QStringLiteral("\\CLSID"), QString(), QStringLiteral("{4D564787-B8BE-4320-9F33-1B1BAB0AEC4A}"));
+    unrelated.WriteString(kUnrelatedKey + QStringLiteral("\\CLSID"), QString(),
+                          QStringLiteral("{4D564787-B8BE-4320-9F33-1B1BAB0AEC4A}"));
     SaveRegistry(registryPath_, unrelated);
     environment_.Set(kRegistryEnvironmentVariable, QFile::encodeName(registryPath_));
 
@@ -97,7 +98,8 @@ TEST_F(InprocServer, RegistrationNamesTheModuleUnderTheLibraryAndClassNames) {
   EXPECT_FALSE(registry.ValueExists(classKey + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel")))
       << "a single-threaded class names no threading model";
   EXPECT_EQ(registry.ReadString(classKey + QStringLiteral("\\TypeLib"), QString()), GUIDToString(LIBID_SampleLib));
-  EXPECT_EQ(registry.ReadString(ClassesRootKey(QStringLiteral("TypeLib\\%1\\1.0").arg(GUIDToString(LIBID_SampleLib))), QString()),
+  EXPECT_EQ(registry.ReadString(ClassesRootKey(QStringLiteral("TypeLib\\%1\\1.0").arg(GUIDToString(LIBID_SampleLib))),
+                                QString()),
             QStringLiteral("SampleLib Library — образец"));
   EXPECT_EQ(registry.ReadString(kUnrelatedKey, QString()), kUnrelatedValue);
 }
@@ -136,7 +138,8 @@ TEST_F(InprocServer, TheModuleCanUnloadOnlyWhenNoObjectAndNoLockIsLeft) {
   EXPECT_EQ(CanUnloadNow(), S_OK);
 
   TComPtr<IClassFactory> factory;
-  ASSERT_EQ(CoGetClassObject(CLSID_SampleObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()), S_OK);
+  ASSERT_EQ(CoGetClassObject(CLSID_SampleObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),
+            S_OK);
   ASSERT_EQ(factory->LockServer(true), S_OK);
   EXPECT_EQ(CanUnloadNow(), S_FALSE);
   ASSERT_EQ(factory->LockServer(false), S_OK);
@@ -156,7 +159,8 @@ TEST_F(InprocServer, UnregisteringRemovesItsKeysAndKeepsEveryOther) {
   CLSID clsid{};
   EXPECT_EQ(CLSIDFromProgID(kProgID, &clsid), CO_E_CLASSSTRING);
   void* object = kGarbage;
-  EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+            REGDB_E_CLASSNOTREG);
   EXPECT_EQ(object, nullptr);
 }
 
@@ -166,7 +170,8 @@ TEST_F(InprocServer, AFailureInsideTheModuleReachesTheHostAsItsCodeAndMessage) {
   ASSERT_EQ(first->FailNextCreation(accessDenied), S_OK);
 
   void* object = kGarbage;
-  EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, ISampleObject::iid, &object), accessDenied);
+  EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, ISampleObject::iid, &object),
+            accessDenied);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(TakeComErrorMessage(), QStringLiteral("Sample object refused to start"));
   first.Reset();
@@ -219,8 +224,10 @@ TEST_F(InprocServer, CreationFailuresGiveThePlatformsCodes) {
 
 TEST_F(InprocServer, ProgIDsThatNameNoValidClassAreRefused) {
   UpdateRegistry([](TRegistryFile& registry) {
-    registry.WriteString(ClassesRootKey(QStringLiteral("Broken.Thing\\CLSID")), QString(), QStringLiteral("not a GUID"));
-    registry.WriteString(ClassesRootKey(QStringLiteral("Nested\\Deep\\CLSID")), QString(), GUIDToString(CLSID_SampleObject));
+    registry.WriteString(ClassesRootKey(QStringLiteral("Broken.Thing\\CLSID")), QString(),
+                         QStringLiteral("not a GUID"));
+    registry.WriteString(ClassesRootKey(QStringLiteral("Nested\\Deep\\CLSID")), QString(),
+                         GUIDToString(CLSID_SampleObject));
   });
   for (const QString& progID : {QStringLiteral("SampleLib.Missing"), QStringLiteral("Broken.Thing"), QString(),
                                 QStringLiteral("Nested\\Deep")}) {
@@ -237,7 +244,9 @@ TEST_F(InprocServer, ProgIDsThatNameNoValidClassAreRefused) {
 // Puts the working folder back however the test ends.
 class ScopedWorkingFolder {
 public:
-  explicit ScopedWorkingFolder(const QString& path) : saved_(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(path)); }
+  explicit ScopedWorkingFolder(const QString& path) : saved_(QDir::currentPath()) {
+    EXPECT_TRUE(QDir::setCurrent(path));
+  }
   ~ScopedWorkingFolder() { QDir::setCurrent(saved_); }
 
 private:
@@ -247,14 +256,17 @@ private:
 TEST_F(InprocServer, AModuleRegisteredByARelativePathIsNeverLoaded) {
   // A working copy of the module planted in the working folder, as an attacker would leave it.
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("planted")));
-  const QString planted[] = {folder_.filePath(QStringLiteral("libplanted.so")), folder_.filePath(QStringLiteral("planted/libplanted.so"))};
+  const QString planted[] = {folder_.filePath(QStringLiteral("libplanted.so")),
+                             folder_.filePath(QStringLiteral("planted/libplanted.so"))};
   for (const QString& copy : planted) ASSERT_TRUE(QFile::copy(ModulePath(), copy));
   const ScopedWorkingFolder workingFolder(folder_.path());
 
-  const QString serverKey = ClassesRootKey(QStringLiteral("CLSID\\") + GUIDToString(CLSID_SampleObject) + QStringLiteral("\\InprocServer32"));
+  const QString serverKey =
+      ClassesRootKey(QStringLiteral("CLSID\\") + GUIDToString(CLSID_SampleObject) + QStringLiteral("\\InprocServer32"));
   QString typeLibKey;
   for (const QString& key : LoadRegistry(registryPath_).Keys())
-    if (key.contains(GUIDToString(LIBID_SampleLib)) && (key.endsWith(QLatin1String("\\win64")) || key.endsWith(QLatin1String("\\win32"))))
+    if (key.contains(GUIDToString(LIBID_SampleLib)) &&
+        (key.endsWith(QLatin1String("\\win64")) || key.endsWith(QLatin1String("\\win32"))))
       typeLibKey = key;
   ASSERT_FALSE(typeLibKey.isEmpty());
 
@@ -276,10 +288,12 @@ TEST_F(InprocServer, AModuleRegisteredByARelativePathIsNeverLoaded) {
       registry.WriteString(item.key, QString(), item.path);
     });
     void* object = kGarbage;
-    EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_INVALIDVALUE);
+    EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+              REGDB_E_INVALIDVALUE);
     EXPECT_EQ(object, nullptr);
     const QString message = TakeComErrorMessage();
-    EXPECT_TRUE(message.contains(item.key, Qt::CaseInsensitive) && message.contains(item.path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(item.key, Qt::CaseInsensitive) && message.contains(item.path))
+        << message.toStdString();
     for (const QString& copy : planted)
       EXPECT_EQ(::dlopen(QFile::encodeName(copy).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << copy.toStdString();
   }
@@ -314,7 +328,8 @@ TEST_F(InprocServer, ACorruptRegistryIsReportedAndLeftAlone) {
   EXPECT_EQ(CLSIDFromProgID(kProgID, &clsid), REGDB_E_READREGDB);
   EXPECT_TRUE(TakeComErrorMessage().contains(registryPath_));
   void* object = kGarbage;
-  EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_READREGDB);
+  EXPECT_EQ(CoCreateInstance(CLSID_SampleObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+            REGDB_E_READREGDB);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(Export<DllRegisterServerFunction>("DllRegisterServer")(), SELFREG_E_CLASS);
   EXPECT_EQ(Unregister(), SELFREG_E_CLASS);
@@ -329,13 +344,15 @@ TEST_F(InprocServer, AnIdleModuleIsUnloadedAndFinalisesItsUnitsInReverseOrder) {
     firstLoadTrace.clear();
     object->AttachTrace(&firstLoadTrace);
   }
-  EXPECT_EQ(firstLoadTrace, (QStringList{QStringLiteral("initialize SampleUnit"), QStringLiteral("initialize SampleExtendedUnit")}));
+  EXPECT_EQ(firstLoadTrace,
+            (QStringList{QStringLiteral("initialize SampleUnit"), QStringLiteral("initialize SampleExtendedUnit")}));
 
   CloseModule();
   CoFreeUnusedLibraries();
   EXPECT_EQ(::dlopen(SAMPLE_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module is still loaded";
-  EXPECT_EQ(firstLoadTrace, (QStringList{QStringLiteral("initialize SampleUnit"), QStringLiteral("initialize SampleExtendedUnit"),
-                                         QStringLiteral("finalize SampleExtendedUnit"), QStringLiteral("finalize SampleUnit")}));
+  EXPECT_EQ(firstLoadTrace,
+            (QStringList{QStringLiteral("initialize SampleUnit"), QStringLiteral("initialize SampleExtendedUnit"),
+                         QStringLiteral("finalize SampleExtendedUnit"), QStringLiteral("finalize SampleUnit")}));
 
   // Loaded again, the module starts from the beginning.
   TComPtr<ISampleObject> again = CreateByProgID();
@@ -343,12 +360,14 @@ TEST_F(InprocServer, AnIdleModuleIsUnloadedAndFinalisesItsUnitsInReverseOrder) {
   secondLoadTrace.clear();
   again->AttachTrace(&secondLoadTrace);
   again->AttachTrace(nullptr);
-  EXPECT_EQ(secondLoadTrace, (QStringList{QStringLiteral("initialize SampleUnit"), QStringLiteral("initialize SampleExtendedUnit")}));
+  EXPECT_EQ(secondLoadTrace,
+            (QStringList{QStringLiteral("initialize SampleUnit"), QStringLiteral("initialize SampleExtendedUnit")}));
 }
 
 TEST(InprocServerModule, ExportsExactlyTheFourServerFunctions) {
   QProcess nm;
-  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(SAMPLE_MODULE_PATH)});
+  nm.start(QStringLiteral("nm"),
+           {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(SAMPLE_MODULE_PATH)});
   ASSERT_TRUE(nm.waitForFinished()) << nm.errorString().toStdString();
   ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
   QStringList names;

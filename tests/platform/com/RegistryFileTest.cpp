@@ -62,22 +62,24 @@ TEST(RegistryText, WritesThePlatformExportFormat) {
 }
 
 TEST(RegistryText, ReadsAPlatformExportAndKeepsValuesOfOtherTypes) {
-  const TRegistryFile registry = Parsed(QStringLiteral(
-      "\uFEFFWindows Registry Editor Version 5.00\r\n"
-      "\r\n"
-      "; exported by hand\r\n"
-      "[HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32]\r\n"
-      "@=\"C:\\\\Program Files\\\\UserProp\\\\userprop.dll\"\r\n"
-      "\"ThreadingModel\" = \"Apartment\"\r\n"
-      "\"Count\"=dword:0000002a\r\n"
-      "\"Expand\"=hex(2):25,00,50,00,\\\r\n"
-      "  41,00,00,00\r\n"
-      "\r\n"
-      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"));
-  const QString key = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32");
+  const TRegistryFile registry =
+      Parsed(QStringLiteral("\uFEFFWindows Registry Editor Version 5.00\r\n"
+                            "\r\n"
+                            "; exported by hand\r\n"
+                            "[HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32]\r\n"
+                            "@=\"C:\\\\Program Files\\\\UserProp\\\\userprop.dll\"\r\n"
+                            "\"ThreadingModel\" = \"Apartment\"\r\n"
+                            "\"Count\"=dword:0000002a\r\n"
+                            "\"Expand\"=hex(2):25,00,50,00,\\\r\n"
+                            "  41,00,00,00\r\n"
+                            "\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Other]\r\n"));
+  const QString key =
+      QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{7E26F648-7C4E-4F92-9FB7-F16BE2959CF1}\\InprocServer32");
   EXPECT_EQ(registry.ReadString(key, QString()),
             std::optional<QString>(QStringLiteral("C:\\Program Files\\UserProp\\userprop.dll")));
-  EXPECT_EQ(registry.ReadString(key, QStringLiteral("threadingmodel")), std::optional<QString>(QStringLiteral("Apartment")));
+  EXPECT_EQ(registry.ReadString(key, QStringLiteral("threadingmodel")),
+            std::optional<QString>(QStringLiteral("Apartment")));
   EXPECT_EQ(registry.ReadString(key, QStringLiteral("Count")), std::nullopt);
   EXPECT_TRUE(registry.ValueExists(key, QStringLiteral("Count")));
   EXPECT_TRUE(registry.KeyExists(QStringLiteral("HKEY_CURRENT_USER\\Software\\Other")));
@@ -110,12 +112,13 @@ TEST(RegistryKeys, AreFoundIgnoringCaseAndDeletedWithTheirSubkeysOnly) {
 // The document keeps views into the text it was read from: the text going away, a copy being
 // changed, or a key spelt one way under a parent spelt another must not disturb what was read.
 TEST(RegistryKeys, ReadKeysOutliveTheirTextAndCopiesChangeAlone) {
-  TRegistryFile original = Parsed(QStringLiteral("Windows Registry Editor Version 5.00\n"
-                                                 "[hkey_classes_root\\sample]\n"
-                                                 "[HKEY_CLASSES_ROOT\\Sample\\Key]\n"
-                                                 "\"Na\\\"me\"=\"a \\\\ b\"\n"
-                                                 "@=\"first\"\n"
-                                                 "@=\"second\"\n"));
+  TRegistryFile original =
+      Parsed(QStringLiteral("Windows Registry Editor Version 5.00\n"
+                            "[hkey_classes_root\\sample]\n"
+                            "[HKEY_CLASSES_ROOT\\Sample\\Key]\n"
+                            "\"Na\\\"me\"=\"a \\\\ b\"\n"
+                            "@=\"first\"\n"
+                            "@=\"second\"\n"));
   const QString before = original.ToText();
   EXPECT_EQ(original.Keys(), (QStringList{QStringLiteral("hkey_classes_root\\sample"),
                                           QStringLiteral("hkey_classes_root\\sample\\Key")}));
@@ -141,7 +144,8 @@ TEST(RegistryKeys, ValuesTheFileCannotHoldAreRefused) {
   for (const QString& text : unwritable) {
     EXPECT_THROW(registry.WriteString(kKey, QStringLiteral("Name"), text), ERegistryError);
     EXPECT_THROW(registry.WriteString(kKey, text, QStringLiteral("value")), ERegistryError);
-    EXPECT_THROW(registry.WriteString(QStringLiteral("HKEY_CLASSES_ROOT\\") + text, QString(), QString()), ERegistryError);
+    EXPECT_THROW(registry.WriteString(QStringLiteral("HKEY_CLASSES_ROOT\\") + text, QString(), QString()),
+                 ERegistryError);
   }
   EXPECT_THROW(registry.CreateKey(QStringLiteral("HKEY_CLASSES_ROOT\\a\\\\b")), ERegistryError);
   EXPECT_THROW(registry.CreateKey(QStringLiteral("Software\\x")), ERegistryError);
@@ -178,7 +182,8 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       {"continuation past the end", header + key + QStringLiteral("\"Bin\"=hex:01,\\\n"), 4},
       {"long garbage line", header + key + filler + u'\n', 4, filler.size()},
       {"long key that is not a root key", header + u'[' + filler + QStringLiteral("]\n"), 3, filler.size()},
-      {"long value of an unknown type", header + key + QStringLiteral("\"Name\"=number:") + filler + u'\n', 4, filler.size() + 7},
+      {"long value of an unknown type", header + key + QStringLiteral("\"Name\"=number:") + filler + u'\n', 4,
+       filler.size() + 7},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.label);

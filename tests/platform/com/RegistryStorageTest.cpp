@@ -39,7 +39,8 @@ TEST(RegistryLocation, OverrideThenXdgConfigThenHome) {
       {"override wins", "/tmp/x/own.reg", "/xdg", QStringLiteral("/tmp/x/own.reg")},
       {"empty override is no override", "", "/xdg", QStringLiteral("/xdg/userprop/registry.reg")},
       {"xdg config home", std::nullopt, "/xdg", QStringLiteral("/xdg/userprop/registry.reg")},
-      {"relative xdg is ignored", std::nullopt, "rel/dir", QStringLiteral("/home/tester/.config/userprop/registry.reg")},
+      {"relative xdg is ignored", std::nullopt, "rel/dir",
+       QStringLiteral("/home/tester/.config/userprop/registry.reg")},
       {"home", std::nullopt, std::nullopt, QStringLiteral("/home/tester/.config/userprop/registry.reg")},
   };
   for (const auto& item : cases) {
@@ -79,7 +80,8 @@ TEST_F(RegistryStorage, AMissingFileIsAnEmptyRegistryAndItsFolderIsCreatedOnSave
 }
 
 TEST_F(RegistryStorage, AnUnchangedRegistryIsNotRewritten) {
-  const QByteArray original = "Windows Registry Editor Version 5.00\n\n; kept as written\n[HKEY_CLASSES_ROOT\\Sample]\n";
+  const QByteArray original =
+      "Windows Registry Editor Version 5.00\n\n; kept as written\n[HKEY_CLASSES_ROOT\\Sample]\n";
   WriteBytes(path_, original);
   UpdateRegistry([](TRegistryFile& registry) { registry.CreateKey(kKey); });
   EXPECT_EQ(ReadBytes(path_), original);
@@ -105,7 +107,8 @@ TEST_F(RegistryStorage, AFileThatCannotBeParsedRaisesAndIsNeverOverwritten) {
 }
 
 TEST_F(RegistryStorage, ReadsThePlatformsUtf16Exports) {
-  const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Sample]\r\n@=\"Ключ\"\r\n");
+  const QString text =
+      QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Sample]\r\n@=\"Ключ\"\r\n");
   QByteArray bytes("\xFF\xFE", 2);
   bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   WriteBytes(path_, bytes);
@@ -139,7 +142,8 @@ TEST_F(RegistryStorage, TwoProgramsRegisteringAtOnceKeepBothClasses) {
   char signal = 0;
   ASSERT_EQ(::read(inside[0], &signal, 1), 1);
   ::close(inside[0]);
-  UpdateRegistry([&](TRegistryFile& registry) { registry.WriteString(parentKey, QString(), QStringLiteral("parent")); });
+  UpdateRegistry(
+      [&](TRegistryFile& registry) { registry.WriteString(parentKey, QString(), QStringLiteral("parent")); });
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
@@ -157,7 +161,8 @@ QByteArray Utf16File(const QString& text) {
 }
 
 TEST_F(RegistryStorage, TextThatCannotBeWrittenBackIsRefusedWithItsLineAndLeftAlone) {
-  const QString head = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Other.Program]\r\n");
+  const QString head =
+      QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Other.Program]\r\n");
   const QByteArray utf8Head = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\Other.Program]\n";
   QByteArray oddLength = Utf16File(head + QStringLiteral("@=\"x\"\r\n"));
   oddLength.append('A');
@@ -166,12 +171,19 @@ TEST_F(RegistryStorage, TextThatCannotBeWrittenBackIsRefusedWithItsLineAndLeftAl
     QByteArray bytes;
     int line;
   } cases[] = {
-      {"UTF-16, a lone low surrogate", Utf16File(head + QStringLiteral("@=\"A") + QChar(0xDD46) + QStringLiteral("B\"\r\n")), 4},
+      {"UTF-16, a lone low surrogate",
+       Utf16File(head + QStringLiteral("@=\"A") + QChar(0xDD46) + QStringLiteral("B\"\r\n")), 4},
       {"UTF-16, a lone high surrogate in a name",
        Utf16File(head + QStringLiteral("@=\"ok\"\r\n\"N") + QChar(0xD83D) + QStringLiteral("\"=\"v\"\r\n")), 5},
       {"UTF-16, half a code unit at the end", oddLength, 5},
-      {"UTF-8, a byte that starts nothing", utf8Head + "@=\"A\xFF" "B\"\n", 4},
-      {"UTF-8, an encoded surrogate", utf8Head + "@=\"ok\"\n\"N\"=\"A\xED\xB5\x86" "B\"\n", 5},
+      {"UTF-8, a byte that starts nothing",
+       utf8Head + "@=\"A\xFF"
+                  "B\"\n",
+       4},
+      {"UTF-8, an encoded surrogate",
+       utf8Head + "@=\"ok\"\n\"N\"=\"A\xED\xB5\x86"
+                  "B\"\n",
+       5},
       {"UTF-8, a sequence cut off at the end", utf8Head + "@=\"ok\"\n; \xD0", 5},
   };
   for (const auto& item : cases) {

@@ -21,7 +21,8 @@ TTypeLibrary SampleTypeLib() {
 }
 
 TInprocServerInfo SampleServer(const TTypeLibrary& typeLib, TThreadingModel model = tmSingle) {
-  return TInprocServerInfo{kModule, &typeLib, {{kClass, QStringLiteral("UserProp.UserParams"), QStringLiteral("UserParams"), model}}};
+  return TInprocServerInfo{
+      kModule, &typeLib, {{kClass, QStringLiteral("UserProp.UserParams"), QStringLiteral("UserParams"), model}}};
 }
 
 QString Root(const QString& relative) { return ClassesRootKey(relative); }
@@ -34,11 +35,13 @@ TRegistryFile ForeignRegistry() {
   TRegistryFile registry;
   registry.WriteString(Root(QStringLiteral("CLSID\\{4D564787-B8BE-4320-9F33-1B1BAB0AEC4A}\\InprocServer32")), QString(),
                        QStringLiteral("/usr/lib/other.so"));
-  registry.WriteString(Root(QStringLiteral("Other.Thing\\CLSID")), QString(), QStringLiteral("{4D564787-B8BE-4320-9F33-1B1BAB0AEC4A}"));
+  registry.WriteString(Root(QStringLiteral("Other.Thing\\CLSID")), QString(),
+                       QStringLiteral("{4D564787-B8BE-4320-9F33-1B1BAB0AEC4A}"));
   // Another version of the same type library, registered by another build.
   registry.WriteString(Root(QStringLiteral("TypeLib\\{77EDAE22-22AD-4190-81FC-644A61B09FEE}\\2.0")), QString(),
                        QStringLiteral("UserProp Library 2"));
-  registry.WriteString(QStringLiteral("HKEY_CURRENT_USER\\Software\\UserProp"), QStringLiteral("Path"), QStringLiteral("C:\\x\\"));
+  registry.WriteString(QStringLiteral("HKEY_CURRENT_USER\\Software\\UserProp"), QStringLiteral("Path"),
+                       QStringLiteral("C:\\x\\"));
   return registry;
 }
 
@@ -123,8 +126,8 @@ TEST(ServerRegistration, AProgIDTakenOverByAnotherClassSurvivesUnregistering) {
 TEST(ServerRegistration, AProgIDThatWouldReachOtherKeysIsRefusedBeforeAnyChange) {
   const TTypeLibrary typeLib = SampleTypeLib();
   for (const QString& progID : {QStringLiteral("CLSID"), QStringLiteral("UserProp.A\\B"), QStringLiteral("TypeLib"),
-                               QStringLiteral("User Prop.X"), QStringLiteral(".Lead"), QStringLiteral("UserProp..X"),
-                               QStringLiteral("UserProp.X."), QStringLiteral("1UserProp.X")}) {
+                                QStringLiteral("User Prop.X"), QStringLiteral(".Lead"), QStringLiteral("UserProp..X"),
+                                QStringLiteral("UserProp.X."), QStringLiteral("1UserProp.X")}) {
     SCOPED_TRACE(progID.toStdString());
     const TRegistryFile before = ForeignRegistry();
     TRegistryFile registry = before;

@@ -83,7 +83,7 @@ constexpr const char* kLibrary =
 struct Malformed {
   const char* label;
   std::string text;
-  const char* where;  // the message must point here
+  const char* where;           // the message must point here
   qsizetype quotedLength = 0;  // a long input is quoted only in part, saying how long it is
 };
 
@@ -92,7 +92,8 @@ TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
   const std::string coClass = "[CoClass C]\nCLSID={11111111-2222-3333-4444-000000000001}\n";
   const std::string filler(100000, 'x');
   const Malformed cases[] = {
-      {"no library section", coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n", "нет раздела [Library]"},
+      {"no library section", coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n",
+       "нет раздела [Library]"},
       {"empty text", "", "нет раздела [Library]"},
       {"key before any section", "Name=Lib\n" + library, "строка 1"},
       {"line that is neither", library + "just words\n", "строка 6"},
@@ -102,17 +103,26 @@ TEST(TypeLibraryReader, RefusesMalformedDescriptionsSayingWhere) {
       {"repeated key", library + "Name=Other\n", "строка 6"},
       {"second library", library + library, "строка 6"},
       {"missing LIBID", "[Library]\nName=Lib\nVersion=1.0\nLCID=0\n", "LIBID"},
-      {"malformed GUID", "[Library]\nName=Lib\nLIBID=11111111-2222-3333-4444-555555555555\nVersion=1.0\nLCID=0\n", "строка 3"},
-      {"version without minor", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1\nLCID=0\n", "строка 4"},
-      {"version out of range", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=65536.0\nLCID=0\n", "строка 4"},
-      {"locale not a number", "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0x\n", "строка 5"},
-      {"library name not an identifier", "[Library]\nName=My.Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0\n", "строка 2"},
+      {"malformed GUID", "[Library]\nName=Lib\nLIBID=11111111-2222-3333-4444-555555555555\nVersion=1.0\nLCID=0\n",
+       "строка 3"},
+      {"version without minor",
+       "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1\nLCID=0\n", "строка 4"},
+      {"version out of range",
+       "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=65536.0\nLCID=0\n", "строка 4"},
+      {"locale not a number",
+       "[Library]\nName=Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0x\n", "строка 5"},
+      {"library name not an identifier",
+       "[Library]\nName=My.Lib\nLIBID={11111111-2222-3333-4444-555555555555}\nVersion=1.0\nLCID=0\n", "строка 2"},
       {"coclass without default interface", library + coClass, "строка 6"},
       {"coclass name not an identifier", library + "[CoClass A\\B]\n", "строка 6"},
-      {"unknown flag", library + coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\nFlags=CanCreate, Fast\n", "строка 9"},
+      {"unknown flag",
+       library + coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\nFlags=CanCreate, Fast\n",
+       "строка 9"},
       {"two coclasses with one CLSID",
        library + coClass + "DefaultInterface={11111111-2222-3333-4444-00000000000A}\n" +
-           "[CoClass D]\nCLSID={11111111-2222-3333-4444-000000000001}\nDefaultInterface={11111111-2222-3333-4444-00000000000A}\n",
+           "[CoClass "
+           "D]\nCLSID={11111111-2222-3333-4444-000000000001}\nDefaultInterface={11111111-2222-3333-4444-00000000000A}"
+           "\n",
        "строка 9"},
       {"import without file name", library + "[Import]\n", "строка 6"},
       {"not UTF-8", library + "HelpString=\xFF\xFE\n", "UTF-8"},

@@ -6,8 +6,13 @@
 
 TEST(StrToInt, AcceptsSignedDecimalWithin32Bits) {
   const std::pair<const char*, int> cases[] = {
-      {"0", 0}, {"30", 30}, {"-30", -30}, {"+7", 7}, {"007", 7},
-      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"0", 0},
+      {"30", 30},
+      {"-30", -30},
+      {"+7", 7},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
   };
   for (auto [text, expected] : cases) EXPECT_EQ(StrToInt(QString::fromUtf8(text)), expected) << text;
 }

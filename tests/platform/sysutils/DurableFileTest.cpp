@@ -99,8 +99,8 @@ TEST(DurableFile, AFileWhoseModeDeniesWritingIsNeverReplaced) {
 TEST(DurableFile, ALinkStaysAndTheFileItLeadsToIsReplacedInItsOwnFolder) {
   struct Case {
     const char* name;
-    const char* link;      // what the link in "home" holds
-    const char* second;    // a second link in "between" that the first leads to, or null
+    const char* link;    // what the link in "home" holds
+    const char* second;  // a second link in "between" that the first leads to, or null
   };
   const Case cases[] = {
       {"relative link", "../elsewhere/client.ini", nullptr},
@@ -109,7 +109,8 @@ TEST(DurableFile, ALinkStaysAndTheFileItLeadsToIsReplacedInItsOwnFolder) {
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
-    for (const char* folder : {"home", "between", "elsewhere"}) ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(folder)));
+    for (const char* folder : {"home", "between", "elsewhere"})
+      ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(folder)));
     const QString target = dir.filePath(QStringLiteral("elsewhere/client.ini"));
     WriteFileAtomically(target, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);

@@ -22,8 +22,7 @@ TEST(FileLock, AnotherProcessWaitsUntilTheHolderLetsGo) {
     try {
       TFileLock refused(path, 100);
       ::_exit(1);
-    } catch (const EInOutError&) {
-    }
+    } catch (const EInOutError&) {}
     try {
       TFileLock waited(path, 5000);
       ::_exit(0);

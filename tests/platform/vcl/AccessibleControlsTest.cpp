@@ -21,7 +21,8 @@ TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
       {"listed colour, identifiers", kPage & ~cbPrettyNames, clBtnFace, "clBtnFace"},
       {"default colour, not listed", kPage, clDefault, "По умолчанию"},
       {"RGB colour, not listed", kPage, 0x00563412, "#123456"},
-      {"system colour left out by the style", cbStandardColors | cbCustomColor | cbPrettyNames, clBtnFace, "Поверхность кнопки"},
+      {"system colour left out by the style", cbStandardColors | cbCustomColor | cbPrettyNames, clBtnFace,
+       "Поверхность кнопки"},
       {"value with no look", kPage, 0x7F000001, "$7F000001"},
   };
   for (const Case& c : cases) {
@@ -34,7 +35,8 @@ TEST(ColorBoxAccessibleValue, IsTheColoursNameOrItsRgbValue) {
     EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8(c.value)) << c.what;
     // Changing the colour changes what is heard.
     box->SetSelected(clRed);
-    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8(c.style & cbPrettyNames ? "Красный" : "clRed")) << c.what;
+    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8(c.style & cbPrettyNames ? "Красный" : "clRed"))
+        << c.what;
   }
 }
 

@@ -17,7 +17,8 @@
 namespace {
 
 // The style of every colour box of the interface settings page.
-constexpr TColorBoxStyle kPageStyle = cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames;
+constexpr TColorBoxStyle kPageStyle =
+    cbStandardColors | cbExtendedColors | cbSystemColors | cbCustomColor | cbPrettyNames;
 
 struct ColorWindow {
   TOwned<TForm> form{new TForm(nullptr)};
@@ -115,9 +116,14 @@ TEST(ColorBox, EveryEntryHasARussianNameAndKeepsItsValue) {
   }
   EXPECT_EQ(names.size(), box->Count()) << "two entries share a name";
   const std::pair<const char*, TColor> kept[] = {
-      {"Чёрный", 0x00000000},           {"Тёмно-красный", 0x00000080}, {"Зелёный денежный", 0x00C0DCC0},
-      {"Окно", 0xFF000005},             {"Поверхность кнопки", 0xFF00000F}, {"Текст окна", 0xFF000008},
-      {"По умолчанию", 0x20000000},     {"Нет", 0x1FFFFFFF},
+      {"Чёрный", 0x00000000},
+      {"Тёмно-красный", 0x00000080},
+      {"Зелёный денежный", 0x00C0DCC0},
+      {"Окно", 0xFF000005},
+      {"Поверхность кнопки", 0xFF00000F},
+      {"Текст окна", 0xFF000008},
+      {"По умолчанию", 0x20000000},
+      {"Нет", 0x1FFFFFFF},
   };
   for (const auto& [name, color] : kept) {
     const int index = window.ComboBoxWidget()->findText(Q(name));

@@ -111,7 +111,8 @@ TEST(Containers, AnchoredChildrenFollowTheResizedWindow) {
   form->Widget()->resize(400, 260);  // as the user drags the window's corner
   ASSERT_EQ(form->ClientWidth(), 400);
   EXPECT_EQ(bottom->BoundsRect(), QRect(0, 215, 400, 45));
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(children[i]->BoundsRect(), cases[i].after) << cases[i].name;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(children[i]->BoundsRect(), cases[i].after) << cases[i].name;
 
   bottom->SetHeight(65);  // taller: the bottom anchor holds the distance to the lower edge
   EXPECT_EQ(children[0]->BoundsRect(), QRect(300, 30, 80, 25));

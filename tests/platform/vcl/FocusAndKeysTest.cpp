@@ -41,16 +41,16 @@ public:
 };
 
 BEGIN_CLASS_INFO(TKeysForm, TForm)
-    CLASS_FIELD(edt1)
-    CLASS_FIELD(edt2)
-    CLASS_FIELD(edt5)
-    CLASS_FIELD(memText)
-    CLASS_FIELD(btnOther)
-    CLASS_FIELD(btnCancel)
-    CLASS_FIELD(actOK)
-    CLASS_HANDLER(ButtonClick)
-    CLASS_HANDLER(actOKExecute)
-    CLASS_HANDLER(FormKeyDown)
+CLASS_FIELD(edt1)
+CLASS_FIELD(edt2)
+CLASS_FIELD(edt5)
+CLASS_FIELD(memText)
+CLASS_FIELD(btnOther)
+CLASS_FIELD(btnCancel)
+CLASS_FIELD(actOK)
+CLASS_HANDLER(ButtonClick)
+CLASS_HANDLER(actOKExecute)
+CLASS_HANDLER(FormKeyDown)
 END_CLASS_INFO()
 
 // The tab order differs from the creation order on purpose: edt5 is created before edt2.
@@ -157,9 +157,8 @@ TEST_F(FocusAndKeys, SelectNextSkipsHiddenAndDisabledControlsAndWraps) {
     TWinControl* to;
   };
   const Case cases[] = {
-      {f.edt1, true, f.edt2},       {f.edt2, true, f.edt5},    {f.edt5, true, f.memText},
-      {f.btnCancel, true, f.edt1},  {f.edt1, false, f.btnCancel}, {f.edt5, false, f.edt2},
-      {f.memText, false, f.edt5},
+      {f.edt1, true, f.edt2},       {f.edt2, true, f.edt5},  {f.edt5, true, f.memText},  {f.btnCancel, true, f.edt1},
+      {f.edt1, false, f.btnCancel}, {f.edt5, false, f.edt2}, {f.memText, false, f.edt5},
   };
   for (const Case& c : cases) {
     Focus(c.from);
@@ -221,9 +220,16 @@ TEST_F(FocusAndKeys, KeyPreviewSeesEachPressOnceAndARaisingHandlerTakesTheKey) {
   };
   const Case cases[] = {
       {"raises on a letter", Qt::Key_X, [](std::uint16_t&) { throw EConvertError(QStringLiteral("нет")); }, 1, {}},
-      {"raises on a key handed on", Qt::Key_F5, [](std::uint16_t&) { throw EConvertError(QStringLiteral("нет")); }, 1, {}},
-      {"shows a message and leaves the key", Qt::Key_F5,
-       [](std::uint16_t&) { HandleException(EConvertError(QStringLiteral("заметка"))); }, 1, {}},
+      {"raises on a key handed on",
+       Qt::Key_F5,
+       [](std::uint16_t&) { throw EConvertError(QStringLiteral("нет")); },
+       1,
+       {}},
+      {"shows a message and leaves the key",
+       Qt::Key_F5,
+       [](std::uint16_t&) { HandleException(EConvertError(QStringLiteral("заметка"))); },
+       1,
+       {}},
       {"shows a message and leaves a letter", Qt::Key_X,
        [](std::uint16_t&) { HandleException(EConvertError(QStringLiteral("заметка"))); }, 1, QStringLiteral("x")},
   };

@@ -18,8 +18,8 @@ public:
 };
 
 BEGIN_CLASS_INFO(TProbeForm, TForm)
-    CLASS_FIELD(pnlInner)
-    CLASS_HANDLER(FormCreate)
+CLASS_FIELD(pnlInner)
+CLASS_HANDLER(FormCreate)
 END_CLASS_INFO()
 
 QString ErrorOf(const QByteArray& text) {
@@ -88,8 +88,10 @@ TEST(FormReader, BindsFieldsHandlersAndScalesPixels) {
 TEST(FormReader, ErrorsNameTheResourceAndLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"object frm: TProbeForm\n  Captoin = 'x'\nend\n", "строка 2: Свойства TProbeForm.Captoin нет"},
-      {"object frm: TProbeForm\n  object pnlInner: TNoSuchClass\n  end\nend\n", "строка 2: Класс TNoSuchClass не найден"},
-      {"object frm: TProbeForm\n  OnCreate = NoSuchHandler\n  object pnlInner: TFrame\n  end\nend\n", "строка 2: Метод NoSuchHandler не найден"},
+      {"object frm: TProbeForm\n  object pnlInner: TNoSuchClass\n  end\nend\n",
+       "строка 2: Класс TNoSuchClass не найден"},
+      {"object frm: TProbeForm\n  OnCreate = NoSuchHandler\n  object pnlInner: TFrame\n  end\nend\n",
+       "строка 2: Метод NoSuchHandler не найден"},
       {"object frm: TProbeForm\nend\n", "для поля pnlInner нет компонента"},
       {"object frm: TProbeForm\n  Visible = 3\nend\n", "строка 2: Недопустимое значение свойства"},
       {"object frm: TProbeForm\n  Caption = 'open\nend\n", "строка 2: Строка не закрыта кавычкой"},

@@ -43,15 +43,15 @@ public:
 };
 
 BEGIN_CLASS_INFO(TInheritBase, TFrame)
-    CLASS_FIELD(gbTop)
-    CLASS_FIELD(chkFirst)
-    CLASS_FIELD(chkHidden)
-    CLASS_FIELD(chkMoved)
+CLASS_FIELD(gbTop)
+CLASS_FIELD(chkFirst)
+CLASS_FIELD(chkHidden)
+CLASS_FIELD(chkMoved)
 END_CLASS_INFO()
 
 BEGIN_CLASS_INFO(TInheritDerived, TInheritBase)
-    CLASS_FIELD(chkAdded)
-    CLASS_HANDLER(chkFirstClick)
+CLASS_FIELD(chkAdded)
+CLASS_HANDLER(chkFirstClick)
 END_CLASS_INFO()
 
 IMPLEMENT_EMPTY_CLASS_INFO(TInheritBroken, TInheritBase)
@@ -63,7 +63,8 @@ IMPLEMENT_EMPTY_CLASS_INFO(TInheritCodeOnly, TInheritDerived)
 TEST(InheritedDescription, ChangesHidesMovesAndAddsOverTheAncestors) {
   SetFormScale(1.0);
   for (bool codeOnly : {false, true}) {
-    TOwned<TInheritDerived> frame(codeOnly ? CreateComponent<TInheritCodeOnly>(nullptr) : CreateComponent<TInheritDerived>(nullptr));
+    TOwned<TInheritDerived> frame(codeOnly ? CreateComponent<TInheritCodeOnly>(nullptr)
+                                           : CreateComponent<TInheritDerived>(nullptr));
     EXPECT_EQ(frame->Name(), QStringLiteral("InheritDerived"));
     EXPECT_EQ(frame->Height(), 260);
     EXPECT_EQ(frame->gbTop->Height(), 70);

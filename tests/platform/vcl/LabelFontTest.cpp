@@ -10,9 +10,9 @@
 TEST(LabelFont, ACharacterHeightSetsTheLabelsPixelSizeScaled) {
   SetFormScale(1.5);
   TOwned<TForm> form(new TForm(nullptr));
-  ReadComponentFromText(form.get(),
-                        "object f: TForm\n  object lbl: TLabel\n    Caption = 'Правило'\n    Font.Height = -10\n  end\nend\n",
-                        QStringLiteral("TLABELFONT"));
+  ReadComponentFromText(
+      form.get(), "object f: TForm\n  object lbl: TLabel\n    Caption = 'Правило'\n    Font.Height = -10\n  end\nend\n",
+      QStringLiteral("TLABELFONT"));
   auto* label = dynamic_cast<TLabel*>(form->FindComponent(QStringLiteral("lbl")));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->Widget()->font().pixelSize(), 15);

@@ -35,14 +35,14 @@ public:
 };
 
 BEGIN_CLASS_INFO(TGalleryForm, TForm)
-    CLASS_FIELD(tv)
-    CLASS_FIELD(spl)
-    CLASS_FIELD(pnl)
-    CLASS_FIELD(bvl)
-    CLASS_FIELD(sbx)
-    CLASS_FIELD(clb)
-    CLASS_HANDLER(TreeChange)
-    CLASS_HANDLER(ColorChange)
+CLASS_FIELD(tv)
+CLASS_FIELD(spl)
+CLASS_FIELD(pnl)
+CLASS_FIELD(bvl)
+CLASS_FIELD(sbx)
+CLASS_FIELD(clb)
+CLASS_HANDLER(TreeChange)
+CLASS_HANDLER(ColorChange)
 END_CLASS_INFO()
 
 const char* const kGallery = R"(object frmGallery: TGalleryForm
@@ -175,7 +175,8 @@ TEST(LayoutGallery, ReadsEveryPropertyOfEachClass) {
   EXPECT_EQ(tv->TreeWidget()->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(tv->HideSelection());
   const QPalette palette = tv->TreeWidget()->palette();
-  EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+  EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
+            palette.color(QPalette::Active, QPalette::Highlight));
   EXPECT_TRUE(tv->RightClickSelect());
   EXPECT_EQ(tv->DragMode(), dmManual);
   EXPECT_EQ(tv->Indent(), 23);

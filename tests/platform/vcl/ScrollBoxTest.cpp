@@ -85,14 +85,19 @@ TEST(ScrollBox, RangeCoversTheExtentOfTheChildren) {
   };
   const Case cases[] = {
       {"client page with a minimum height", {{alClient, {0, 0, 10, 10}, {0, 500, 0, 0}}}, {0, 500}},
-      {"top strip above a client page", {{alTop, {0, 0, 10, 50}, {}}, {alClient, {0, 0, 10, 10}, {0, 300, 0, 0}}}, {0, 350}},
-      {"side panel beside a client page", {{alLeft, {0, 0, 100, 10}, {}}, {alClient, {0, 0, 10, 10}, {400, 0, 0, 0}}}, {500, 0}},
+      {"top strip above a client page",
+       {{alTop, {0, 0, 10, 50}, {}}, {alClient, {0, 0, 10, 10}, {0, 300, 0, 0}}},
+       {0, 350}},
+      {"side panel beside a client page",
+       {{alLeft, {0, 0, 100, 10}, {}}, {alClient, {0, 0, 10, 10}, {400, 0, 0, 0}}},
+       {500, 0}},
       {"control placed below the edge", {{alNone, {20, 400, 50, 30}, {}}}, {70, 430}},
       {"hidden page", {{alClient, {0, 0, 10, 10}, {0, 900, 0, 0}, false}}, {0, 0}},
   };
   for (const Case& c : cases) {
     BoxWindow window(300, 200);
-    for (const Child& child : c.children) window.Add(child.align, child.bounds, child.limits)->SetVisible(child.visible);
+    for (const Child& child : c.children)
+      window.Add(child.align, child.bounds, child.limits)->SetVisible(child.visible);
     EXPECT_EQ(window.box->HorzScrollBar().Range(), c.range.width()) << c.name;
     EXPECT_EQ(window.box->VertScrollBar().Range(), c.range.height()) << c.name;
     EXPECT_EQ(window.box->VertScrollBar().IsScrollBarVisible(), c.range.height() > 200) << c.name;

@@ -30,10 +30,18 @@ struct SplitWindow {
     splitter->SetAlign(side);
     // Placed on the inner side of the neighbour, so that alignment keeps it there.
     switch (side) {
-      case alLeft: splitter->SetBounds(100, 0, 3, 10); break;
-      case alRight: splitter->SetBounds(297, 0, 3, 10); break;
-      case alTop: splitter->SetBounds(0, 100, 10, 3); break;
-      default: splitter->SetBounds(0, 197, 10, 3); break;
+      case alLeft:
+        splitter->SetBounds(100, 0, 3, 10);
+        break;
+      case alRight:
+        splitter->SetBounds(297, 0, 3, 10);
+        break;
+      case alTop:
+        splitter->SetBounds(0, 100, 10, 3);
+        break;
+      default:
+        splitter->SetBounds(0, 197, 10, 3);
+        break;
     }
     splitter->SetParent(form.get());
     rest = new TPanel(form.get());

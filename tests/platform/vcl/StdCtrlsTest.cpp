@@ -46,23 +46,23 @@ public:
 };
 
 BEGIN_CLASS_INFO(TGalleryForm, TForm)
-    CLASS_FIELD(lblTitle)
-    CLASS_FIELD(lblName)
-    CLASS_FIELD(edtName)
-    CLASS_FIELD(edtPassword)
-    CLASS_FIELD(chkSave)
-    CLASS_FIELD(rbFirst)
-    CLASS_FIELD(rbSecond)
-    CLASS_FIELD(memNotes)
-    CLASS_FIELD(cmbKind)
-    CLASS_FIELD(cmbFree)
-    CLASS_FIELD(btnOK)
-    CLASS_FIELD(btnCancel)
-    CLASS_FIELD(alMain)
-    CLASS_FIELD(actOK)
-    CLASS_FIELD(actHidden)
-    CLASS_HANDLER(AnyChange)
-    CLASS_HANDLER(actOKExecute)
+CLASS_FIELD(lblTitle)
+CLASS_FIELD(lblName)
+CLASS_FIELD(edtName)
+CLASS_FIELD(edtPassword)
+CLASS_FIELD(chkSave)
+CLASS_FIELD(rbFirst)
+CLASS_FIELD(rbSecond)
+CLASS_FIELD(memNotes)
+CLASS_FIELD(cmbKind)
+CLASS_FIELD(cmbFree)
+CLASS_FIELD(btnOK)
+CLASS_FIELD(btnCancel)
+CLASS_FIELD(alMain)
+CLASS_FIELD(actOK)
+CLASS_FIELD(actHidden)
+CLASS_HANDLER(AnyChange)
+CLASS_HANDLER(actOKExecute)
 END_CLASS_INFO()
 
 // One of each class, with the index and text of the list combo written before its items, as the
@@ -305,7 +305,9 @@ TEST_F(Gallery, ModalResultOfClickedButtonEndsShowModal) {
 // ---------------------------------------------------------------------------------------------
 
 // Where a person clicks a check or radio button: on its indicator, not in the empty space beside the text.
-void ClickIndicator(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void ClickIndicator(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 class Controls : public testing::Test {
 protected:
@@ -592,14 +594,39 @@ TEST_F(Controls, LabelOutOfSightEndsAsOneMeasuredAtOnce) {
   };
   const Case cases[] = {
       {"caption", [&](TLabel* l) { l->SetCaption(caption); }},
-      {"caption, then bounds", [&](TLabel* l) { l->SetCaption(caption); l->SetBounds(5, 6, 40, 30); }},
-      {"caption, then moved", [&](TLabel* l) { l->SetCaption(caption); l->SetLeft(30); }},
+      {"caption, then bounds",
+       [&](TLabel* l) {
+         l->SetCaption(caption);
+         l->SetBounds(5, 6, 40, 30);
+       }},
+      {"caption, then moved",
+       [&](TLabel* l) {
+         l->SetCaption(caption);
+         l->SetLeft(30);
+       }},
       {"caption, then no auto size",
-       [&](TLabel* l) { l->SetCaption(caption); l->SetAutoSize(false); l->SetCaption(QStringLiteral("Да")); }},
-      {"caption, then wrapping", [&](TLabel* l) { l->SetCaption(caption); l->SetWordWrap(true); }},
+       [&](TLabel* l) {
+         l->SetCaption(caption);
+         l->SetAutoSize(false);
+         l->SetCaption(QStringLiteral("Да"));
+       }},
+      {"caption, then wrapping",
+       [&](TLabel* l) {
+         l->SetCaption(caption);
+         l->SetWordWrap(true);
+       }},
       {"right-justified, then caption",
-       [&](TLabel* l) { l->SetAlignment(taRightJustify); l->SetLeft(200); l->SetCaption(caption); }},
-      {"caption, then right-justified", [&](TLabel* l) { l->SetCaption(caption); l->SetAlignment(taRightJustify); l->SetCaption(QStringLiteral("Да")); }},
+       [&](TLabel* l) {
+         l->SetAlignment(taRightJustify);
+         l->SetLeft(200);
+         l->SetCaption(caption);
+       }},
+      {"caption, then right-justified",
+       [&](TLabel* l) {
+         l->SetCaption(caption);
+         l->SetAlignment(taRightJustify);
+         l->SetCaption(QStringLiteral("Да"));
+       }},
   };
   ShowForm();
   for (const Case& c : cases) {

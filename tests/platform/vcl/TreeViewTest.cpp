@@ -64,8 +64,8 @@ struct TreeWindow {
 TEST(TreeView, AbsoluteIndexIsThePreOrderPositionAlsoWhenCollapsed) {
   TreeWindow window;
   const std::vector<std::pair<TTreeNode*, int>> expected = {
-      {window.intf, 0},    {window.docs, 1}, {window.docsIn, 2}, {window.docsOut, 3}, {window.docsOutArchive, 4},
-      {window.view, 5},    {window.formats, 6}, {window.zr, 7}, {window.pp, 8},
+      {window.intf, 0}, {window.docs, 1},    {window.docsIn, 2}, {window.docsOut, 3}, {window.docsOutArchive, 4},
+      {window.view, 5}, {window.formats, 6}, {window.zr, 7},     {window.pp, 8},
   };
   auto check = [&](const char* state) {
     ASSERT_EQ(window.tree->Items().Count(), 9) << state;

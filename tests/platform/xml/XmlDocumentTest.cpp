@@ -60,8 +60,7 @@ TEST(XmlValueRoundTrip, TextNodesComeBackExactly) {
 }
 
 TEST(XmlValueRoundTrip, SerialisedTextIsStable) {
-  XmlDocument doc =
-      Loaded(QStringLiteral("<R a=\"1\"><!--note--><?pi data?><S>t&amp;<![CDATA[<c>]]></S></R>"));
+  XmlDocument doc = Loaded(QStringLiteral("<R a=\"1\"><!--note--><?pi data?><S>t&amp;<![CDATA[<c>]]></S></R>"));
   EXPECT_EQ(doc.XML(), QStringLiteral("<R a=\"1\"><!--note--><?pi data?><S>t&amp;<![CDATA[<c>]]></S></R>"));
   EXPECT_EQ(Reloaded(doc), doc.XML());
 }
@@ -75,9 +74,8 @@ TEST(XmlBuilding, RequestDocumentSerialisesAsBuilt) {
     root.AppendChild(item);
   }
   EXPECT_EQ(doc.XML(),
-            QStringLiteral(
-                "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\">"
-                "<SYSPARAM NAME=\"Documents.ShowDeletedDocuments\"/><SYSPARAM NAME=\"B\"/></REFERENCE>"));
+            QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\">"
+                           "<SYSPARAM NAME=\"Documents.ShowDeletedDocuments\"/><SYSPARAM NAME=\"B\"/></REFERENCE>"));
 }
 
 TEST(XmlBuilding, CreatedNodesStayOutOfTheTextUntilAppended) {
@@ -118,8 +116,7 @@ TEST(XmlBuilding, RefusedOperationsRaise) {
 }
 
 TEST(XmlBuilding, CharactersXmlCannotCarryAreRefused) {
-  const QString values[] = {QString(QChar(0x01)), QString(QChar(0)), QString(QChar(0xFFFE)),
-                            QString(QChar(0xD800)),
+  const QString values[] = {QString(QChar(0x01)), QString(QChar(0)), QString(QChar(0xFFFE)), QString(QChar(0xD800)),
                             QStringLiteral("x") + QChar(0xDC00) + QStringLiteral("y")};
   XmlDocument doc = Loaded(QStringLiteral("<R/>"));
   XmlElement root = doc.DocumentElement();
@@ -132,8 +129,8 @@ TEST(XmlBuilding, CharactersXmlCannotCarryAreRefused) {
 }
 
 TEST(XmlReading, TextJoinsEveryPieceWithoutTrimming) {
-  const XmlDocument doc = Loaded(QStringLiteral(
-      "<R>  one <![CDATA[ <two> ]]><!--skip--><S>three</S>&#13;<?pi x?><![CDATA[]]> four</R>"));
+  const XmlDocument doc =
+      Loaded(QStringLiteral("<R>  one <![CDATA[ <two> ]]><!--skip--><S>three</S>&#13;<?pi x?><![CDATA[]]> four</R>"));
   EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("  one  <two> three\r four"));
 }
 
@@ -265,7 +262,8 @@ TEST(XmlLifetime, MovedAwayDocumentRaises) {
   XmlDocument doc = Loaded(QStringLiteral("<R/>"));
   XmlElement root = doc.DocumentElement();
   XmlDocument taken = std::move(doc);
-  EXPECT_THROW(doc.XML(), EDOMError);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the point of the test
+  EXPECT_THROW(doc.XML(),
+               EDOMError);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the point of the test
   EXPECT_EQ(root.TagName(), QStringLiteral("R"));
   EXPECT_EQ(taken.XML(), QStringLiteral("<R/>"));
 }

@@ -29,12 +29,10 @@ TEST_F(EmbeddedServerTest, CreatesItsDatabaseWithTheContractTablesOnFirstUse) {
       Query(server.DatabasePath(),
             "SELECT sql FROM sqlite_master WHERE name IN ('SYSPARAM', 'REFACCESS') ORDER BY name DESC"),
       (QStringList{
-          QStringLiteral(
-              "CREATE TABLE SYSPARAM (SYSUSER_ID INTEGER NOT NULL, NAME TEXT NOT NULL COLLATE NOCASE, "
-              "PARAM_VALUE TEXT NOT NULL, PRIMARY KEY (SYSUSER_ID, NAME))"),
-          QStringLiteral(
-              "CREATE TABLE REFACCESS (SYSUSER_ID INTEGER NOT NULL, REF_NAME TEXT NOT NULL COLLATE NOCASE, "
-              "ACCESS_MODE INTEGER NOT NULL, PRIMARY KEY (SYSUSER_ID, REF_NAME))"),
+          QStringLiteral("CREATE TABLE SYSPARAM (SYSUSER_ID INTEGER NOT NULL, NAME TEXT NOT NULL COLLATE NOCASE, "
+                         "PARAM_VALUE TEXT NOT NULL, PRIMARY KEY (SYSUSER_ID, NAME))"),
+          QStringLiteral("CREATE TABLE REFACCESS (SYSUSER_ID INTEGER NOT NULL, REF_NAME TEXT NOT NULL COLLATE NOCASE, "
+                         "ACCESS_MODE INTEGER NOT NULL, PRIMARY KEY (SYSUSER_ID, REF_NAME))"),
       }));
   EXPECT_EQ(Query(server.DatabasePath(), "PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
 }

@@ -77,9 +77,9 @@ TEST(ServerDatabaseFile, AReadOnlyFolderOrFileIsReportedAsSuch) {
     bool existingDatabase;
     bool folderReadOnly;
   };
-  for (const Case& c : {Case{"empty read-only folder", false, true},
-                        Case{"read-only folder with a database", true, true},
-                        Case{"read-only database file", true, false}}) {
+  for (const Case& c :
+       {Case{"empty read-only folder", false, true}, Case{"read-only folder with a database", true, true},
+        Case{"read-only database file", true, false}}) {
     SCOPED_TRACE(c.name);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("server.db"));

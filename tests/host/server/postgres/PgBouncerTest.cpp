@@ -51,8 +51,9 @@ TEST(PgBouncerTransactionPooling, SessionsOpenSaveAndAreRefusedAsOnTheServerItse
 
   // All of it went through one server connection of user 7's.
   PostgresConnection admin(PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")));
-  EXPECT_EQ(admin.Exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'user7' AND datname = $1", {site.Database()}),
-            (PostgresRows{{QStringLiteral("1")}}));
+  EXPECT_EQ(
+      admin.Exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'user7' AND datname = $1", {site.Database()}),
+      (PostgresRows{{QStringLiteral("1")}}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 // Each table with a column of its own to write.
-constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},     {"SYSPARAM", "NAME"},
+constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},      {"SYSPARAM", "NAME"},
                                                            {"REFACCESS", "REF_NAME"}, {"USERCERT", "SUBJECT"},
                                                            {"MSGSITE", "URL"},        {"USERPROP_SCHEMA", "VERSION"}};
 
@@ -24,8 +24,9 @@ protected:
     PostgresConnection owner(site.OwnerConninfo());
     owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Seven.Key', 'seven'), (8, 'Eight.Key', 'eight')");
     owner.Exec("INSERT INTO REFACCESS VALUES (7, 'USERPROP', 1), (8, 'USERPROP', 3)");
-    owner.Exec("INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES "
-               "(7, 'S7', 'Seven', 'CA', '2027-01-01'), (8, 'S8', 'Eight', 'CA', '2027-01-01')");
+    owner.Exec(
+        "INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES "
+        "(7, 'S7', 'Seven', 'CA', '2027-01-01'), (8, 'S8', 'Eight', 'CA', '2027-01-01')");
     owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Site', 'https://site.example')");
   }
 
@@ -118,7 +119,8 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
   eight.Exec("SELECT userprop_save('[{\"name\": \"Seven.Key\", \"value\": \"from eight\"}]')");
   PostgresConnection owner(site.OwnerConninfo());
   EXPECT_EQ(owner.Exec("SELECT SYSUSER_ID::text, PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Seven.Key' ORDER BY 1"),
-            (PostgresRows{{QStringLiteral("7"), QStringLiteral("seven")}, {QStringLiteral("8"), QStringLiteral("from eight")}}));
+            (PostgresRows{{QStringLiteral("7"), QStringLiteral("seven")},
+                          {QStringLiteral("8"), QStringLiteral("from eight")}}));
 }
 
 TEST_F(PostgresSecurityTest, AViewOnlyUsersSaveIsRefusedWhole) {
@@ -154,11 +156,13 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
   };
   const Case cases[] = {
       {{item(QString(256, u'n'), QString())}, "54000", QStringLiteral("длиннее 255 символов (в нём 256)")},
-      {{item(QStringLiteral("Big"), QString(kMaxUserPropertyValueBytes / 2 + 1, QChar(u'я')))}, "54000",
+      {{item(QStringLiteral("Big"), QString(kMaxUserPropertyValueBytes / 2 + 1, QChar(u'я')))},
+       "54000",
        QStringLiteral("'Big' больше 1048576 байт (в нём 1048578 байт)")},
       {{item(QStringLiteral("Eight.Key"), QStringLiteral("changed")), item(QStringLiteral("New.1"), QString()),
         item(QStringLiteral("New.2"), QString())},
-       "54000", QStringLiteral("'New.2' не сохранено: у пользователя 8 было бы больше 10000 свойств")},
+       "54000",
+       QStringLiteral("'New.2' не сохранено: у пользователя 8 было бы больше 10000 свойств")},
       {{QJsonObject{{QStringLiteral("name"), QStringLiteral("No.Value")}}}, "22023", QStringLiteral("name и value")},
   };
   PostgresConnection eight(site.UserConninfo(8));
@@ -175,7 +179,9 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
   }
   EXPECT_THROW(eight.Exec("SELECT userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
   EXPECT_EQ(Everything(), before);
-  eight.Exec("SELECT userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", \"value\": \"\"}]')");
+  eight.Exec(
+      "SELECT userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", \"value\": "
+      "\"\"}]')");
   EXPECT_EQ(owner.Exec("SELECT count(*) FROM SYSPARAM WHERE SYSUSER_ID = 8"),
             (PostgresRows{{QString::number(kMaxUserPropertiesPerUser)}}));
 }
@@ -192,7 +198,8 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
                  {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
   };
   const auto as = [](const char* name, const char* value, const char* loaded, bool changed) {
-    QJsonObject item{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}, {QStringLiteral("changed"), changed}};
+    QJsonObject item{
+        {QStringLiteral("name"), name}, {QStringLiteral("value"), value}, {QStringLiteral("changed"), changed}};
     if (loaded) item.insert(QStringLiteral("loaded"), loaded);
     return item;
   };
@@ -202,7 +209,8 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
            as("Shown", "raw", "raw", false), as("New", "b's default", nullptr, false)});
   // A shows Shown otherwise than it is stored: written back where it still is as loaded.
   save(a, {as("X", "x0", "x0", false), as("y", "from a", "y0", true), as("both", "from a", "0", true),
-           as("Shown", "cooked", "raw", false), as("new", "a's default", nullptr, false), as("Fresh", "a's", nullptr, false)});
+           as("Shown", "cooked", "raw", false), as("new", "a's default", nullptr, false),
+           as("Fresh", "a's", nullptr, false)});
   EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = 8 ORDER BY NAME COLLATE \"C\""),
             (PostgresRows{{QStringLiteral("Both"), QStringLiteral("from a")},
                           {QStringLiteral("Eight.Key"), QStringLiteral("eight")},

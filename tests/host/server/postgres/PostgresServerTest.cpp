@@ -32,7 +32,8 @@ PostgresRows SchemaOf(PostgresConnection& connection) {
       "FROM information_schema.columns WHERE table_schema = current_schema() UNION ALL "
       "SELECT 'index', indexdef FROM pg_indexes WHERE schemaname = current_schema() UNION ALL "
       "SELECT 'policy', tablename || ' ' || policyname || ' ' || cmd || ' ' || array_to_string(roles, ',') || ' ' || "
-      "coalesce(qual, '') || ' ' || coalesce(with_check, '') FROM pg_policies WHERE schemaname = current_schema() UNION ALL "
+      "coalesce(qual, '') || ' ' || coalesce(with_check, '') FROM pg_policies WHERE schemaname = current_schema() "
+      "UNION ALL "
       "SELECT 'rls', relname || ' ' || relrowsecurity::text FROM pg_class "
       "WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r' UNION ALL "
       "SELECT 'grant', table_name || ' ' || privilege_type FROM information_schema.role_table_grants "
@@ -49,7 +50,8 @@ TEST(PostgresSchema, InstallingTwiceChangesNothingAndNamesReachAnyLetterCase) {
   ASSERT_FALSE(installed.empty());
   EXPECT_NO_THROW(InstallPostgresSchema(owner));
   EXPECT_EQ(SchemaOf(owner), installed);
-  EXPECT_EQ(owner.Exec("SELECT param_value FROM SysParam WHERE sysuser_id = 7"), (PostgresRows{{QStringLiteral("value")}}));
+  EXPECT_EQ(owner.Exec("SELECT param_value FROM SysParam WHERE sysuser_id = 7"),
+            (PostgresRows{{QStringLiteral("value")}}));
 }
 
 TEST(PostgresSchema, ADatabaseThatIsNotUtf8IsRefusedAndLeftEmpty) {
@@ -62,7 +64,8 @@ TEST(PostgresSchema, ADatabaseThatIsNotUtf8IsRefusedAndLeftEmpty) {
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(u"UTF8")) << e.Message().toStdString();
   }
-  EXPECT_EQ(latin.Exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), (PostgresRows{{QStringLiteral("0")}}));
+  EXPECT_EQ(latin.Exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"),
+            (PostgresRows{{QStringLiteral("0")}}));
 }
 
 TEST(PostgresSession, TheUserIsTheSysuserRowOfTheLogin) {
@@ -102,8 +105,9 @@ TEST(PostgresSession, OpeningFailsInRussianSayingWhatToDoWithLibpqsDetailOnALine
   cluster.EnsureLoginInGroup(QStringLiteral("needs_password"), PostgresCluster::kPasswordLogins);
   cluster.EnsureLoginInGroup(QStringLiteral("turned_away"), PostgresCluster::kRefusedLogins);
   PostgresConnection(cluster.Conninfo(QStringLiteral("postgres")))
-      .Exec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'loner') THEN CREATE ROLE loner LOGIN; "
-            "END IF; END $$");
+      .Exec(
+          "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'loner') THEN CREATE ROLE loner LOGIN; "
+          "END IF; END $$");
   const ScopedEnvironment noPasswordFile("PGPASSFILE", QByteArray("/nonexistent/pgpass"));
   const ScopedEnvironment noPassword("PGPASSWORD", std::nullopt);
   struct Case {
@@ -114,9 +118,10 @@ TEST(PostgresSession, OpeningFailsInRussianSayingWhatToDoWithLibpqsDetailOnALine
   const Case cases[] = {
       {cluster.Conninfo(site.Database(), QStringLiteral("stranger")), QStringLiteral("LOGIN = 'stranger'"), false},
       {cluster.Conninfo(QStringLiteral("postgres")), QStringLiteral("--install-schema"), false},
-      {cluster.Conninfo(QStringLiteral("no_such_site"), QStringLiteral("user7")), QStringLiteral("нет базы данных no_such_site"),
-       true},
-      {cluster.Conninfo(site.Database(), QStringLiteral("loner")), QStringLiteral("GRANT userprop_user TO loner"), false},
+      {cluster.Conninfo(QStringLiteral("no_such_site"), QStringLiteral("user7")),
+       QStringLiteral("нет базы данных no_such_site"), true},
+      {cluster.Conninfo(site.Database(), QStringLiteral("loner")), QStringLiteral("GRANT userprop_user TO loner"),
+       false},
       {cluster.Conninfo(site.Database(), QStringLiteral("needs_password")), QStringLiteral("~/.pgpass"), true},
       {cluster.Conninfo(site.Database(), QStringLiteral("needs_password")) + QStringLiteral(" password=wrong"),
        QStringLiteral("отказал во входе пользователю needs_password"), true},
@@ -137,12 +142,13 @@ TEST(PostgresSession, OpeningFailsInRussianSayingWhatToDoWithLibpqsDetailOnALine
     }
   }
   // With the password the same login gets in, and with a server listed after one that is down.
-  EXPECT_EQ(PostgresServer(site.UserConninfo(7).replace(QStringLiteral("host="),
-                                                         QStringLiteral("host=/nonexistent,"))
-                               .replace(QStringLiteral("port=%1").arg(cluster.Port()),
-                                        QStringLiteral("port=5999,%1 target_session_attrs=read-write").arg(cluster.Port())))
-                .SessionUserId(),
-            7);
+  EXPECT_EQ(
+      PostgresServer(site.UserConninfo(7)
+                         .replace(QStringLiteral("host="), QStringLiteral("host=/nonexistent,"))
+                         .replace(QStringLiteral("port=%1").arg(cluster.Port()),
+                                  QStringLiteral("port=5999,%1 target_session_attrs=read-write").arg(cluster.Port())))
+          .SessionUserId(),
+      7);
 }
 
 // The schema as the first release's --install-schema left it: the tables granted to userprop_user,
@@ -158,7 +164,8 @@ constexpr const char* kFirstKindSchema[] = {
     "CREATE TABLE USERCERT (ID BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, SYSUSER_ID BIGINT NOT NULL "
     "REFERENCES SYSUSER ON DELETE CASCADE, SERIALNUMBER TEXT NOT NULL, SUBJECT TEXT NOT NULL, ISSUER TEXT NOT NULL, "
     "VALID_TO TEXT NOT NULL, UNIQUE (SYSUSER_ID, SERIALNUMBER))",
-    "CREATE TABLE MSGSITE (ID BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT NULL)",
+    "CREATE TABLE MSGSITE (ID BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT "
+    "NULL)",
     "GRANT SELECT, INSERT, UPDATE, DELETE ON SYSPARAM TO userprop_user",
     "GRANT SELECT ON SYSUSER, REFACCESS, USERCERT, MSGSITE TO userprop_user",
     "ALTER TABLE SYSUSER ENABLE ROW LEVEL SECURITY",
@@ -195,7 +202,9 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   owner.Exec("INSERT INTO SYSUSER VALUES (7, 'user7'), (8, 'user8')");
   owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept'), (8, 'Other.Key', 'other')");
   owner.Exec("INSERT INTO REFACCESS VALUES (7, 'USERPROP', 3)");
-  owner.Exec("INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES (7, 'S7', 'Seven', 'CA', '2027')");
+  owner.Exec(
+      "INSERT INTO USERCERT (SYSUSER_ID, SERIALNUMBER, SUBJECT, ISSUER, VALID_TO) VALUES (7, 'S7', 'Seven', 'CA', "
+      "'2027')");
   owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Site', 'https://site.example')");
   const PostgresRows rows = Rows(owner);
   const QString user7 = cluster.Conninfo(database, QStringLiteral("user7"));
@@ -214,7 +223,8 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
     EXPECT_NE(part.at(0), QStringLiteral("grant")) << part.join(u' ').toStdString();
     // Every policy that finds the user compares LOGIN as text.
     if (part.at(0) == QStringLiteral("policy") && part.at(1).contains(QStringLiteral("SESSION_USER"))) {
-      EXPECT_EQ(part.at(1).count(QStringLiteral("SESSION_USER")), part.at(1).count(QStringLiteral("(SESSION_USER)::text")))
+      EXPECT_EQ(part.at(1).count(QStringLiteral("SESSION_USER")),
+                part.at(1).count(QStringLiteral("(SESSION_USER)::text")))
           << part.at(1).toStdString();
     }
   }
@@ -290,7 +300,9 @@ TEST(PostgresConnectionFailure, AServerThatIsDownOrSilentFailsSoonNamingHostAndP
   const SilentServer silent;
   QTemporaryDir empty;
   const QString conninfos[] = {
-      QStringLiteral("host=%1 port=%2 dbname=site user=user7 password=Sekret-42").arg(silent.Folder()).arg(SilentServer::kPort),
+      QStringLiteral("host=%1 port=%2 dbname=site user=user7 password=Sekret-42")
+          .arg(silent.Folder())
+          .arg(SilentServer::kPort),
       QStringLiteral("host=%1 port=5999 dbname=site user=user7 password=Sekret-42").arg(empty.path()),
       QStringLiteral("postgresql://user7:Sekret-42@%1:5999/site").arg(QString(QUrl::toPercentEncoding(empty.path()))),
   };
@@ -306,9 +318,10 @@ TEST(PostgresConnectionFailure, AServerThatIsDownOrSilentFailsSoonNamingHostAndP
       EXPECT_LT(clock.elapsed(), 30000);
       const QString port = conninfo.contains(u"6543") ? QStringLiteral("6543") : QStringLiteral("5999");
       const QString host = conninfo.contains(silent.Folder()) ? silent.Folder() : empty.path();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("узел %1, порт %2").arg(host, port))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("узел %1, порт %2").arg(host, port)))
+          << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains(port == QStringLiteral("6543") ? QStringLiteral("не ответил вовремя")
-                                                                     : QStringLiteral("Не удалось подключиться")))
+                                                                      : QStringLiteral("Не удалось подключиться")))
           << e.Message().toStdString();
       EXPECT_FALSE(e.Message().contains(u"Sekret")) << e.Message().toStdString();
     }
@@ -331,13 +344,15 @@ TEST(PostgresConnectionFailure, AConnectionDroppedWhileIdleIsOpenedAgainForTheNe
   EXPECT_EQ(Load(server, {QStringLiteral("key")}), (Values{{QStringLiteral("Key"), QStringLiteral("before")}}));
   dropSessions();
   Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}});
-  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM ORDER BY NAME"),
-            (PostgresRows{{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}}));
+  EXPECT_EQ(
+      owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM ORDER BY NAME"),
+      (PostgresRows{{QStringLiteral("Key"), QStringLiteral("after")}, {QStringLiteral("Other"), QStringLiteral("x")}}));
 
   // A statement that writes is never sent twice, so the loss has to be found before it is sent.
   admin.Exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = $1", {site.Database()});
   owner.Exec("UPDATE SYSPARAM SET PARAM_VALUE = 'by the owner' WHERE NAME = 'Other'");
-  EXPECT_EQ(Load(server, {QStringLiteral("other")}), (Values{{QStringLiteral("Other"), QStringLiteral("by the owner")}}));
+  EXPECT_EQ(Load(server, {QStringLiteral("other")}),
+            (Values{{QStringLiteral("Other"), QStringLiteral("by the owner")}}));
 }
 
 // Lost while the commit is on its way, nobody can tell whether the server saved: the user is told
@@ -346,17 +361,20 @@ TEST(PostgresConnectionFailure, AConnectionLostWhileTheSaveCommitsSaysItMayOrMay
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
   // Every row written waits a moment at the commit, time enough to lose the connection there.
-  owner.Exec("CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
-             "$$ BEGIN PERFORM pg_sleep(0.5); RETURN NULL; END $$");
-  owner.Exec("CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT OR UPDATE ON SYSPARAM DEFERRABLE INITIALLY DEFERRED "
-             "FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+  owner.Exec(
+      "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN PERFORM pg_sleep(0.5); RETURN NULL; END $$");
+  owner.Exec(
+      "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT OR UPDATE ON SYSPARAM DEFERRABLE INITIALLY DEFERRED "
+      "FOR EACH ROW EXECUTE FUNCTION slow_commit()");
   PostgresServer server(site.UserConninfo(7));
   std::thread dropper([&] {
     PostgresConnection admin(PostgresCluster::Shared().Conninfo(QStringLiteral("postgres")));
     for (int i = 0; i < 400; ++i) {
-      if (!admin.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'user7' AND "
-                      "datname = $1 AND wait_event = 'PgSleep'",
-                      {site.Database()})
+      if (!admin
+               .Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'user7' AND "
+                     "datname = $1 AND wait_event = 'PgSleep'",
+                     {site.Database()})
                .empty())
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -366,7 +384,8 @@ TEST(PostgresConnectionFailure, AConnectionLostWhileTheSaveCommitsSaysItMayOrMay
     Save(server, 7, {{QStringLiteral("Key"), QStringLiteral("value")}});
     ADD_FAILURE() << "the save went through although its connection was ended while it committed";
   } catch (const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("мог их сохранить, а мог и не сохранить"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("мог их сохранить, а мог и не сохранить")))
+        << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(u"порт 5432")) << e.Message().toStdString();
   }
   dropper.join();
@@ -382,7 +401,8 @@ TEST(PostgresConnectionLimits, StatementsAreBoundedUnlessTheDatabaseSetsItsOwnLi
     EXPECT_EQ(session.Exec("SHOW statement_timeout"), (PostgresRows{{QStringLiteral("15s")}}));
   }
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec(QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '3min'").arg(site.Database()).toUtf8().constData());
+  owner.Exec(
+      QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '3min'").arg(site.Database()).toUtf8().constData());
   PostgresConnection session(site.UserConninfo(7));
   EXPECT_EQ(session.Exec("SHOW statement_timeout"), (PostgresRows{{QStringLiteral("3min")}}));
 }
@@ -391,7 +411,8 @@ TEST(PostgresConnectionLimits, ASaveThatWaitsPastTheLimitSaysSoAndWritesNothing)
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
   owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Held', 'old')");
-  owner.Exec(QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '300ms'").arg(site.Database()).toUtf8().constData());
+  owner.Exec(
+      QStringLiteral("ALTER DATABASE %1 SET statement_timeout = '300ms'").arg(site.Database()).toUtf8().constData());
   PostgresServer server(site.UserConninfo(7));
   // Another program holds the row, as an administrator's open transaction would.
   PostgresTransaction holding(owner);
@@ -404,7 +425,8 @@ TEST(PostgresConnectionLimits, ASaveThatWaitsPastTheLimitSaysSoAndWritesNothing)
     EXPECT_EQ(e.Message().count(u'\n'), 1) << e.Message().toStdString();
   }
   holding.Commit();
-  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM"), (PostgresRows{{QStringLiteral("Held"), QStringLiteral("old")}}));
+  EXPECT_EQ(owner.Exec("SELECT NAME, PARAM_VALUE FROM SYSPARAM"),
+            (PostgresRows{{QStringLiteral("Held"), QStringLiteral("old")}}));
 }
 
 }  // namespace

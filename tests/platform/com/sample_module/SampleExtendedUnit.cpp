@@ -8,8 +8,8 @@ void SampleExtendedUnit_Initialize(TComServer& server) {
   SampleTrace("initialize SampleExtendedUnit");
   // The extended class takes the identity over: the base unit's factory leaves the class manager
   // when freed, and the new one serves the same CLSID.
-  server.ReplaceFactory(
-      std::make_unique<TAutoObjectFactory>(server, ComClass<TSampleExtendedObject>(), CLSID_SampleObject, ciMultiInstance, tmSingle));
+  server.ReplaceFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TSampleExtendedObject>(),
+                                                             CLSID_SampleObject, ciMultiInstance, tmSingle));
 }
 
 void SampleExtendedUnit_Finalize(TComServer&) { SampleTrace("finalize SampleExtendedUnit"); }

@@ -7,7 +7,8 @@
 void SampleUnit_Initialize(TComServer& server) {
   SampleTrace("initialize SampleUnit");
   // Owned by the class manager from here on.
-  server.AddFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TSampleObject>(), CLSID_SampleObject, ciMultiInstance, tmSingle));
+  server.AddFactory(std::make_unique<TAutoObjectFactory>(server, ComClass<TSampleObject>(), CLSID_SampleObject,
+                                                         ciMultiInstance, tmSingle));
 }
 
 void SampleUnit_Finalize(TComServer&) { SampleTrace("finalize SampleUnit"); }

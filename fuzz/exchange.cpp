@@ -1,12 +1,13 @@
 // The server's answer to the load request, as the extended dialog reads it into its pages, and
 // the save that follows. An answer is refused with an exception or read; what was read comes back
-// in the save request exactly, and loads of the dialog's own saves settle on one save. Besides the
+// in the save request exactly, and loads of what the dialog's own saves stored settle on one save. Besides the
 // dialog's own pages, an echo page keeps whatever it receives under names of its own.
 #include <optional>
 
 #include "dialog/Pelk2UserProp_Form.h"
 #include "fuzz/FuzzApplication.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/server/ServerProtocol.h"
 #include "host/session/Session.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
@@ -71,17 +72,39 @@ public:
   }
 };
 
-// The echo page's entries of a save request, as the server would store them.
-TStringValueList EchoEntries(const QString& request) {
+// A save request's properties in order, each as the server stores it: its name and the text of its
+// value element (what the session loaded travels beside it and is not stored).
+std::vector<std::pair<QString, QString>> SavedProperties(const QString& request) {
   XmlDocument document;
   document.LoadXML(request);
-  TStringValueList entries;
+  std::vector<std::pair<QString, QString>> saved;
   for (const XmlNode& node : document.DocumentElement().ChildNodes()) {
     const XmlElement element = node.AsElement();
-    const QString name = element.GetAttribute(QStringLiteral("NAME"));
-    if (IsEchoName(name)) entries.SetValue(name, element.Text());
+    QString value;
+    for (const XmlNode& child : element.ChildNodes())
+      if (child.IsElement() && child.NodeName() == ServerProtocol::kParamValue) value = child.AsElement().Text();
+    saved.emplace_back(element.GetAttribute(ServerProtocol::kName), value);
   }
+  return saved;
+}
+
+// The echo page's entries of a save request, as the server would store them.
+TStringValueList EchoEntries(const QString& request) {
+  TStringValueList entries;
+  for (const auto& [name, value] : SavedProperties(request))
+    if (IsEchoName(name)) entries.SetValue(name, value);
   return entries;
+}
+
+// What a server that took the save answers to the next load: every property with its stored value.
+QString LoadAnswerAfter(const QString& request) {
+  XmlDocument answer = NewRequest(QStringLiteral("SYSPARAM"), QStringLiteral("load"));
+  for (const auto& [name, value] : SavedProperties(request)) {
+    XmlElement element = answer.DocumentElement().AppendElement(QStringLiteral("SYSPARAM"));
+    element.SetAttribute(ServerProtocol::kName, name);
+    AppendCDATAText(element, value);
+  }
+  return answer.XML();
 }
 
 // One dialog for the whole run: making sixteen pages for every input would leave little time
@@ -124,10 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(EchoEntries(*first) == session->dialog->echo->received, "what a page was given is saved exactly");
   // A page may save a value it reads differently next time (a list index that names no item goes
   // as "-1", read back as the default), so the dialog's saves settle one round later.
-  const std::optional<QString> second = LoadAndSave(*first);
+  const std::optional<QString> second = LoadAndSave(LoadAnswerAfter(*first));
   fuzz::Check(second.has_value(), "a load of the dialog's own save request is read");
   fuzz::Check(EchoEntries(*second) == EchoEntries(*first), "a page's values come back unchanged from its own save");
-  const std::optional<QString> third = LoadAndSave(*second);
-  fuzz::Check(third.has_value() && *third == *second, "a load of a settled save gives the same save");
+  const std::optional<QString> third = LoadAndSave(LoadAnswerAfter(*second));
+  // What the session loaded travels with each value, so the requests' texts settle a round later than
+  // what they store; what the server stores has settled.
+  fuzz::Check(third.has_value() && SavedProperties(*third) == SavedProperties(*second),
+              "a load of a settled save gives the same save");
   return 0;
 }

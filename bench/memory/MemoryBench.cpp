@@ -27,6 +27,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/Components.h"
 
 namespace {
 
@@ -132,13 +133,7 @@ int Exchange(const QString& folderPath) {
   return 0;
 }
 
-template <class T>
-T* Find(TComponent* root, const char* name) {
-  if (auto* found = dynamic_cast<T*>(root->FindComponent(QString::fromLatin1(name)))) return found;
-  for (int i = 0; i < root->ComponentCount(); ++i)
-    if (T* found = Find<T>(root->Components(i), name)) return found;
-  return nullptr;
-}
+using client_pages::FindBelow;
 
 // One session as a user has it: open, untick the document log, OK.
 int Session(const QString& folderPath) {
@@ -152,7 +147,7 @@ int Session(const QString& folderPath) {
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (!form->Showing()) return;
     timer.stop();
-    Find<TCheckBox>(form, "chk_DocumentLog")->SetChecked(false);
+    FindBelow<TCheckBox>(form, "chk_DocumentLog")->SetChecked(false);
     QTest::keyClick(form->Widget(), Qt::Key_F9);
     if (form->Showing()) {
       std::fprintf(stderr, "the save failed\n");

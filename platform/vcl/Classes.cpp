@@ -88,10 +88,7 @@ const TClassInfo& TComponent::StaticClassInfo() {
 
 const TClassInfo& TComponent::ClassInfo() const { return StaticClassInfo(); }
 
-TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
-                                   const std::function<void(TComponent*)>& prepare) {
-  if (!info.CanCreate()) throw EFormError(QStringLiteral("Класс %1 нельзя создать").arg(info.Name()));
-  TComponent* component = info.Create(owner);
+TComponent* ConstructComponent(TComponent* component, const std::function<void(TComponent*)>& prepare) {
   try {
     if (prepare) prepare(component);
     ReadComponentResources(component);
@@ -106,4 +103,10 @@ TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
     throw;
   }
   return component;
+}
+
+TComponent* CreateComponentOfClass(const TClassInfo& info, TComponent* owner,
+                                   const std::function<void(TComponent*)>& prepare) {
+  if (!info.CanCreate()) throw EFormError(QStringLiteral("Класс %1 нельзя создать").arg(info.Name()));
+  return ConstructComponent(info.Create(owner), prepare);
 }

@@ -87,22 +87,15 @@ T* CreateComponent(TComponent* owner) {
   return CreateComponent<T>(owner, [](T*) {});
 }
 
+// Reads the description of a component just made into it and runs its AfterConstruction, with
+// `prepare` run on it first; frees it and raises when a step fails. What both creations share.
+USERPROP_RUNTIME_EXPORT TComponent* ConstructComponent(TComponent* component,
+                                                       const std::function<void(TComponent*)>& prepare);
+
 template <class T, class Prepare>
 T* CreateComponent(TComponent* owner, Prepare&& prepare) {
-  auto* component = new T(owner);
-  try {
-    prepare(component);
-    ReadComponentResources(component);
-  } catch (...) {
-    delete component;
-    throw;
-  }
-  try {
-    component->AfterConstruction();
-  } catch (...) {
-    component->Free();
-    throw;
-  }
+  T* component = new T(owner);
+  ConstructComponent(component, [&](TComponent*) { prepare(component); });
   return component;
 }
 

@@ -26,42 +26,37 @@
 #include "tests/support/Environment.h"
 #include "tests/support/MessageBoxReports.h"
 #include "tests/support/Text.h"
+#include "tests/support/Components.h"
 
 namespace {
 
 const QByteArray kClientIni = "[ClientParams]\nDocumentLog=true\n; by hand\nDocumentTaskLog=0\n";
 
-template <class T>
-T* Find(TComponent* root, const char* name) {
-  if (auto* found = dynamic_cast<T*>(root->FindComponent(QString::fromLatin1(name)))) return found;
-  for (int i = 0; i < root->ComponentCount(); ++i)
-    if (T* found = Find<T>(root->Components(i), name)) return found;
-  return nullptr;
-}
+using client_pages::FindBelow;
 
 // What a person does with one showing of the dialog.
 using Step = std::function<void(TStdCustomForm&)>;
 
 // Unticks "document log" on the document page, with the mouse.
 void UntickDocumentLog(TStdCustomForm& form) {
-  auto* tree = Find<TTreeView>(&form, "TreeView");
+  auto* tree = FindBelow<TTreeView>(&form, "TreeView");
   ASSERT_TRUE(tree);
   tree->SetSelected(tree->Items().Item(1));
-  auto* box = Find<TCheckBox>(&form, "chk_DocumentLog");
+  auto* box = FindBelow<TCheckBox>(&form, "chk_DocumentLog");
   ASSERT_TRUE(box);
   client_pages::ClickIndicator(*box);
 }
 
 // What the exchange page's INI memo shows, and its editor.
 QPlainTextEdit* IniMemo(TStdCustomForm& form) {
-  auto* memo = Find<TMemo>(&form, "memINIFiles");
+  auto* memo = FindBelow<TMemo>(&form, "memINIFiles");
   return memo ? memo->PlainTextEditWidget() : nullptr;
 }
 
 void Press(TStdCustomForm& form, Qt::Key key) { QTest::keyClick(form.Widget(), key); }
 
 void ClickButton(TStdCustomForm& form, const char* name) {
-  auto* button = Find<TButton>(&form, name);
+  auto* button = FindBelow<TButton>(&form, name);
   ASSERT_TRUE(button);
   QTest::mouseClick(button->PushButtonWidget(), Qt::LeftButton);
 }
@@ -187,7 +182,7 @@ TEST_F(HostDialog, ASaveThatFailsLeavesTheDialogOpenWithTheUsersValues) {
   };
   const QString path = ClientIni();
   const auto stillUnticked = [](TStdCustomForm& f) {
-    auto* box = Find<TCheckBox>(&f, "chk_DocumentLog");
+    auto* box = FindBelow<TCheckBox>(&f, "chk_DocumentLog");
     ASSERT_TRUE(box);
     EXPECT_FALSE(box->Checked()) << "the dialog lost the user's value";
   };
@@ -289,7 +284,7 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
                      QPlainTextEdit* memo = IniMemo(f);
                      ASSERT_TRUE(memo);
                      memo->setPlainText(typed);
-                     auto* search = Find<TEdit>(&f, "edt_Search");
+                     auto* search = FindBelow<TEdit>(&f, "edt_Search");
                      ASSERT_TRUE(search);
                      if (c.searched) search->SetText(Q(c.searched));
                      MessageBoxReports reports;
@@ -300,7 +295,7 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
                      EXPECT_TRUE(memo->isVisible()) << "the memo's page is not shown";
                      // The window's own focus, which it has again once the message is gone.
                      EXPECT_EQ(f.Widget()->focusWidget(), memo) << "the focus is not in the memo";
-                     auto* tree = Find<TTreeView>(&f, "TreeView");
+                     auto* tree = FindBelow<TTreeView>(&f, "TreeView");
                      ASSERT_TRUE(tree && tree->Selected());
                      EXPECT_EQ(tree->Selected()->Text(), Q("Exchange"));
                      EXPECT_FALSE(tree->Selected()->Hidden()) << "the tree does not show the page's node";
@@ -316,15 +311,15 @@ TEST_F(HostDialog, RepeatedNamesInTheIniMemoAreRefusedWithTheirLinesAndNothingIs
 
 TEST_F(HostDialog, DefaultsOfOnePageAreSavedWithTheChangesOfAnother) {
   const auto select = [](TStdCustomForm& f, int node) {
-    auto* tree = Find<TTreeView>(&f, "TreeView");
+    auto* tree = FindBelow<TTreeView>(&f, "TreeView");
     tree->SetSelected(tree->Items().Item(node));
   };
   const QString zorKey = QStringLiteral("Exchange.ExportZORFolder");
   // An earlier session left the exchange page changed, on the server and in client.ini.
   ShowDialog(0, {[&](TStdCustomForm& f) {
                select(f, 6);
-               Find<TEdit>(&f, "edtExportZORFolder")->SetText(QStringLiteral("D:\\ЗОР\\"));
-               client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbxImportLog"));
+               FindBelow<TEdit>(&f, "edtExportZORFolder")->SetText(QStringLiteral("D:\\ЗОР\\"));
+               client_pages::ClickIndicator(*FindBelow<TCheckBox>(&f, "cbxImportLog"));
                Press(f, Qt::Key_F9);
              }});
   ASSERT_EQ(StoredProperties()[zorKey], QStringLiteral("D:\\ЗОР\\"));
@@ -332,10 +327,10 @@ TEST_F(HostDialog, DefaultsOfOnePageAreSavedWithTheChangesOfAnother) {
 
   ShowDialog(0, {[&](TStdCustomForm& f) {
                select(f, 0);
-               client_pages::ClickIndicator(*Find<TCheckBox>(&f, "cbGridShowToolTips"));
+               client_pages::ClickIndicator(*FindBelow<TCheckBox>(&f, "cbGridShowToolTips"));
                select(f, 6);
                ClickButton(f, "btn_Defaults");
-               EXPECT_EQ(Find<TEdit>(&f, "edtExportZORFolder")->Text(), QString());
+               EXPECT_EQ(FindBelow<TEdit>(&f, "edtExportZORFolder")->Text(), QString());
                Press(f, Qt::Key_F9);
              }});
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();

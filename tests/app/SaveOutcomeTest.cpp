@@ -31,6 +31,7 @@
 #include "tests/support/PageHarness.h"
 #include "tests/support/PostgresCluster.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/Components.h"
 
 namespace {
 
@@ -38,19 +39,13 @@ const QByteArray kClientIni = "[ClientParams]\nDocumentLog=true\n";
 const QByteArray kClientIniSaved = "[ClientParams]\nDocumentLog=false\n";
 const QString kServerKey = QStringLiteral("Documents.ShowDeletedDocuments");
 
-template <class T>
-T* Find(TComponent* root, const char* name) {
-  if (auto* found = dynamic_cast<T*>(root->FindComponent(QString::fromLatin1(name)))) return found;
-  for (int i = 0; i < root->ComponentCount(); ++i)
-    if (T* found = Find<T>(root->Components(i), name)) return found;
-  return nullptr;
-}
+using client_pages::FindBelow;
 
 void Untick(TStdCustomForm& form, int page, const char* box) {
-  auto* tree = Find<TTreeView>(&form, "TreeView");
+  auto* tree = FindBelow<TTreeView>(&form, "TreeView");
   ASSERT_TRUE(tree);
   tree->SetSelected(tree->Items().Item(page));
-  auto* check = Find<TCheckBox>(&form, box);
+  auto* check = FindBelow<TCheckBox>(&form, box);
   ASSERT_TRUE(check);
   ASSERT_TRUE(check->Checked());
   client_pages::ClickIndicator(*check);

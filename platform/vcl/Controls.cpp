@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QPalette>
 #include <QVariant>
@@ -30,14 +31,18 @@ private:
 };
 
 namespace {
-const char* const kControlProperty = "userprop.control";
+// Every control by its widget. A widget that Qt deleted first leaves its entry until its control
+// goes, and the entry then names a control whose widget is gone, which a look-up checks.
+QHash<const QWidget*, TControl*>& ControlsByWidget() {
+  static QHash<const QWidget*, TControl*> controls;
+  return controls;
 }
+}  // namespace
 
 TControl* FindControl(QWidget* widget) {
-  for (QWidget* w = widget; w; w = w->parentWidget()) {
-    const QVariant v = w->property(kControlProperty);
-    if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
-  }
+  const QHash<const QWidget*, TControl*>& controls = ControlsByWidget();
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (TControl* control = controls.value(w); control && control->Widget() == w) return control;
   return nullptr;
 }
 
@@ -73,8 +78,8 @@ void RunGuarded(const std::function<void()>& action) {
 
 // ---------------------------------------------------------------------------------------------
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
-  widget->setProperty(kControlProperty, QVariant::fromValue<void*>(this));
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget), madeWith_(widget) {
+  ControlsByWidget().insert(widget, this);
   events_ = std::make_unique<TControlEvents>(this);
   widget->installEventFilter(events_.get());
   bounds_ = QRect(0, 0, 0, 0);
@@ -85,6 +90,8 @@ TControl::~TControl() {
   MarkDestroying();
   DestroyComponents();
   if (parent_) parent_->RemoveControl(this);
+  if (auto entry = ControlsByWidget().find(madeWith_); entry != ControlsByWidget().end() && entry.value() == this)
+    ControlsByWidget().erase(entry);
   delete widget_.data();
 }
 

@@ -156,6 +156,7 @@ private:
   void MeasureStaleBounds();
   std::unique_ptr<TControlEvents> events_;
   QPointer<QWidget> widget_;
+  const QWidget* madeWith_;  // the widget as FindControl knows it, gone or not
   TWinControl* parent_ = nullptr;
   QRect bounds_;
   TAlign align_ = alNone;

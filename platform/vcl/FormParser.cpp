@@ -1,6 +1,7 @@
 #include "platform/vcl/FormParser.h"
 
-#include <QSet>
+#include <QHash>
+#include <unordered_set>
 
 #include "platform/sysutils/Exception.h"
 
@@ -11,12 +12,21 @@ namespace {
 constexpr int kMaxNesting = 256;
 
 // Descriptions repeat a few hundred words (property and class names, enumeration values) some
-// thousands of times, and parsed trees are kept for the whole process: each word is held once.
-QString Interned(QString word) {
-  static QSet<QString> words;
-  if (const auto found = words.constFind(word); found != words.cend()) return *found;
-  words.insert(word);
-  return word;
+// thousands of times, and parsed trees are kept for the whole process: each word is held once, and
+// a word met before is found without making a string of it.
+struct WordHash {
+  using is_transparent = void;
+  std::size_t operator()(QStringView word) const noexcept { return qHash(word); }
+};
+struct WordEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+QString Interned(QStringView word) {
+  static std::unordered_set<QString, WordHash, WordEqual> words;
+  if (const auto found = words.find(word); found != words.end()) return *found;
+  return *words.insert(word.toString()).first;
 }
 
 class Parser {
@@ -63,7 +73,7 @@ private:
     if (!IsIdentStart(Peek())) Fail(QStringLiteral("Ожидается идентификатор"));
     const qsizetype start = pos_;
     while (!AtEnd() && IsIdentPart(Peek())) ++pos_;
-    return Interned(text_.mid(start, pos_ - start));
+    return Interned(QStringView(text_).mid(start, pos_ - start));
   }
 
   void Expect(QChar c) {
@@ -73,7 +83,8 @@ private:
   }
 
   bool IsKeyword(const QString& word, const char* keyword) const {
-    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    const QLatin1String expected(keyword);
+    return word.size() == expected.size() && word.compare(expected, Qt::CaseInsensitive) == 0;
   }
 
   TFormObject ParseObject(int depth) {

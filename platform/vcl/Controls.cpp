@@ -1,7 +1,9 @@
 #include "platform/vcl/Controls.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QPalette>
 #include <QVariant>
 #include <algorithm>
@@ -41,6 +43,28 @@ TControl* FindControl(QWidget* widget) {
   return nullptr;
 }
 
+namespace {
+QPointer<QWidget> placing;
+
+QWidget* UnplacedControls() {
+  static QPointer<QWidget> unplaced;
+  if (!unplaced) {
+    unplaced = new QWidget;
+    // Gone with the application, after the forms and controls that it outlives.
+    QObject::connect(qApp, &QObject::destroyed, unplaced, [] { delete unplaced.data(); });
+  }
+  return unplaced;
+}
+}  // namespace
+
+QWidget* NewControlWidgetParent() { return placing ? placing.data() : UnplacedControls(); }
+
+TPlacingControls::TPlacingControls(TWinControl* parent) : previous_(placing) {
+  placing = parent ? parent->ClientWidget() : nullptr;
+}
+
+TPlacingControls::~TPlacingControls() { placing = previous_; }
+
 void RunGuarded(const std::function<void()>& action) {
   try {
     action();
@@ -71,7 +95,9 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) parent_->RemoveControl(this);
   parent_ = parent;
   if (widget_) {
-    widget_->setParent(parent ? parent->ClientWidget() : nullptr);
+    // A widget made in its place (see TPlacingControls) is left there: moving it is not free.
+    QWidget* place = parent ? parent->ClientWidget() : nullptr;
+    if (!place || widget_->parentWidget() != place) widget_->setParent(place);
     ApplyBounds();
     widget_->setVisible(visible_ && parent);
   }
@@ -327,7 +353,7 @@ BEGIN_CLASS_INFO(TControl, TComponent)
     // ---------------------------------------------------------------------------------------------
 
     TWinControl::TWinControl(TComponent* owner)
-    : TWinControl(owner, new QWidget) {}
+    : TWinControl(owner, new QWidget(NewControlWidgetParent())) {}
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
 

@@ -1,5 +1,7 @@
 #include "platform/vcl/FormParser.h"
 
+#include <QSet>
+
 #include "platform/sysutils/Exception.h"
 
 namespace {
@@ -7,6 +9,15 @@ namespace {
 // Objects nest by recursion; descriptions are built in, but the reader takes any text, and a few
 // hundred levels is already far past any form a person would lay out.
 constexpr int kMaxNesting = 256;
+
+// Descriptions repeat a few hundred words (property and class names, enumeration values) some
+// thousands of times, and parsed trees are kept for the whole process: each word is held once.
+QString Interned(QString word) {
+  static QSet<QString> words;
+  if (const auto found = words.constFind(word); found != words.cend()) return *found;
+  words.insert(word);
+  return word;
+}
 
 class Parser {
 public:
@@ -52,7 +63,7 @@ private:
     if (!IsIdentStart(Peek())) Fail(QStringLiteral("Ожидается идентификатор"));
     const qsizetype start = pos_;
     while (!AtEnd() && IsIdentPart(Peek())) ++pos_;
-    return text_.mid(start, pos_ - start);
+    return Interned(text_.mid(start, pos_ - start));
   }
 
   void Expect(QChar c) {
@@ -83,7 +94,11 @@ private:
       const qsizetype mark = pos_;
       const int markLine = line_;
       const QString word = Identifier();
-      if (IsKeyword(word, "end")) return object;
+      if (IsKeyword(word, "end")) {
+        object.properties.shrink_to_fit();
+        object.children.shrink_to_fit();
+        return object;
+      }
       if (IsKeyword(word, "object") || IsKeyword(word, "inherited")) {
         pos_ = mark;
         line_ = markLine;
@@ -218,6 +233,8 @@ private:
       }
       pos_ = mark;
       line_ = markLine;
+      // Built a character at a time, the text has room to grow that a kept tree never uses.
+      result.squeeze();
       return result;
     }
   }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QRadioButton>
 
 #include "platform/vcl/CaptionText.h"
-#include "platform/vcl/ColorBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -41,7 +41,7 @@ public:
   int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
     if (index == 0) {
-      EnsureListed();  // the entries are read through the list
+      FillStaleList();  // the entries are read through the list
       return QAccessible::queryAccessibleInterface(Combo()->view());
     }
     if (index == 1 && Combo()->isEditable()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
@@ -64,7 +64,7 @@ public:
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Value) return QAccessibleWidget::text(t);
     if (Combo()->isEditable()) return Combo()->lineEdit()->text();
-    EnsureListed();
+    FillStaleList();
     const QString value = Combo()->currentData(kAccessibleValueRole).toString();
     return value.isEmpty() ? Combo()->currentText() : value;
   }
@@ -90,10 +90,10 @@ public:
 
 private:
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
-  // A colour box out of sight builds its entries only when they are first needed: a screen reader
-  // asking is such a need.
-  void EnsureListed() const {
-    if (const auto* box = dynamic_cast<const TColorBox*>(FindControl(Combo()))) box->EnsureListed();
+  // A colour box out of sight builds its entries only when they are first needed: a reader of this
+  // interface in the program itself, with no screen reader on, is such a need.
+  void FillStaleList() const {
+    if (const auto* box = dynamic_cast<const TWinControl*>(FindControl(Combo()))) box->FillStaleWidget();
   }
 };
 
@@ -162,6 +162,22 @@ void NameWidget(QWidget* widget, const QString& name) {
       SetName(part, name);
 }
 
+// Qt's own interfaces (a line edit's) read the widget itself, so while a screen reader is on no
+// widget waits to be filled (TWinControl::MarkWidgetStale); those that waited before it came are
+// filled when it comes. Filling one from inside the making of its interface would not do: the
+// widget announces the change, and Qt makes a second interface for it on the way.
+class FillWhenScreenReaderComes : public QAccessible::ActivationObserver {
+public:
+  void accessibilityActiveChanged(bool active) override {
+    if (!active) return;
+    RunGuarded([] {
+      for (QWidget* widget : QApplication::allWidgets())
+        if (IsControlWidget(widget))
+          if (const auto* control = dynamic_cast<const TWinControl*>(FindControl(widget))) control->FillStaleWidget();
+    });
+  }
+};
+
 }  // namespace
 
 QString AccessibleName(const TWinControl& control) {
@@ -187,6 +203,8 @@ void UpdateAccessibleNames(TControl& root) {
 void InstallControlAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(&ControlInterfaces);
+    // Qt keeps the observer to the end of the process, and so does this.
+    QAccessible::installActivationObserver(new FillWhenScreenReaderComes);
     return true;
   }();
   (void)installed;

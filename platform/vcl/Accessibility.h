@@ -20,7 +20,8 @@ USERPROP_RUNTIME_EXPORT QString AccessibleName(const TWinControl& control);
 // Names the control and every control inside it: once a description has been read, and again
 // whenever a caption that names controls changes.
 USERPROP_RUNTIME_EXPORT void UpdateAccessibleNames(TControl& root);
-// Puts the control layer's own accessible interfaces (combo boxes, radio buttons) before Qt's. Qt
-// puts its own in place when the application starts, so this runs later, when the first control
-// that needs it is created.
+// Puts the control layer's own accessible interfaces (combo boxes, radio buttons) before Qt's, and
+// has a widget that waits to be filled (TWinControl::MarkWidgetStale) filled before a screen reader
+// reads it. Qt puts its own in place when the application starts, so this runs later, when the
+// first control that needs it is created.
 USERPROP_RUNTIME_EXPORT void InstallControlAccessibility();

@@ -4,7 +4,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -176,8 +175,9 @@ TColorBox::TColorBox(TComponent* owner) : TWinControl(owner, new ColorComboWidge
   InstallControlAccessibility();
   SetTabStop(true);
   SetBounds(0, 0, 145, 22);
-  // The list is built when the box is first shown or read (see Refill).
   Connect(ComboBoxWidget(), &QComboBox::activated, [this](int index) { UserChose(index); });
+  // The list is built when the box is first shown or read (see Refill).
+  MarkWidgetStale();
 }
 
 TColorBox::TColorDialogHook TColorBox::SetColorDialogHook(TColorDialogHook hook) {
@@ -193,7 +193,7 @@ void TColorBox::SetStyle(TColorBoxStyle style) {
 
 void TColorBox::SetSelected(TColor color) {
   selected_ = color;
-  if (!stale_) ShowSelected();  // else the list shows it when it is built
+  if (!WidgetStale()) ShowSelected();  // else the list shows it when it is built
 }
 
 void TColorBox::SetDefaultColorColor(TColor color) {
@@ -214,59 +214,31 @@ void TColorBox::SetItemHeight(int height) {
 }
 
 int TColorBox::Count() const {
-  FillIfStale();
+  FillStaleWidget();
   return ComboBoxWidget()->count();
 }
 
 TColor TColorBox::Colors(int index) const {
-  FillIfStale();
+  FillStaleWidget();
   return ComboBoxWidget()->itemData(index).toUInt();
 }
 
 QString TColorBox::ColorNames(int index) const {
-  FillIfStale();
+  FillStaleWidget();
   return ComboBoxWidget()->itemText(index);
 }
 
 int TColorBox::ItemIndex() const {
-  FillIfStale();
+  FillStaleWidget();
   return ComboBoxWidget()->currentIndex();
 }
 
 // A description sets style and colours one by one, and most boxes sit on pages the user may never
 // open: a change only marks the list stale, and it is built when the box is first shown (before it
 // is painted, so the first picture is the same) or when something reads the entries.
-void TColorBox::Refill() {
-  stale_ = true;
-  if (!Loading() && Widget()->isVisible()) Populate();
-}
+void TColorBox::Refill() { MarkWidgetStale(); }
 
-void TColorBox::EnsureListed() const { FillIfStale(); }
-
-void TColorBox::FillIfStale() const {
-  if (stale_ && !Loading()) const_cast<TColorBox*>(this)->Populate();
-}
-
-// Shown, or reached by the keyboard or the mouse before that: the entries must be there first.
-bool TColorBox::WidgetEvent(QWidget* widget, QEvent* event) {
-  if (widget == Widget()) {
-    switch (event->type()) {
-      case QEvent::Show:
-      case QEvent::KeyPress:
-      case QEvent::FocusIn:
-      case QEvent::MouseButtonPress:
-      case QEvent::Wheel:
-        FillIfStale();
-        break;
-      default:
-        break;
-    }
-  }
-  return TWinControl::WidgetEvent(widget, event);
-}
-
-void TColorBox::Populate() {
-  stale_ = false;
+void TColorBox::FillWidget() {
   std::vector<ColorListModel::Entry> entries;
   if (HasCustomEntry()) entries.push_back({selected_, kCustomEntryName});
   auto addGroup = [&](bool special) {
@@ -280,11 +252,6 @@ void TColorBox::Populate() {
       ->Entries()
       ->Reset(std::move(entries), defaultColorColor_, noneColorColor_);
   ShowSelected();
-}
-
-void TColorBox::Loaded() {
-  TWinControl::Loaded();
-  if (stale_ && Widget()->isVisible()) Populate();
 }
 
 void TColorBox::ShowSelected() {

@@ -46,9 +46,6 @@ public:
   QString ColorNames(int index) const;
   // The entry shown, -1 for none.
   int ItemIndex() const;
-  // Builds the entries now where they wait for the box to be shown: for a reader of the widget
-  // itself, such as a screen reader asking for the colour.
-  void EnsureListed() const;
 
   // Runs when the user changes the selected colour: by choosing another entry, or a colour in
   // the dialog of the custom entry. Choices that keep the colour, and program changes, run nothing.
@@ -59,16 +56,11 @@ public:
   using TColorDialogHook = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
   static TColorDialogHook SetColorDialogHook(TColorDialogHook hook);
 
-protected:
-  bool WidgetEvent(QWidget* widget, QEvent* event) override;
-
 private:
   QComboBox* ComboBoxWidget() const;
   bool HasCustomEntry() const { return style_ & cbCustomColor; }
   void Refill();
-  void FillIfStale() const;
-  void Populate();
-  void Loaded() override;
+  void FillWidget() override;
   void ShowSelected();
   void UserChose(int index);
 
@@ -77,5 +69,4 @@ private:
   TColor defaultColorColor_ = 0;
   TColor noneColorColor_ = 0;
   bool choosing_ = false;
-  bool stale_ = true;  // the list does not show style_ and the colours yet
 };

@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -480,12 +482,61 @@ void TWinControl::BoundsChanged(bool sizeChanged) {
 }
 
 bool TWinControl::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget == Widget()) {
+    switch (event->type()) {
+      // Shown, or reached by the keyboard or the mouse before that: what waits must be there first.
+      case QEvent::Show:
+      case QEvent::KeyPress:
+      case QEvent::FocusIn:
+      case QEvent::MouseButtonPress:
+      case QEvent::Wheel:
+        KeepWidgetCurrent();
+        break;
+      default:
+        break;
+    }
+  }
   if (widget == Widget() && event->type() == QEvent::Resize && !widget->isWindow()) {
     // Qt resized us (a splitter, a scroll area): take the new size as ours and lay out again.
     const QSize size = Widget()->size();
     if (size != BoundsRect().size()) SetBounds(Left(), Top(), size.width(), size.height());
   }
   return TControl::WidgetEvent(widget, event);
+}
+
+namespace {
+bool FillsAtOnce(const TWinControl& control, bool keptCurrent) {
+  return keptCurrent || control.Widget()->isVisible() || QAccessible::isActive();
+}
+}  // namespace
+
+void TWinControl::MarkWidgetStale() {
+  InstallControlAccessibility();
+  widgetStale_ = true;
+  if (!Loading() && FillsAtOnce(*this, widgetKeptCurrent_)) FillStaleWidget();
+}
+
+void TWinControl::FillStaleWidget() const {
+  if (!widgetStale_ || Loading()) return;
+  auto* self = const_cast<TWinControl*>(this);
+  // Not stale while it fills, so that it may read its own entries; still stale if filling failed.
+  self->widgetStale_ = false;
+  try {
+    self->FillWidget();
+  } catch (...) {
+    self->widgetStale_ = true;
+    throw;
+  }
+}
+
+void TWinControl::KeepWidgetCurrent() const {
+  const_cast<TWinControl*>(this)->widgetKeptCurrent_ = true;
+  FillStaleWidget();
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  if (widgetStale_ && FillsAtOnce(*this, widgetKeptCurrent_)) FillStaleWidget();
 }
 
 void TWinControl::ApplyColor() {

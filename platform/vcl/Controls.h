@@ -217,11 +217,27 @@ public:
   // The area that aligned children share, in the children's coordinates.
   virtual QRect AlignRect() const;
 
+  // A control whose widget costs work to fill (a colour box's entries, an edit's text) may put that
+  // off while nobody can see it: it marks its widget stale, and FillWidget runs when the widget is
+  // first shown or reached by key, focus, mouse or wheel (from then on it is kept current), or when
+  // something reads it. FillStaleWidget fills what waits now, for a reader through the control.
+  void FillStaleWidget() const;
+  // For a reader of the widget itself (code that holds the widget): fills what waits, and from then
+  // on the widget is filled at once, shown or not.
+  void KeepWidgetCurrent() const;
+  void Loaded() override;
+
 protected:
   TWinControl(TComponent* owner, QWidget* widget);
   void BoundsChanged(bool sizeChanged) override;
   bool WidgetEvent(QWidget* widget, QEvent* event) override;
   void ApplyColor() override;
+  // Fills the widget now where it is visible or kept current, or while a screen reader is on (Qt's
+  // interfaces read widgets directly), else when it is first needed. Nothing is filled while the
+  // control is loading; Loaded fills what is owed.
+  void MarkWidgetStale();
+  bool WidgetStale() const { return widgetStale_; }
+  virtual void FillWidget() {}
 
 private:
   friend class TControl;
@@ -231,6 +247,8 @@ private:
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;
   bool aligning_ = false;
+  bool widgetStale_ = false;
+  bool widgetKeptCurrent_ = false;
 };
 
 // Runs a piece of code that Qt called (an event, a signal), handing any exception to the

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <limits>
 
@@ -34,26 +35,43 @@ TCustomEdit::TCustomEdit(TComponent* owner, QLineEdit* edit) : TWinControl(owner
   edit->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetBounds(0, 0, 121, 21);
+  // A text the program set has run OnChange already (SetText).
   Connect(edit, &QLineEdit::textChanged, [this](const QString& text) {
     acceptedLength_ = static_cast<int>(text.size());
-    if (!Loading()) Change();
+    if (!Loading() && !handingOver_) Change();
   });
 }
 
 TCustomEdit::~TCustomEdit() {
   // The validator asks this object; it must not outlive it inside the widget.
-  if (LineEditWidget()) LineEditWidget()->setValidator(nullptr);
+  if (OwnLineEdit()) OwnLineEdit()->setValidator(nullptr);
 }
 
-QLineEdit* TCustomEdit::LineEditWidget() const { return static_cast<QLineEdit*>(Widget()); }
+QLineEdit* TCustomEdit::OwnLineEdit() const { return static_cast<QLineEdit*>(Widget()); }
 
-QString TCustomEdit::Text() const { return LineEditWidget()->text(); }
+QLineEdit* TCustomEdit::LineEditWidget() const {
+  KeepWidgetCurrent();
+  return OwnLineEdit();
+}
+
+QString TCustomEdit::Text() const { return WidgetStale() ? waitingText_ : OwnLineEdit()->text(); }
 
 void TCustomEdit::SetText(const QString& text) {
+  const bool changed = text != Text();
+  waitingText_ = text;
+  MarkWidgetStale();  // the widget takes it now if it is shown or kept current
+  if (changed && !Loading()) Change();
+}
+
+void TCustomEdit::FillWidget() {
   // The program's text is taken whole, whatever the limit.
-  acceptedLength_ = static_cast<int>(text.size());
-  LineEditWidget()->setText(text);
-  acceptedLength_ = static_cast<int>(LineEditWidget()->text().size());
+  acceptedLength_ = static_cast<int>(waitingText_.size());
+  {
+    const QScopedValueRollback<bool> handingOver(handingOver_, true);
+    OwnLineEdit()->setText(waitingText_);
+  }
+  waitingText_ = QString();
+  acceptedLength_ = static_cast<int>(OwnLineEdit()->text().size());
 }
 
 void TCustomEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }
@@ -61,18 +79,18 @@ void TCustomEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLeng
 void TCustomEdit::SetPasswordChar(QChar passwordChar) {
   passwordChar_ = passwordChar;
   const bool hidden = !passwordChar.isNull();
-  LineEditWidget()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-  LineEditWidget()->setStyleSheet(
+  OwnLineEdit()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+  OwnLineEdit()->setStyleSheet(
       hidden ? QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(passwordChar.unicode()) : QString());
 }
 
-bool TCustomEdit::ReadOnly() const { return LineEditWidget()->isReadOnly(); }
+bool TCustomEdit::ReadOnly() const { return OwnLineEdit()->isReadOnly(); }
 
-void TCustomEdit::SetReadOnly(bool readOnly) { LineEditWidget()->setReadOnly(readOnly); }
+void TCustomEdit::SetReadOnly(bool readOnly) { OwnLineEdit()->setReadOnly(readOnly); }
 
-QString TCustomEdit::TextHint() const { return LineEditWidget()->placeholderText(); }
+QString TCustomEdit::TextHint() const { return OwnLineEdit()->placeholderText(); }
 
-void TCustomEdit::SetTextHint(const QString& hint) { LineEditWidget()->setPlaceholderText(hint); }
+void TCustomEdit::SetTextHint(const QString& hint) { OwnLineEdit()->setPlaceholderText(hint); }
 
 void TCustomEdit::SelectAll() { LineEditWidget()->selectAll(); }
 

@@ -149,6 +149,11 @@ class USERPROP_RUNTIME_EXPORT TCustomEdit : public TWinControl {
 public:
   ~TCustomEdit() override;
 
+  // Qt lays out a line edit's whole text as soon as it is given (some 36 bytes a character), and
+  // most edits sit on pages the user may never open: a text the program sets while the widget has
+  // never been shown waits here and goes to the widget when it is first shown or reached, or when
+  // anything asks for the widget. Every reader sees the same either way, and a text from the
+  // program runs OnChange when it is set, never when it reaches the widget.
   QString Text() const;
   void SetText(const QString& text);
   int MaxLength() const { return maxLength_; }
@@ -163,6 +168,7 @@ public:
   void SetTextHint(const QString& hint);
   void SelectAll();
 
+  // The widget, holding the text: from then on the edit gives it every text at once.
   QLineEdit* LineEditWidget() const;
   TNotifyEvent OnChange;
 
@@ -171,10 +177,15 @@ protected:
   // A derived edit's rule for what the user may type, checked after the length limit.
   virtual QValidator::State ValidateInput(QString& input, int& cursor) const;
   virtual void Change();
+  void FillWidget() override;
 
 private:
   class TEditValidator;
   friend class TEditValidator;
+  // The widget as it is, without handing it a text that waits.
+  QLineEdit* OwnLineEdit() const;
+  QString waitingText_;  // while the widget is stale
+  bool handingOver_ = false;
   int maxLength_ = 0;
   int acceptedLength_ = 0;
   QChar passwordChar_;

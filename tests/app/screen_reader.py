@@ -22,6 +22,9 @@ WAIT_SECONDS = 60
 # display that another program's X server takes at the same moment.
 DISPLAY_TAKEN = 75
 ATTEMPTS = 3
+# A folder of the exchange page, which is not shown while the dialog opens: its edit must say it all
+# the same.
+EXPORT_FOLDER = "C:\\Обмен\\УФК\\Экспорт\\"
 INPUT_ROLES = {"combo box", "text", "password text", "spin button", "tree", "check box", "radio button", "push button"}
 failures = []
 
@@ -41,11 +44,15 @@ def switch_screen_reader_on():
 
 
 def start_host(host, folder, errors):
+    data = os.path.join(folder, "userprop")
+    os.makedirs(data, mode=0o700)
+    with open(os.path.join(data, "client.ini"), "w", encoding="utf-8") as ini:
+        ini.write(f"[Pelk2ClientParams]\nUFKExportFolder={EXPORT_FOLDER}\n")
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=os.path.join(folder, "data"),
                        XDG_CONFIG_HOME=os.path.join(folder, "config"))
     environment.pop("USERPROP_REGISTRY", None)
     environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    return subprocess.Popen([host, "--data-dir", os.path.join(folder, "userprop")], env=environment, stderr=errors)
+    return subprocess.Popen([host, "--data-dir", data], env=environment, stderr=errors)
 
 
 def host_errors(errors):
@@ -140,6 +147,11 @@ def read(dialog):
     interval = named("text", "Интервал между нажатиями клавиш при поиске в колонке (сек)")
     check(interval and text_of(interval[0]) == "2", "the search interval does not say its number 2")
     check(named("radio button", "Всегда обновлять"), "the update choices are not radio buttons")
+    export = named("text", "Директория экспорта:")
+    check(export and not export[0].get_state_set().contains(Atspi.StateType.SHOWING),
+          "the exchange page's export folder is not there, or on screen")
+    check(export and text_of(export[0]) == EXPORT_FOLDER,
+          f"the export folder of a page not shown says {text_of(export[0]) if export else None!r}")
     for part in ("text", "push button"):
         check(named(part, "Сертификат для аутентификации:"), f"the certificate lookup has no {part} named by its label")
     return named("push button", "Отмена")

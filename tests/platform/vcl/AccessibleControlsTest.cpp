@@ -1,11 +1,17 @@
 // What a screen reader hears of the controls whose Qt interfaces would mislead it: a colour box's
 // colour as its value, also in the custom entry, whose text only says «Другой…»; radio buttons
-// as radio buttons, though the platform groups them itself.
+// as radio buttons, though the platform groups them itself; and an edit on a page not shown, whose
+// text Qt's interface reads from the widget.
 #include <QAccessible>
+#include <QLineEdit>
 #include <gtest/gtest.h>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include "platform/vcl/ColorBox.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -63,4 +69,35 @@ TEST(RadioButtonAccessible, IsARadioButtonThatSaysItsCaptionAndState) {
   EXPECT_TRUE(buttons[1]->Checked());
   EXPECT_FALSE(buttons[0]->Checked());
   EXPECT_TRUE(second->state().checked);
+}
+
+// Qt's line edit interface reads the widget, so an edit out of sight gives the widget its text when a
+// screen reader comes, and at once while one is on.
+TEST(EditAccessibleValue, OutOfSightIsTheTextOnceAScreenReaderIsOn) {
+  QPlatformAccessibility* screenReader = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  ASSERT_NE(screenReader, nullptr);
+  TOwned<TForm> form(new TForm(nullptr));
+  auto* page = new TPanel(form.get());
+  page->SetParent(form.get());
+  page->Hide();
+  form->Show();
+  auto* before = new TEdit(form.get());
+  before->SetParent(page);
+  before->SetText(QStringLiteral("C:\\Обмен\\"));
+  auto* widget = static_cast<QLineEdit*>(before->Widget());
+  EXPECT_EQ(widget->text(), QString()) << "out of sight with no screen reader, the text waits";
+
+  screenReader->setActive(true);
+  struct Off {
+    QPlatformAccessibility* a;
+    ~Off() { a->setActive(false); }
+  } off{screenReader};
+  EXPECT_EQ(widget->text(), before->Text());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Value), before->Text());
+
+  auto* during = new TEdit(form.get());
+  during->SetParent(page);
+  during->SetText(QStringLiteral("D:\\Архив\\"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(during->Widget())->text(QAccessible::Value), during->Text());
+  EXPECT_FALSE(page->Widget()->isVisible());
 }

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -437,6 +438,113 @@ TEST_F(Controls, EditChangeRunsForProgramAndUserButNotForTheSameText) {
   QTest::keyClick(edit->LineEditWidget(), Qt::Key_B);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+}
+
+// An edit on a page not shown keeps the program's text to itself until the page appears (Qt lays
+// out a line edit's whole text when it is given one); whoever reads it, before and after, hears what
+// an edit given the same text in sight says.
+TEST_F(Controls, EditSetOutOfSightAnswersAsOneSetInSight) {
+  const QString folder = QStringLiteral("C:\\Обмен\\УФК\\Экспорт\\") + QString(2000, u'x');
+  struct Case {
+    const char* name;
+    std::function<void(TEdit*)> act;
+    bool needsTheWidget = false;  // works on the widget's text, which must be there
+  };
+  const Case cases[] = {
+      {"a text", [&](TEdit* e) { e->SetText(folder); }},
+      {"two texts",
+       [&](TEdit* e) {
+         e->SetText(QStringLiteral("a"));
+         e->SetText(folder);
+       }},
+      {"the same text twice",
+       [&](TEdit* e) {
+         e->SetText(folder);
+         e->SetText(folder);
+       }},
+      {"a text, then none",
+       [&](TEdit* e) {
+         e->SetText(folder);
+         e->SetText(QString());
+       }},
+      {"a text over the limit",
+       [&](TEdit* e) {
+         e->SetMaxLength(3);
+         e->SetText(QStringLiteral("123456"));
+       }},
+      {"a password",
+       [&](TEdit* e) {
+         e->SetPasswordChar(u'*');
+         e->SetText(QStringLiteral("secret"));
+       }},
+      {"a text, all selected",
+       [&](TEdit* e) {
+         e->SetText(folder);
+         e->SelectAll();
+       },
+       true},
+  };
+  struct Reader {
+    const char* name;
+    std::function<QVariant(TEdit*)> read;
+  };
+  auto line = [](TEdit* e) { return static_cast<QLineEdit*>(e->Widget()); };
+  const Reader readers[] = {
+      {"Text", [](TEdit* e) { return QVariant(e->Text()); }},
+      {"widget's text", [&](TEdit* e) { return QVariant(line(e)->text()); }},
+      {"shown text", [&](TEdit* e) { return QVariant(line(e)->displayText()); }},
+      {"cursor", [&](TEdit* e) { return QVariant(line(e)->cursorPosition()); }},
+      {"selection", [&](TEdit* e) { return QVariant(line(e)->selectedText()); }},
+      {"modified", [&](TEdit* e) { return QVariant(line(e)->isModified()); }},
+      {"undo", [&](TEdit* e) { return QVariant(line(e)->isUndoAvailable()); }},
+      {"screen reader",
+       [&](TEdit* e) { return QVariant(QAccessible::queryAccessibleInterface(line(e))->text(QAccessible::Value)); }},
+  };
+  ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int seenChanges = 0, unseenChanges = 0;
+    auto* seen = Make<TEdit>();
+    seen->OnChange = [&](TObject*) { ++seenChanges; };
+    c.act(seen);
+    auto* page = Make<TPanel>();
+    page->Hide();
+    auto* unseen = Make<TEdit>(page);
+    unseen->OnChange = [&](TObject*) { ++unseenChanges; };
+    c.act(unseen);
+    EXPECT_EQ(unseen->Text(), seen->Text());
+    EXPECT_EQ(unseenChanges, seenChanges) << "a text from the program runs OnChange when it is set";
+    if (!c.needsTheWidget && !seen->Text().isEmpty()) {
+      EXPECT_TRUE(line(unseen)->text().isEmpty()) << "the widget got the text before it was shown";
+    }
+
+    page->Show();
+    for (const Reader& r : readers) EXPECT_EQ(r.read(unseen), r.read(seen)) << r.name;
+    EXPECT_EQ(unseenChanges, seenChanges) << "reaching the widget is no change";
+    // What the user types after it: the same edit, the limit and OnChange included.
+    for (TEdit* e : {seen, unseen}) {
+      e->SetFocus();
+      line(e)->end(false);
+      QTest::keyClick(line(e), Qt::Key_Z);
+    }
+    EXPECT_EQ(unseen->Text(), seen->Text());
+    EXPECT_EQ(unseenChanges, seenChanges);
+  }
+}
+
+// Code that holds the widget reads and changes the text there: an edit out of sight hands it over
+// then, and gives it every later text at once.
+TEST_F(Controls, EditOutOfSightHandsItsTextToWhoeverAsksForTheWidget) {
+  auto* page = Make<TPanel>();
+  page->Hide();
+  auto* edit = Make<TEdit>(page);
+  edit->SetText(QStringLiteral("a"));
+  QLineEdit* widget = edit->LineEditWidget();
+  EXPECT_EQ(widget->text(), QStringLiteral("a"));
+  edit->SetText(QStringLiteral("b"));
+  EXPECT_EQ(widget->text(), QStringLiteral("b"));
+  widget->setText(QStringLiteral("c"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("c"));
 }
 
 TEST_F(Controls, PasswordEditShowsOnlyTheMaskCharacter) {

@@ -57,11 +57,11 @@ public:
 IMPLEMENT_EMPTY_CLASS_INFO(TFuzzDialog, Tfrm_Pelk2UserProp)
 
 // Full rights, the fuzzed answer to a load, and the last save request kept.
-class FuzzChannel : public IServerChannel {
+class FuzzChannel : public TextServerChannel {
 public:
   QString answer;
   QString saved;
-  QString ExecXML(const QString& request) override {
+  QString AnswerText(const QString& request) override {
     XmlDocument document;
     document.LoadXML(request);
     const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));

@@ -1,18 +1,33 @@
 #include "host/server/ServerProtocol.h"
 
+#include <utility>
+
 #include "platform/sysutils/Exception.h"
 #include "platform/xml/XmlChars.h"
 
-XmlDocument ParseResult(const QString& text) {
+namespace {
+
+template <class Load>
+XmlDocument ReadResult(Load load) {
   XmlDocument result;
   try {
-    result.LoadXML(text);
+    load(result);
   } catch (const EDOMError& e) {
     throw EDOMError(QStringLiteral("Ответ сервера не удаётся прочитать. %1. Что сделать: повторите; если ошибка не "
                                    "исчезнет, сообщите администратору сервера.")
                         .arg(e.Message()));
   }
   return result;
+}
+
+}  // namespace
+
+XmlDocument ParseResult(const QString& text) {
+  return ReadResult([&text](XmlDocument& result) { result.LoadXML(text); });
+}
+
+XmlDocument ParseResultUtf8(QByteArray text) {
+  return ReadResult([&text](XmlDocument& result) { result.LoadUtf8(std::move(text)); });
 }
 
 XmlDocument NewRequest(const QString& refName, const QString& action) {

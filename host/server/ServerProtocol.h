@@ -73,6 +73,8 @@ USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
 
 // The answer's text as a document; raises EDOMError, saying where, when the text is not XML.
 USERPROP_RUNTIME_EXPORT XmlDocument ParseResult(const QString& text);
+// The same for the answer's UTF-8 text, which the document takes over and keeps as its tree.
+USERPROP_RUNTIME_EXPORT XmlDocument ParseResultUtf8(QByteArray text);
 
 // The attribute's value; the empty string when the element has no such attribute.
 USERPROP_RUNTIME_EXPORT QString GetStrAttr(const XmlElement& element, const QString& name);

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <utility>
 
 #include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresConnection.h"
@@ -81,7 +82,7 @@ struct PostgresServer::Impl : IServerStorage {
     for (const QStringList& row :
          connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
                          {Json(QJsonArray::fromStringList(names))}, PostgresConnection::Kind::Reads)) {
-      found.push_back({.name = row[0], .value = row[1]});
+      found.push_back({.name = row[0], .value = row[1].toUtf8()});
     }
     return found;
   }
@@ -90,9 +91,9 @@ struct PostgresServer::Impl : IServerStorage {
     QJsonArray set;
     for (const UserProperty& property : properties) {
       QJsonObject item{{QStringLiteral("name"), property.name},
-                       {QStringLiteral("value"), property.value},
+                       {QStringLiteral("value"), QString::fromUtf8(property.value)},
                        {QStringLiteral("changed"), property.changed}};
-      if (property.loadedValue) item.insert(QStringLiteral("loaded"), *property.loadedValue);
+      if (property.loadedValue) item.insert(QStringLiteral("loaded"), QString::fromUtf8(*property.loadedValue));
       set.append(item);
     }
     // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
@@ -121,7 +122,9 @@ PostgresServer::PostgresServer(const QString& conninfo) : impl_(std::make_unique
 
 PostgresServer::~PostgresServer() = default;
 
-QString PostgresServer::ExecXML(const QString& request) { return AnswerServerRequest(request, impl_->userId, *impl_); }
+QByteArray PostgresServer::ExecXMLUtf8(QByteArray request) {
+  return AnswerServerRequest(std::move(request), impl_->userId, *impl_);
+}
 
 std::int64_t PostgresServer::SessionUserId() const { return impl_->userId; }
 

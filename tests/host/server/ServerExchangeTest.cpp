@@ -322,7 +322,8 @@ TEST_P(ServerExchangeTest, TwoSessionsOfOneUserKeepEachOthersChangesAndTheLaterC
   const std::unique_ptr<IServerChannel> a = site->Open(7);
   const std::unique_ptr<IServerChannel> b = site->Open(7);
   const auto as = [](const char* name, const char* value, std::optional<QString> loaded, bool changed) {
-    return UserProperty{QString::fromUtf8(name), QString::fromUtf8(value), std::move(loaded), changed};
+    return UserProperty{QString::fromUtf8(name), QByteArray(value),
+                        loaded ? std::optional<QByteArray>(loaded->toUtf8()) : std::nullopt, changed};
   };
   const std::optional<QString> none;
   SaveMerged(*b, 7,
@@ -350,8 +351,8 @@ TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
   Values expected;
   for (int i = 0; i < 33; ++i) {
     properties.push_back(
-        {QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i), std::nullopt, false});
-    expected.emplace_back(properties.back().name, properties.back().value);
+        {QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i).toUtf8(), std::nullopt, false});
+    expected.emplace_back(properties.back().name, QString::fromUtf8(properties.back().value));
   }
   SaveMerged(*server, 7, properties);
   QStringList names;

@@ -174,17 +174,20 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
   SysDM().RefreshDataset();
 }
 
-// Written as it is built, without a tree first: the text is the only copy of the values beside
-// the pages' own.
+// Written as it is built, into a buffer of the size it will take, without a tree first: the text is
+// the only copy of the values beside the pages' own.
 Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
-  XmlTextBuilder request;
-  request.Open(kReference);
-  request.Attribute(kRefName, kSysParam);
-  request.Attribute(kAction, kSave);
-  const QString userId = IntToStr(SysDM().CurrentUserId());
-  int count = 0;
+  struct Item {
+    QString name, value;
+    std::optional<QString> loaded;
+    bool changed;
+  };
+  std::vector<Item> items;
   std::vector<TStringValueList> given;
   given.reserve(fr_List->size());
+  // Attributes at worst six bytes a character (escaped), the markup around each value, the user's id.
+  constexpr qsizetype kElementMarkup = 160;
+  qsizetype size = kElementMarkup;
   for (auto& page : *fr_List) {
     const int pageIndex = static_cast<int>(given.size());
     TStringValueList& values = given.emplace_back();
@@ -194,24 +197,37 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
       const QString name = values.Names(i);
       const QString value = values.Value(name);
       CheckUserPropertyValueSize(name, value);
-      request.Open(kSysParam);
-      request.Attribute(kName, name);
-      request.Attribute(kSysUserId, userId);
-      request.Attribute(kChanged,
-                        userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
-      request.Open(kParamValue);
-      request.CDATAText(value);
-      request.Close();
-      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name)) {
-        request.Open(kLoadedValue);
-        request.CDATAText(*loaded);
-        request.Close();
-      }
-      request.Close();
-      ++count;
+      Item& item = items.emplace_back(
+          Item{name, value, userPropBaseline_.Loaded(name), userPropBaseline_.Changed(pageIndex, name, value)});
+      size += kElementMarkup + 6 * name.size() + XmlTextBuilder::CDATATextSize(value);
+      if (item.loaded && *item.loaded != value) size += XmlTextBuilder::CDATATextSize(*item.loaded);
     }
   }
-  if (count == 0) return {};
+  if (items.empty()) return {};
+  XmlTextBuilder request;
+  request.Reserve(size);
+  request.Open(kReference);
+  request.Attribute(kRefName, kSysParam);
+  request.Attribute(kAction, kSave);
+  const QString userId = IntToStr(SysDM().CurrentUserId());
+  for (const Item& item : items) {
+    request.Open(kSysParam);
+    request.Attribute(kName, item.name);
+    request.Attribute(kSysUserId, userId);
+    request.Attribute(kChanged, item.changed ? QStringLiteral("1") : QStringLiteral("0"));
+    // A value sent back as it was loaded, as most are, travels once.
+    const bool loadedAsValue = item.loaded && *item.loaded == item.value;
+    if (loadedAsValue) request.Attribute(kLoadedAsValue, QStringLiteral("1"));
+    request.Open(kParamValue);
+    request.CDATAText(item.value);
+    request.Close();
+    if (item.loaded && !loadedAsValue) {
+      request.Open(kLoadedValue);
+      request.CDATAText(*item.loaded);
+      request.Close();
+    }
+    request.Close();
+  }
   userPropsSent_ = std::move(given);
-  return {request.Take(), count};
+  return {request.Take(), static_cast<int>(items.size())};
 }

@@ -57,12 +57,21 @@ std::optional<std::int64_t> ParseUserId(const QString& text) {
   return ok ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
+// The tags around one property of an answer, with room to spare; its name is escaped at worst six bytes a character.
+constexpr qsizetype kItemMarkup = 64;
+
 void Load(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId, IServerStorage& storage) {
   QStringList names;
   for (const XmlElement& item : ItemsOf(request, kSysParam)) {
     names << RequiredAttribute(item, kName);
   }
-  for (const UserProperty& property : storage.LoadProperties(names)) {
+  const std::vector<UserProperty> properties = storage.LoadProperties(names);
+  // One buffer of the answer's size: growing it step by step would hold the values twice at times.
+  qsizetype size = 0;
+  for (const UserProperty& property : properties)
+    size += kItemMarkup + 6 * property.name.size() + XmlTextBuilder::CDATATextSizeUtf8(property.value);
+  answer.Reserve(size);
+  for (const UserProperty& property : properties) {
     // A value goes to the dialog exactly as stored or not at all: one that XML could only carry
     // changed would be written back changed by an untouched OK.
     try {
@@ -79,8 +88,9 @@ void Load(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId
   }
 }
 
-// A property of a save: its value, and what the session loaded for it (LOADED_VALUE, absent when it
-// had no row) with whether the session changed it (CHANGED="0"). An element without CHANGED is
+// A property of a save: its value, and what the session loaded for it (LOADED_VALUE, or
+// LOADED_AS_VALUE="1" when that is the value itself; neither when it had no row) with whether the
+// session changed it (CHANGED="0"). An element without CHANGED is
 // written whatever the server holds, as every save was before sessions were merged per key. The
 // values are borrowed from the request's tree, which outlives the save.
 UserProperty SavedProperty(const XmlElement& item, const QString& name) {
@@ -100,6 +110,19 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
   if (!value)
     Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
   property.value = *value;
+  if (item.HasAttribute(kLoadedAsValue)) {
+    const QString same = item.GetAttribute(kLoadedAsValue);
+    if (same != QStringLiteral("0") && same != QStringLiteral("1")) {
+      Refuse(QStringLiteral("у параметра %1 атрибут LOADED_AS_VALUE равен %2, а допустимы только 0 и 1")
+                 .arg(QuotedInput(name), QuotedInput(same)));
+    }
+    if (same == QStringLiteral("1")) {
+      if (property.loadedValue)
+        Refuse(QStringLiteral("у параметра %1 есть и элемент LOADED_VALUE, и атрибут LOADED_AS_VALUE=\"1\"")
+                   .arg(QuotedInput(name)));
+      property.loadedValue = property.value;
+    }
+  }
   if (item.HasAttribute(kChanged)) {
     const QString changed = item.GetAttribute(kChanged);
     if (changed != QStringLiteral("0") && changed != QStringLiteral("1")) {

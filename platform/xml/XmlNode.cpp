@@ -152,11 +152,8 @@ std::vector<XmlNode> XmlElement::ChildNodes() const {
 }
 
 QString XmlElement::Text() const {
-  std::string text;
-  xml_detail::ForEachDescendant(Wrap(Live()), [&text](pugi::xml_node node) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
-  });
-  return FromUtf8(text);
+  const QByteArray text = TextUtf8();
+  return FromUtf8(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 QByteArray XmlElement::TextUtf8() const {

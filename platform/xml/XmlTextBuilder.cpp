@@ -33,36 +33,91 @@ void XmlTextBuilder::Attribute(const QString& name, const QString& value) {
   out_ += '"';
 }
 
-void XmlTextBuilder::CDATAText(const QString& text) {
-  CheckXmlChars(text,
-                QStringLiteral("Значение для %1").arg(open_.empty() ? QString() : QString::fromUtf8(open_.back())));
-  CDATATextUtf8(text.toUtf8());
-}
+namespace {
+
+constexpr qsizetype kSectionMarkup = 12;   // <![CDATA[ and ]]>
+constexpr qsizetype kReturnReference = 5;  // &#13;
 
 // Sections as AppendCDATAText makes them: "]]>" split across two, a carriage return between
-// sections as a reference.
-void XmlTextBuilder::CDATATextUtf8(QByteArrayView text) {
-  EndStartTag();
+// sections as a reference. Calls section(from, to) and carriageReturn() in the text's order.
+template <class Text, class Section, class Return>
+void LayOutCDATA(const Text& text, Section section, Return carriageReturn) {
   qsizetype start = 0;
   bool appended = false;
   const auto appendSection = [&](qsizetype end) {
-    out_ += "<![CDATA[";
-    out_.append(text.data() + start, end - start);
-    out_ += "]]>";
+    section(start, end);
     appended = true;
     start = end;
   };
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
+    if (text[i] == u'\r') {
       if (i > start) appendSection(i);
-      out_ += "&#13;";
+      carriageReturn();
       appended = true;
       start = i + 1;
-    } else if (text[i] == '>' && i - 2 >= start && text[i - 1] == ']' && text[i - 2] == ']') {
-      appendSection(i);
+    } else if (text[i] == u'>' && i - 2 >= start && text[i - 1] == u']' && text[i - 2] == u']') {
+      appendSection(i);  // "]]" closes this section, ">" opens the next
     }
   }
   if (start < text.size() || !appended) appendSection(text.size());
+}
+
+template <class Text, class Length>
+qsizetype LaidOutSize(const Text& text, Length length) {
+  qsizetype size = 0;
+  LayOutCDATA(
+      text, [&](qsizetype from, qsizetype to) { size += kSectionMarkup + length(from, to); },
+      [&] { size += kReturnReference; });
+  return size;
+}
+
+}  // namespace
+
+qsizetype XmlTextBuilder::Utf8Length(QStringView text) {
+  qsizetype length = 0;
+  for (const QChar c : text) {
+    const char16_t unit = c.unicode();
+    // A surrogate pair is four bytes, two for each half; a lone half was refused before.
+    length += unit < 0x80 ? 1 : unit < 0x800 ? 2 : QChar::isSurrogate(unit) ? 2 : 3;
+  }
+  return length;
+}
+
+qsizetype XmlTextBuilder::CDATATextSize(QStringView text) {
+  return LaidOutSize(text, [&text](qsizetype from, qsizetype to) { return Utf8Length(text.mid(from, to - from)); });
+}
+
+qsizetype XmlTextBuilder::CDATATextSizeUtf8(QByteArrayView text) {
+  return LaidOutSize(text, [](qsizetype from, qsizetype to) { return to - from; });
+}
+
+void XmlTextBuilder::Reserve(qsizetype bytes) { out_.reserve(out_.size() + bytes); }
+
+void XmlTextBuilder::CDATAText(const QString& text) {
+  CheckXmlChars(text,
+                QStringLiteral("Значение для %1").arg(open_.empty() ? QString() : QString::fromUtf8(open_.back())));
+  EndStartTag();
+  // Section by section, so that no UTF-8 copy of the whole text is made beside the document's.
+  LayOutCDATA(
+      text,
+      [&](qsizetype from, qsizetype to) {
+        out_ += "<![CDATA[";
+        out_ += QStringView(text).mid(from, to - from).toUtf8();
+        out_ += "]]>";
+      },
+      [&] { out_ += "&#13;"; });
+}
+
+void XmlTextBuilder::CDATATextUtf8(QByteArrayView text) {
+  EndStartTag();
+  LayOutCDATA(
+      text,
+      [&](qsizetype from, qsizetype to) {
+        out_ += "<![CDATA[";
+        out_.append(text.data() + from, to - from);
+        out_ += "]]>";
+      },
+      [&] { out_ += "&#13;"; });
 }
 
 void XmlTextBuilder::Close() {

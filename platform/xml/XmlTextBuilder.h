@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 #include "platform/sysutils/RuntimeExport.h"
@@ -21,6 +22,15 @@ public:
   // The same for UTF-8 text that was checked already: it is not decoded.
   void CDATATextUtf8(QByteArrayView text);
   void Close();
+  // Room for that many more bytes, so that a large document is written into one buffer rather than
+  // moved to a larger one as it grows, which would hold it twice for a moment and leave the old
+  // buffer behind.
+  void Reserve(qsizetype bytes);
+  // The bytes CDATAText and CDATATextUtf8 write for the text, and the UTF-8 length of text
+  // checked with CheckXmlChars.
+  static qsizetype CDATATextSize(QStringView text);
+  static qsizetype CDATATextSizeUtf8(QByteArrayView text);
+  static qsizetype Utf8Length(QStringView text);
   // Closes what is open and hands over the text; the builder is empty again.
   QByteArray Take();
 

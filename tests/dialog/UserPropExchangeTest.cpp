@@ -19,7 +19,7 @@ namespace {
 struct Element {
   QString tag, name, userId, value;
   QString changed = {};                // the CHANGED attribute of a save's element
-  std::optional<QString> loaded = {};  // its LOADED_VALUE
+  std::optional<QString> loaded = {};  // its LOADED_VALUE, or its value under LOADED_AS_VALUE="1"
   bool operator==(const Element&) const = default;
   friend void PrintTo(const Element& e, std::ostream* out) {
     *out << (e.name + u' ' + e.value + QStringLiteral(" changed=") + e.changed + QStringLiteral(" loaded=") +
@@ -49,6 +49,10 @@ std::vector<Element> ReadRequest(const QString& text, const QString& action) {
       }
       EXPECT_EQ(valueElement.TagName(), QStringLiteral("PARAM_VALUE"));
       value = valueElement.Text();
+    }
+    if (e.GetAttribute(QStringLiteral("LOADED_AS_VALUE")) == u"1") {
+      EXPECT_FALSE(loaded) << "LOADED_VALUE beside LOADED_AS_VALUE";
+      loaded = value;
     }
     elements.push_back({e.TagName(), e.GetAttribute(QStringLiteral("NAME")),
                         e.GetAttribute(QStringLiteral("SYSUSER_ID")), value, e.GetAttribute(QStringLiteral("CHANGED")),

@@ -209,6 +209,13 @@ TEST(UserPropSave, EachKeyCarriesWhatTheOpeningLoadedAndWhetherTheUserChangedIt)
       {tag, QStringLiteral("new"), user, QString(), QStringLiteral("0"), std::nullopt},
       {tag, QStringLiteral("shown"), user, QStringLiteral("cooked"), QStringLiteral("0"), QStringLiteral("raw")}};
   EXPECT_EQ(ReadRequest(saves[0], QStringLiteral("save")), expected);
+  // A value sent back as it was loaded travels once; one that differs carries what was loaded.
+  EXPECT_TRUE(
+      saves[0].contains(QStringLiteral("<SYSPARAM NAME=\"kept\" SYSUSER_ID=\"42\" CHANGED=\"0\" "
+                                       "LOADED_AS_VALUE=\"1\"><PARAM_VALUE><![CDATA[k]]></PARAM_VALUE>"
+                                       "</SYSPARAM>")))
+      << saves[0].toStdString();
+  EXPECT_EQ(saves[0].count(QStringLiteral("LOADED_AS_VALUE")), 1);
 }
 
 TEST(UserPropSave, TheWaitCursorShowsWhileTheServerSavesAndGoesWithItsAnswerOrError) {

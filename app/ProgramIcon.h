@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
 
-// The program's icon, drawn from its SVG at whatever size the window system asks for.
+// The program's icon, from pictures built in at the sizes window systems ask for; Qt scales the
+// nearest one for any other size.
 QIcon ProgramIcon();

@@ -10,7 +10,7 @@ set -euo pipefail
 
 # Building and running the program: the compiler, Qt, the XML library, SQLite, libpq (the client
 # only: a workstation never needs the PostgreSQL server), Qt's Russian catalogue, the font and Qt's
-# SVG icon engine (the window icon).
+# SVG image plugin (the build draws the window icon's pictures with it).
 RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev

@@ -1,5 +1,6 @@
 #include "host/server/ServerChannel.h"
 
+#include <optional>
 #include <utility>
 
 #include "host/server/ServerProtocol.h"

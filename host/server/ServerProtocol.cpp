@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/xml/CDataLayout.h"
 #include "platform/xml/XmlChars.h"
 
 namespace {
@@ -43,24 +44,9 @@ QString GetStrAttr(const XmlElement& element, const QString& name) { return elem
 
 void AppendCDATAText(XmlElement element, const QString& text) {
   CheckXmlChars(text, QStringLiteral("Значение для %1").arg(element.TagName()));
-  qsizetype start = 0;
-  bool appended = false;
-  const auto appendSection = [&](qsizetype end) {
-    element.AppendCDATA(text.mid(start, end - start));
-    appended = true;
-    start = end;
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
-      if (i > start) appendSection(i);
-      element.AppendText(QStringLiteral("\r"));
-      appended = true;
-      start = i + 1;
-    } else if (text[i] == u'>' && i - 2 >= start && text[i - 1] == u']' && text[i - 2] == u']') {
-      appendSection(i);  // "]]" closes this section, ">" opens the next
-    }
-  }
-  if (start < text.size() || !appended) appendSection(text.size());
+  LayOutCDATA(
+      QStringView(text), [&](qsizetype from, qsizetype to) { element.AppendCDATA(text.mid(from, to - from)); },
+      [&] { element.AppendText(QStringLiteral("\r")); });
 }
 
 void PutTextCDATA(XmlElement element, const QString& name, const QString& text) {

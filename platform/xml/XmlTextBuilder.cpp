@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/xml/CDataLayout.h"
 #include "platform/xml/XmlChars.h"
 #include "platform/xml/XmlState.h"
 
@@ -37,30 +38,6 @@ namespace {
 
 constexpr qsizetype kSectionMarkup = 12;   // <![CDATA[ and ]]>
 constexpr qsizetype kReturnReference = 5;  // &#13;
-
-// Sections as AppendCDATAText makes them: "]]>" split across two, a carriage return between
-// sections as a reference. Calls section(from, to) and carriageReturn() in the text's order.
-template <class Text, class Section, class Return>
-void LayOutCDATA(const Text& text, Section section, Return carriageReturn) {
-  qsizetype start = 0;
-  bool appended = false;
-  const auto appendSection = [&](qsizetype end) {
-    section(start, end);
-    appended = true;
-    start = end;
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
-      if (i > start) appendSection(i);
-      carriageReturn();
-      appended = true;
-      start = i + 1;
-    } else if (text[i] == u'>' && i - 2 >= start && text[i - 1] == u']' && text[i - 2] == u']') {
-      appendSection(i);  // "]]" closes this section, ">" opens the next
-    }
-  }
-  if (start < text.size() || !appended) appendSection(text.size());
-}
 
 template <class Text, class Length>
 qsizetype LaidOutSize(const Text& text, Length length) {

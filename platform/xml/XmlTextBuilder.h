@@ -17,7 +17,7 @@ public:
   void Open(const QString& tagName);
   // An attribute of the element just opened, before any of its content.
   void Attribute(const QString& name, const QString& value);
-  // The text as PutTextCDATA lays it out under the open element (ServerProtocol.h).
+  // The text as CDATA under the open element, laid out as LayOutCDATA says (CDataLayout.h).
   void CDATAText(const QString& text);
   // The same for UTF-8 text that was checked already: it is not decoded.
   void CDATATextUtf8(QByteArrayView text);

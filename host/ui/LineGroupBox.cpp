@@ -10,6 +10,7 @@ namespace {
 // draws itself as the host's line.
 class LineGroupWidget : public QGroupBox {
 public:
+  LineGroupWidget() : QGroupBox(NewControlWidgetParent()) {}
   QString caption;
 
 protected:

@@ -66,7 +66,7 @@ private:
 
 }  // namespace
 
-TNumberEdit::TNumberEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) {
+TNumberEdit::TNumberEdit(TComponent* owner) : TWinControl(owner, new QLineEdit(NewControlWidgetParent())) {
   QLineEdit* edit = LineEditWidget();
   edit->setText(QStringLiteral("0"));
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -34,7 +34,7 @@ TReferenceEdit::TChooser& Chooser() {
 
 }  // namespace
 
-TReferenceEdit::TReferenceEdit(TComponent* owner) : TWinControl(owner, new QWidget) {
+TReferenceEdit::TReferenceEdit(TComponent* owner) : TWinControl(owner, new QWidget(NewControlWidgetParent())) {
   edit_ = new QLineEdit(Widget());
   button_ = new QToolButton(Widget());
   button_->setText(QStringLiteral("…"));

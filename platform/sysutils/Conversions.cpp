@@ -41,4 +41,4 @@ int StrToIntDef(const QString& text, int defaultValue) { return ParseInt32(text)
 
 QString IntToStr(std::int64_t value) { return QString::number(static_cast<qlonglong>(value)); }
 
-QString AnsiLowerCase(const QString& text) { return QLocale::system().toLower(text); }
+QString AnsiLowerCase(const QString& text) { return text.toLower(); }

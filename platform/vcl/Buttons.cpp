@@ -13,7 +13,7 @@ namespace {
 // the program, unchecks it. The group itself is kept by TRadioButton, by parent control.
 class TGroupedRadioButton : public QRadioButton {
 public:
-  TGroupedRadioButton() { setAutoExclusive(false); }
+  TGroupedRadioButton() : QRadioButton(NewControlWidgetParent()) { setAutoExclusive(false); }
 
 protected:
   void nextCheckState() override {
@@ -63,7 +63,7 @@ BEGIN_CLASS_INFO(TButtonControl, TWinControl)
     // ---------------------------------------------------------------------------------------------
 
     TButton::TButton(TComponent* owner)
-    : TButtonControl(owner, new QPushButton),
+    : TButtonControl(owner, new QPushButton(NewControlWidgetParent())),
 actionLink_([this](const TAction& action) { ActionChanged(action); }) {
   PushButtonWidget()->setAutoDefault(false);
   SetBounds(0, 0, 75, 25);
@@ -107,7 +107,7 @@ BEGIN_CLASS_INFO(TButton, TButtonControl)
     // ---------------------------------------------------------------------------------------------
 
     TCheckBox::TCheckBox(TComponent* owner)
-    : TButtonControl(owner, new QCheckBox) {
+    : TButtonControl(owner, new QCheckBox(NewControlWidgetParent())) {
   SetBounds(0, 0, 97, 17);
   // One signal for the user's clicks, Space and SetChecked alike; Qt sends none for an unchanged state.
   Connect(CheckBoxWidget(), &QCheckBox::toggled, [this] {

@@ -1,8 +1,37 @@
 #include "platform/vcl/ClassInfo.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+
 #include "platform/vcl/Graphics.h"
 
 namespace {
+// Finds a name in tables keyed case-folded. A description's reading asks some thousands of times,
+// nearly always for an ASCII name, which is folded into a buffer here rather than a new string.
+class TFoldedName {
+public:
+  explicit TFoldedName(const QString& name) {
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+      key_ = name.toCaseFolded();
+      return;
+    }
+    buffer_.resize(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+      const char16_t c = name[i].unicode();
+      buffer_[i] = QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    key_ = QString::fromRawData(buffer_.constData(), buffer_.size());
+  }
+  TFoldedName(const TFoldedName&) = delete;  // the key may point into the buffer
+  TFoldedName& operator=(const TFoldedName&) = delete;
+  const QString& Key() const { return key_; }
+
+private:
+  QVarLengthArray<QChar, 64> buffer_;
+  QString key_;
+};
+
 QHash<QString, const TClassInfo*>& ClassRegistry() {
   static QHash<QString, const TClassInfo*> registry;
   return registry;
@@ -16,7 +45,8 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
 }
 
 const TPropertySetter* TClassInfo::FindProperty(const QString& name) const {
-  const QString key = name.toCaseFolded();
+  const TFoldedName folded(name);
+  const QString& key = folded.Key();
   for (const TClassInfo* c = this; c; c = c->parent_) {
     auto it = c->properties_.constFind(key);
     if (it != c->properties_.constEnd()) return &it.value();
@@ -25,7 +55,8 @@ const TPropertySetter* TClassInfo::FindProperty(const QString& name) const {
 }
 
 const THandlerFactory* TClassInfo::FindHandler(const QString& name) const {
-  const QString key = name.toCaseFolded();
+  const TFoldedName folded(name);
+  const QString& key = folded.Key();
   for (const TClassInfo* c = this; c; c = c->parent_) {
     auto it = c->handlers_.constFind(key);
     if (it != c->handlers_.constEnd()) return &it.value();

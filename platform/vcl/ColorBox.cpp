@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QStandardItemModel>
+#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Graphics.h"
@@ -19,7 +21,7 @@
 namespace {
 
 // The entry that opens the colour dialog for a colour the list does not hold.
-const QString kCustomEntryName = QStringLiteral("Другой…");
+const char* const kCustomEntryName = "Другой…";
 
 TColorBox::TColorDialogHook& DialogHook() {
   static TColorBox::TColorDialogHook hook;
@@ -60,10 +62,91 @@ public:
   }
 };
 
+// Every box lists the same few dozen colours; painting them once per process keeps opening cheap.
+QIcon Swatch(TColor shown, const QSize& size) {
+  static QHash<QPair<TColor, QSize>, QIcon> painted;
+  if (const auto found = painted.constFind({shown, size}); found != painted.cend()) return *found;
+  // Painted as an image that goes once the pixmap is made from it: a picture painted on keeps its
+  // painter's engine, some kilobytes, for as long as it lives.
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  const QRect box(0, 0, size.width() - 1, size.height() - 1);
+  // A value with no look (a reserved high byte) shows as an empty box.
+  if (const QColor look = ColorToQColor(shown); look.isValid()) painter.fillRect(box, look);
+  painter.setPen(Qt::black);
+  painter.drawRect(box);
+  painter.end();
+  return painted[{shown, size}] = QIcon(QPixmap::fromImage(image));
+}
+
+// The entries of a box, a colour and a name each. A page holds hundreds of them: as items of Qt's
+// standard model each costs a few hundred bytes and announcements to the box, while a name and a
+// swatch can be given when the list asks for them.
+class ColorListModel final : public QAbstractListModel {
+public:
+  struct Entry {
+    TColor color;
+    const char* name;  // UTF-8 that lives as long as the program
+  };
+  using QAbstractListModel::QAbstractListModel;
+
+  // `defaultShown` and `noneShown`: the colours the swatches of clDefault and clNone show.
+  void Reset(std::vector<Entry> entries, TColor defaultShown, TColor noneShown) {
+    beginResetModel();
+    entries_ = std::move(entries);
+    defaultShown_ = defaultShown;
+    noneShown_ = noneShown;
+    customSpoken_.clear();
+    endResetModel();
+  }
+
+  // The colour the first entry («Другой…») holds, and how a screen reader says it.
+  void SetCustom(TColor color, const QString& spoken) {
+    entries_.front().color = color;
+    customSpoken_ = spoken;
+    emit dataChanged(index(0), index(0), {Qt::DecorationRole, Qt::UserRole, kAccessibleValueRole});
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount(QModelIndex())) return {};
+    const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return QString::fromUtf8(entry.name);
+      case Qt::DecorationRole:
+        return Swatch(ShownColor(entry.color), static_cast<const QComboBox*>(QObject::parent())->iconSize());
+      case Qt::UserRole:
+        return QVariant(entry.color);
+      case kAccessibleValueRole:
+        return index.row() == 0 ? QVariant(customSpoken_) : QVariant();
+      default:
+        return {};
+    }
+  }
+
+private:
+  TColor ShownColor(TColor color) const {
+    return color == clDefault ? defaultShown_ : color == clNone ? noneShown_ : color;
+  }
+
+  std::vector<Entry> entries_;
+  TColor defaultShown_ = 0;
+  TColor noneShown_ = 0;
+  QString customSpoken_;
+};
+
 // The drop-down list and its delegate cost as much as the rest of the box; Qt makes them the first
 // time anybody asks, so the box asks only when it drops down.
 class ColorComboWidget : public QComboBox {
 public:
+  ColorComboWidget() : QComboBox(NewControlWidgetParent()) { setModel(new ColorListModel(this)); }
+  ColorListModel* Entries() const { return static_cast<ColorListModel*>(model()); }
   int itemHeight = 0;
   void showPopup() override {
     auto* delegate = dynamic_cast<FixedHeightDelegate*>(itemDelegate());
@@ -150,24 +233,6 @@ int TColorBox::ItemIndex() const {
   return ComboBoxWidget()->currentIndex();
 }
 
-QIcon TColorBox::Swatch(TColor color) const {
-  const QSize size = ComboBoxWidget()->iconSize();
-  const TColor shown = color == clDefault ? defaultColorColor_ : color == clNone ? noneColorColor_ : color;
-  // Every box lists the same few dozen colours; painting them once per process keeps opening cheap.
-  static QHash<QPair<TColor, QSize>, QIcon> painted;
-  if (const auto found = painted.constFind({shown, size}); found != painted.cend()) return *found;
-  QPixmap pixmap(size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  const QRect box(0, 0, size.width() - 1, size.height() - 1);
-  // A value with no look (a reserved high byte) shows as an empty box.
-  if (const QColor look = ColorToQColor(shown); look.isValid()) painter.fillRect(box, look);
-  painter.setPen(Qt::black);
-  painter.drawRect(box);
-  painter.end();
-  return painted[{shown, size}] = QIcon(pixmap);
-}
-
 // A description sets style and colours one by one, and most boxes sit on pages the user may never
 // open: a change only marks the list stale, and it is built when the box is first shown (before it
 // is painted, so the first picture is the same) or when something reads the entries.
@@ -202,25 +267,18 @@ bool TColorBox::WidgetEvent(QWidget* widget, QEvent* event) {
 
 void TColorBox::Populate() {
   stale_ = false;
-  QComboBox* combo = ComboBoxWidget();
-  combo->clear();
-  // The entries go into the list's model at once: added one by one, each is announced to the box
-  // and its view on its own.
-  QList<QStandardItem*> entries;
-  auto add = [&](TColor color, const QString& name) {
-    auto* entry = new QStandardItem(Swatch(color), name);
-    entry->setData(QVariant(color), Qt::UserRole);
-    entries.append(entry);
-  };
-  if (HasCustomEntry()) add(selected_, kCustomEntryName);
+  std::vector<ColorListModel::Entry> entries;
+  if (HasCustomEntry()) entries.push_back({selected_, kCustomEntryName});
   auto addGroup = [&](bool special) {
     for (const TColorName& name : ::ColorNames())
       if ((name.group == TColorGroup::Special) == special && IsListed(name, style_))
-        add(name.color, QString::fromUtf8(style_ & cbPrettyNames ? name.pretty : name.ident));
+        entries.push_back({name.color, style_ & cbPrettyNames ? name.pretty : name.ident});
   };
   addGroup(true);  // none and default come first, right after the custom entry
   addGroup(false);
-  static_cast<QStandardItemModel*>(combo->model())->invisibleRootItem()->appendRows(entries);
+  static_cast<ColorComboWidget*>(ComboBoxWidget())
+      ->Entries()
+      ->Reset(std::move(entries), defaultColorColor_, noneColorColor_);
   ShowSelected();
 }
 
@@ -241,10 +299,8 @@ void TColorBox::ShowSelected() {
     combo->setCurrentIndex(-1);
     return;
   }
-  combo->setItemData(0, QVariant(selected_));
   // The entry says «Другой…»; the colour it holds is what the user needs to hear.
-  combo->setItemData(0, SpokenColor(selected_, style_), kAccessibleValueRole);
-  combo->setItemIcon(0, Swatch(selected_));
+  static_cast<ColorComboWidget*>(combo)->Entries()->SetCustom(selected_, SpokenColor(selected_, style_));
   combo->setCurrentIndex(0);
 }
 

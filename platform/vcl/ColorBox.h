@@ -10,7 +10,6 @@
 #include "platform/vcl/Controls.h"
 
 class QComboBox;
-class QIcon;
 
 using TColorBoxStyle = std::uint8_t;
 inline constexpr TColorBoxStyle cbStandardColors = 1, cbExtendedColors = 2, cbSystemColors = 4, cbIncludeNone = 8,
@@ -72,7 +71,6 @@ private:
   void Loaded() override;
   void ShowSelected();
   void UserChose(int index);
-  QIcon Swatch(TColor color) const;
 
   TColorBoxStyle style_ = cbStandardColors | cbExtendedColors | cbSystemColors;
   TColor selected_ = 0;  // clBlack

@@ -190,7 +190,7 @@ void EveryItem(QTreeWidgetItem* item, const Visit& visit) {
 
 }  // namespace
 
-TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget) {
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget(NewControlWidgetParent())) {
   QTreeWidget* tree = TreeWidget();
   tree->setColumnCount(1);
   tree->header()->hide();

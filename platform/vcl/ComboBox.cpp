@@ -66,7 +66,7 @@ private:
   TComboBox& combo_;
 };
 
-TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox) {
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner, new QComboBox(NewControlWidgetParent())) {
   items_ = std::make_unique<TComboBoxItems>(*this);
   InstallControlAccessibility();
   QComboBox* combo = ComboBoxWidget();

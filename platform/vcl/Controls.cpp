@@ -1,6 +1,9 @@
 #include "platform/vcl/Controls.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
+#include <QPointer>
 #include <QPalette>
 #include <QVariant>
 #include <algorithm>
@@ -28,16 +31,42 @@ private:
 };
 
 namespace {
-const char* const kControlProperty = "userprop.control";
+// Every control by its widget. A widget that Qt deleted first leaves its entry until its control
+// goes, and the entry then names a control whose widget is gone, which a look-up checks.
+QHash<const QWidget*, TControl*>& ControlsByWidget() {
+  static QHash<const QWidget*, TControl*> controls;
+  return controls;
 }
+}  // namespace
 
 TControl* FindControl(QWidget* widget) {
-  for (QWidget* w = widget; w; w = w->parentWidget()) {
-    const QVariant v = w->property(kControlProperty);
-    if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
-  }
+  const QHash<const QWidget*, TControl*>& controls = ControlsByWidget();
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (TControl* control = controls.value(w); control && control->Widget() == w) return control;
   return nullptr;
 }
+
+namespace {
+QPointer<QWidget> placing;
+
+QWidget* UnplacedControls() {
+  static QPointer<QWidget> unplaced;
+  if (!unplaced) {
+    unplaced = new QWidget;
+    // Gone with the application, after the forms and controls that it outlives.
+    QObject::connect(qApp, &QObject::destroyed, unplaced, [] { delete unplaced.data(); });
+  }
+  return unplaced;
+}
+}  // namespace
+
+QWidget* NewControlWidgetParent() { return placing ? placing.data() : UnplacedControls(); }
+
+TPlacingControls::TPlacingControls(TWinControl* parent) : previous_(placing) {
+  placing = parent ? parent->ClientWidget() : nullptr;
+}
+
+TPlacingControls::~TPlacingControls() { placing = previous_; }
 
 void RunGuarded(const std::function<void()>& action) {
   try {
@@ -49,8 +78,8 @@ void RunGuarded(const std::function<void()>& action) {
 
 // ---------------------------------------------------------------------------------------------
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
-  widget->setProperty(kControlProperty, QVariant::fromValue<void*>(this));
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget), madeWith_(widget) {
+  ControlsByWidget().insert(widget, this);
   events_ = std::make_unique<TControlEvents>(this);
   widget->installEventFilter(events_.get());
   bounds_ = QRect(0, 0, 0, 0);
@@ -61,6 +90,8 @@ TControl::~TControl() {
   MarkDestroying();
   DestroyComponents();
   if (parent_) parent_->RemoveControl(this);
+  if (auto entry = ControlsByWidget().find(madeWith_); entry != ControlsByWidget().end() && entry.value() == this)
+    ControlsByWidget().erase(entry);
   delete widget_.data();
 }
 
@@ -69,7 +100,9 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) parent_->RemoveControl(this);
   parent_ = parent;
   if (widget_) {
-    widget_->setParent(parent ? parent->ClientWidget() : nullptr);
+    // A widget made in its place (see TPlacingControls) is left there: moving it is not free.
+    QWidget* place = parent ? parent->ClientWidget() : nullptr;
+    if (!place || widget_->parentWidget() != place) widget_->setParent(place);
     ApplyBounds();
     widget_->setVisible(visible_ && parent);
   }
@@ -325,7 +358,7 @@ BEGIN_CLASS_INFO(TControl, TComponent)
     // ---------------------------------------------------------------------------------------------
 
     TWinControl::TWinControl(TComponent* owner)
-    : TWinControl(owner, new QWidget) {}
+    : TWinControl(owner, new QWidget(NewControlWidgetParent())) {}
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
 

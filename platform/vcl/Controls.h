@@ -156,6 +156,7 @@ private:
   void MeasureStaleBounds();
   std::unique_ptr<TControlEvents> events_;
   QPointer<QWidget> widget_;
+  const QWidget* madeWith_;  // the widget as FindControl knows it, gone or not
   TWinControl* parent_ = nullptr;
   QRect bounds_;
   TAlign align_ = alNone;
@@ -237,6 +238,23 @@ private:
 USERPROP_RUNTIME_EXPORT void RunGuarded(const std::function<void()>& action);
 // The control whose widget is this one or holds it; null for widgets of no control.
 USERPROP_RUNTIME_EXPORT TControl* FindControl(QWidget* widget);
+// The parent a new control's widget is made with: the place it is about to be put in while a
+// TPlacingControls says so, else a hidden widget that keeps it until it is given a parent. A widget
+// made without a parent is a window to Qt, which sets it up as one and undoes that when it is placed,
+// and one moved from parent to parent is told so at every step: hundreds of times at every opening.
+USERPROP_RUNTIME_EXPORT QWidget* NewControlWidgetParent();
+
+// While it lives, controls made are about to be put in `parent` (null: nowhere known yet).
+class USERPROP_RUNTIME_EXPORT TPlacingControls {
+public:
+  explicit TPlacingControls(TWinControl* parent);
+  ~TPlacingControls();
+  TPlacingControls(const TPlacingControls&) = delete;
+  TPlacingControls& operator=(const TPlacingControls&) = delete;
+
+private:
+  QPointer<QWidget> previous_;
+};
 
 namespace control_detail {
 // Callable with exactly the arguments the handler takes, so that Qt passes a signal's leading

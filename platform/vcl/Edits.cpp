@@ -96,6 +96,6 @@ BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
     .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange) END_CLASS_INFO()
 
         TEdit::TEdit(TComponent* owner)
-    : TCustomEdit(owner, new QLineEdit) {}
+    : TCustomEdit(owner, new QLineEdit(NewControlWidgetParent())) {}
 
 IMPLEMENT_EMPTY_CLASS_INFO(TEdit, TCustomEdit)

@@ -29,7 +29,7 @@ void DrawBevel(QPainter& painter, QRect& rect, TBevelCut cut, int width, const Q
 
 class PanelWidget : public QFrame {
 public:
-  explicit PanelWidget(const TPanel* panel) : panel_(panel) {}
+  explicit PanelWidget(const TPanel* panel) : QFrame(NewControlWidgetParent()), panel_(panel) {}
 
 protected:
   void paintEvent(QPaintEvent* event) override {
@@ -51,7 +51,7 @@ private:
 
 class BevelWidget : public QWidget {
 public:
-  explicit BevelWidget(const TBevel* bevel) : bevel_(bevel) {}
+  explicit BevelWidget(const TBevel* bevel) : QWidget(NewControlWidgetParent()), bevel_(bevel) {}
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -198,7 +198,7 @@ BEGIN_CLASS_INFO(TBevel, TGraphicControl)
     // ---------------------------------------------------------------------------------------------
 
     TSplitter::TSplitter(TComponent* owner)
-    : TGraphicControl(owner, new QWidget) {
+    : TGraphicControl(owner, new QWidget(NewControlWidgetParent())) {
   SetBounds(0, 0, 3, 100);
   SetAlign(alLeft);
 }

@@ -1,5 +1,8 @@
 #include "platform/vcl/FormParser.h"
 
+#include <QHash>
+#include <unordered_set>
+
 #include "platform/sysutils/Exception.h"
 
 namespace {
@@ -7,6 +10,24 @@ namespace {
 // Objects nest by recursion; descriptions are built in, but the reader takes any text, and a few
 // hundred levels is already far past any form a person would lay out.
 constexpr int kMaxNesting = 256;
+
+// Descriptions repeat a few hundred words (property and class names, enumeration values) some
+// thousands of times, and parsed trees are kept for the whole process: each word is held once, and
+// a word met before is found without making a string of it.
+struct WordHash {
+  using is_transparent = void;
+  std::size_t operator()(QStringView word) const noexcept { return qHash(word); }
+};
+struct WordEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+QString Interned(QStringView word) {
+  static std::unordered_set<QString, WordHash, WordEqual> words;
+  if (const auto found = words.find(word); found != words.end()) return *found;
+  return *words.insert(word.toString()).first;
+}
 
 class Parser {
 public:
@@ -52,7 +73,7 @@ private:
     if (!IsIdentStart(Peek())) Fail(QStringLiteral("Ожидается идентификатор"));
     const qsizetype start = pos_;
     while (!AtEnd() && IsIdentPart(Peek())) ++pos_;
-    return text_.mid(start, pos_ - start);
+    return Interned(QStringView(text_).mid(start, pos_ - start));
   }
 
   void Expect(QChar c) {
@@ -62,7 +83,8 @@ private:
   }
 
   bool IsKeyword(const QString& word, const char* keyword) const {
-    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    const QLatin1String expected(keyword);
+    return word.size() == expected.size() && word.compare(expected, Qt::CaseInsensitive) == 0;
   }
 
   TFormObject ParseObject(int depth) {
@@ -83,7 +105,11 @@ private:
       const qsizetype mark = pos_;
       const int markLine = line_;
       const QString word = Identifier();
-      if (IsKeyword(word, "end")) return object;
+      if (IsKeyword(word, "end")) {
+        object.properties.shrink_to_fit();
+        object.children.shrink_to_fit();
+        return object;
+      }
       if (IsKeyword(word, "object") || IsKeyword(word, "inherited")) {
         pos_ = mark;
         line_ = markLine;
@@ -218,6 +244,8 @@ private:
       }
       pos_ = mark;
       line_ = markLine;
+      // Built a character at a time, the text has room to grow that a kept tree never uses.
+      result.squeeze();
       return result;
     }
   }

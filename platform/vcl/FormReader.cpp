@@ -107,7 +107,11 @@ private:
         const TClassInfo* info = FindClass(child.className);
         if (!info) Fail(QStringLiteral("Класс %1 не найден").arg(child.className));
         if (!info->CanCreate()) Fail(QStringLiteral("Класс %1 нельзя создать").arg(child.className));
-        component = info->Create(root_);
+        {
+          // The child is put in the target at once below: its widget is made there.
+          const TPlacingControls placing(dynamic_cast<TWinControl*>(target));
+          component = info->Create(root_);
+        }
         try {
           component->SetName(child.name);
         } catch (const EFormError& error) {

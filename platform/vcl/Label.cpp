@@ -5,7 +5,7 @@
 #include "platform/vcl/CaptionText.h"
 #include "platform/vcl/StdCtrls.h"
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner, new QLabel) {
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner, new QLabel(NewControlWidgetParent())) {
   QLabel* label = LabelWidget();
   label->setTextFormat(Qt::PlainText);
   label->setFocusPolicy(Qt::NoFocus);

@@ -65,7 +65,7 @@ private:
 
 }  // namespace
 
-TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
+TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit(NewControlWidgetParent())) {
   QPlainTextEdit* editor = PlainTextEditWidget();
   editor->setFocusPolicy(Qt::StrongFocus);
   lines_ = std::make_unique<TMemoLines>(editor);

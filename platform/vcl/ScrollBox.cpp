@@ -10,6 +10,7 @@ namespace {
 
 class ScrollAreaWidget : public QScrollArea {
 public:
+  ScrollAreaWidget() : QScrollArea(NewControlWidgetParent()) {}
   // Qt lays out the viewport and the bars on the next resize event, which a hidden widget gets
   // only once shown; the box needs the viewport's size at once, shown or not.
   void LayoutNow() { setViewportMargins(viewportMargins()); }
@@ -63,7 +64,7 @@ bool TControlScrollBar::IsScrollBarVisible() const {
 // ---------------------------------------------------------------------------------------------
 
 TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, new ScrollAreaWidget) {
-  content_ = new QWidget;
+  content_ = new QWidget(Widget());
   AreaOf(Widget())->setWidget(content_);
   // Scrolling a page never takes the focus from the control the user is in.
   Widget()->setFocusPolicy(Qt::NoFocus);

@@ -17,6 +17,7 @@
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlTextBuilder.h"
 
 namespace {
 using namespace ServerProtocol;
@@ -140,8 +141,8 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
     root.AppendChild(element);
   }
 
-  const XmlDocument result = ParseResult(ExecXML(request.XML()));
-  TLoadedEntries entries(result.DocumentElement());
+  // The answer's text becomes the tree it is read from, and goes with it once the values are taken.
+  TLoadedEntries entries(ParseResultUtf8(ExecXMLUtf8(request.XML().toUtf8())).DocumentElement());
   TStringValueList values;
   int from = 0;
   for (std::size_t pageIndex = 0; pageIndex < fr_List->size(); ++pageIndex) {
@@ -158,12 +159,12 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
 
 void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
 
-void Tfrm_UserProp::SendUserPropsSaveRequest(const TUserPropsSaveRequest& request) {
+void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
   if (request.count == 0) return;
   {
     // A distant or busy server keeps OK waiting; the cursor says so.
     const TBusyCursor busy;
-    CheckSaved(ParseResult(ExecXML(request.text)), request.count);
+    CheckSaved(ParseResultUtf8(ExecXMLUtf8(std::move(request.text))), request.count);
   }
   // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
   // stored.
@@ -173,13 +174,20 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(const TUserPropsSaveRequest& reques
   SysDM().RefreshDataset();
 }
 
+// Written as it is built, into a buffer of the size it will take, without a tree first: the text is
+// the only copy of the values beside the pages' own.
 Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
-  XmlDocument request = NewRequest(kSysParam, kSave);
-  XmlElement root = request.DocumentElement();
-  const QString userId = IntToStr(SysDM().CurrentUserId());
-  int count = 0;
+  struct Item {
+    QString name, value;
+    std::optional<QString> loaded;
+    bool changed;
+  };
+  std::vector<Item> items;
   std::vector<TStringValueList> given;
   given.reserve(fr_List->size());
+  // Attributes at worst six bytes a character (escaped), the markup around each value, the user's id.
+  constexpr qsizetype kElementMarkup = 160;
+  qsizetype size = kElementMarkup;
   for (auto& page : *fr_List) {
     const int pageIndex = static_cast<int>(given.size());
     TStringValueList& values = given.emplace_back();
@@ -189,19 +197,37 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
       const QString name = values.Names(i);
       const QString value = values.Value(name);
       CheckUserPropertyValueSize(name, value);
-      XmlElement element = request.CreateElement(kSysParam);
-      element.SetAttribute(kName, name);
-      element.SetAttribute(kSysUserId, userId);
-      element.SetAttribute(
-          kChanged, userPropBaseline_.Changed(pageIndex, name, value) ? QStringLiteral("1") : QStringLiteral("0"));
-      PutTextCDATA(element, kParamValue, value);
-      if (const std::optional<QString> loaded = userPropBaseline_.Loaded(name))
-        PutTextCDATA(element, kLoadedValue, *loaded);
-      root.AppendChild(element);
-      ++count;
+      Item& item = items.emplace_back(
+          Item{name, value, userPropBaseline_.Loaded(name), userPropBaseline_.Changed(pageIndex, name, value)});
+      size += kElementMarkup + 6 * name.size() + XmlTextBuilder::CDATATextSize(value);
+      if (item.loaded && *item.loaded != value) size += XmlTextBuilder::CDATATextSize(*item.loaded);
     }
   }
-  if (count == 0) return {};
+  if (items.empty()) return {};
+  XmlTextBuilder request;
+  request.Reserve(size);
+  request.Open(kReference);
+  request.Attribute(kRefName, kSysParam);
+  request.Attribute(kAction, kSave);
+  const QString userId = IntToStr(SysDM().CurrentUserId());
+  for (const Item& item : items) {
+    request.Open(kSysParam);
+    request.Attribute(kName, item.name);
+    request.Attribute(kSysUserId, userId);
+    request.Attribute(kChanged, item.changed ? QStringLiteral("1") : QStringLiteral("0"));
+    // A value sent back as it was loaded, as most are, travels once.
+    const bool loadedAsValue = item.loaded && *item.loaded == item.value;
+    if (loadedAsValue) request.Attribute(kLoadedAsValue, QStringLiteral("1"));
+    request.Open(kParamValue);
+    request.CDATAText(item.value);
+    request.Close();
+    if (item.loaded && !loadedAsValue) {
+      request.Open(kLoadedValue);
+      request.CDATAText(*item.loaded);
+      request.Close();
+    }
+    request.Close();
+  }
   userPropsSent_ = std::move(given);
-  return {request.XML(), count};
+  return {request.Take(), static_cast<int>(items.size())};
 }

@@ -1,5 +1,7 @@
 #include "dialog/UserProp_Form.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "dialog/FirstOpening.h"
@@ -186,8 +188,8 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
     SaveAllPages();
     // Both stores or neither: the request is built and client.ini made ready before the server
     // commits, and client.ini is put in place only after it did.
-    const TUserPropsSaveRequest request = UserPropsSaveRequest();
-    SaveWithHost([&] { SendUserPropsSaveRequest(request); });
+    TUserPropsSaveRequest request = UserPropsSaveRequest();
+    SaveWithHost([&] { SendUserPropsSaveRequest(std::move(request)); });
     // The result tells the host that this closing saved, so that it persists its stores.
     SetModalResult(mrOk);
   }

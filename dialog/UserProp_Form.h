@@ -45,12 +45,13 @@ public:
   // The save request of every page's properties, built before anything is saved; empty when no page
   // has any. Raises for a value the server would refuse, naming the key and the limit.
   struct TUserPropsSaveRequest {
-    QString text;
-    int count = 0;  // the properties it carries, which the server's answer must count
+    QByteArray text;  // UTF-8, written as it was built
+    int count = 0;    // the properties it carries, which the server's answer must count
   };
   TUserPropsSaveRequest UserPropsSaveRequest();
-  // Sends it and reads the answer: one that is no RESULT, or counts otherwise, raises.
-  void SendUserPropsSaveRequest(const TUserPropsSaveRequest& request);
+  // Sends it and reads the answer: one that is no RESULT, or counts otherwise, raises. The text is
+  // handed to the channel, so that it is not held here while the server reads it.
+  void SendUserPropsSaveRequest(TUserPropsSaveRequest request);
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;

@@ -1,7 +1,8 @@
-// The server's answer to the load request, as the extended dialog reads it into its pages, and
-// the save that follows. An answer is refused with an exception or read; what was read comes back
-// in the save request exactly, and loads of what the dialog's own saves stored settle on one save. Besides the
-// dialog's own pages, an echo page keeps whatever it receives under names of its own.
+// The server's answer to the load request, the bytes as they come, as the extended dialog reads it
+// into its pages, and the save that follows. An answer is refused with an exception or read; what
+// was read comes back in the save request exactly, and loads of what the dialog's own saves stored
+// settle on one save. Besides the dialog's own pages, an echo page keeps whatever it receives under
+// names of its own.
 #include <optional>
 
 #include "dialog/Pelk2UserProp_Form.h"
@@ -56,19 +57,19 @@ public:
 
 IMPLEMENT_EMPTY_CLASS_INFO(TFuzzDialog, Tfrm_Pelk2UserProp)
 
-// Full rights, the fuzzed answer to a load, and the last save request kept.
+// Full rights, the fuzzed answer to a load as its bytes, and the last save request kept.
 class FuzzChannel : public IServerChannel {
 public:
-  QString answer;
+  QByteArray answer;
   QString saved;
-  QString ExecXML(const QString& request) override {
+  QByteArray ExecXMLUtf8(QByteArray request) override {
     XmlDocument document;
-    document.LoadXML(request);
+    document.LoadUtf8(request);
     const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));
-    if (action == u"access") return QStringLiteral("<RESULT ACCESS_MODE=\"0\"/>");
+    if (action == u"access") return "<RESULT ACCESS_MODE=\"0\"/>";
     if (action == u"load") return answer;
-    saved = request;
-    return QStringLiteral("<RESULT/>");
+    saved = QString::fromUtf8(request);
+    return "<RESULT/>";
   }
 };
 
@@ -119,7 +120,7 @@ struct Session {
 Session* session = nullptr;
 
 // The save request after a load of `answer`; nullopt when the load or the save was refused.
-std::optional<QString> LoadAndSave(const QString& answer) {
+std::optional<QString> LoadAndSave(const QByteArray& answer) {
   session->channel.answer = answer;
   session->channel.saved.clear();
   try {
@@ -142,15 +143,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::optional<QString> first = LoadAndSave(QString::fromUtf8(fuzz::Bytes(data, size)));
+  const std::optional<QString> first = LoadAndSave(fuzz::Bytes(data, size));
   if (!first || first->isEmpty()) return 0;
   fuzz::Check(EchoEntries(*first) == session->dialog->echo->received, "what a page was given is saved exactly");
   // A page may save a value it reads differently next time (a list index that names no item goes
   // as "-1", read back as the default), so the dialog's saves settle one round later.
-  const std::optional<QString> second = LoadAndSave(LoadAnswerAfter(*first));
+  const std::optional<QString> second = LoadAndSave(LoadAnswerAfter(*first).toUtf8());
   fuzz::Check(second.has_value(), "a load of the dialog's own save request is read");
   fuzz::Check(EchoEntries(*second) == EchoEntries(*first), "a page's values come back unchanged from its own save");
-  const std::optional<QString> third = LoadAndSave(LoadAnswerAfter(*second));
+  const std::optional<QString> third = LoadAndSave(LoadAnswerAfter(*second).toUtf8());
   // What the session loaded travels with each value, so the requests' texts settle a round later than
   // what they store; what the server stores has settled.
   fuzz::Check(third.has_value() && SavedProperties(*third) == SavedProperties(*second),

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include "app/DataFolder.h"
 #include "app/HostSession.h"
@@ -120,6 +119,18 @@ public:
   }
 };
 
+// The process's own peak resident set (VmHWM), in KiB. Not getrusage's maximum: that one survives
+// exec, so a session started from this program would count the resident set this program had
+// when it forked, which grows from case to case.
+long long PeakResidentKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  }
+  return -1;
+}
+
 // The exchange alone: the load of the values as the dialog opens, the save of them on OK.
 int Exchange(const QString& folderPath) {
   const DataFolder folder(folderPath);
@@ -127,9 +138,7 @@ int Exchange(const QString& folderPath) {
   TOwned<TKeepingDialog> dialog(TStdCustomForm::Create<TKeepingDialog>(nullptr));
   dialog->LoadUserPropsFromServer();
   dialog->SaveUserPropsToServer();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
+  std::printf("%lld\n", PeakResidentKiB());
   return 0;
 }
 
@@ -158,9 +167,7 @@ int Session(const QString& folderPath) {
   std::int32_t result = 0;
   OleCheck(object->ShowModal(&result));
   if (!QFile(folderPath + QStringLiteral("/client.ini")).open(QIODevice::ReadOnly)) return 1;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
+  std::printf("%lld\n", PeakResidentKiB());
   return 0;
 }
 

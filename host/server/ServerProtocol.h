@@ -21,7 +21,9 @@
 //     value replaced, so of two sessions changing one key the later save wins. CHANGED="0": the
 //     session did not change the value, so it replaces only the value LOADED_VALUE names (the one
 //     the session's load gave), and without a LOADED_VALUE (no row at the opening) it is inserted
-//     only where there is still no row. SYSUSER_ID must be the session's user: an element for
+//     only where there is still no row. LOADED_AS_VALUE="1" in place of a LOADED_VALUE says that
+//     the session loaded exactly PARAM_VALUE, so that a value sent back as it was loaded travels
+//     once rather than twice; it means the same as a LOADED_VALUE of that text. SYSUSER_ID must be the session's user: an element for
 //     anyone else fails the whole request, and nothing of it is written; so does a save of a user
 //     who may only view his properties, and one beyond the limits of what one user keeps
 //     (UserPropertyLimits.h).
@@ -61,6 +63,7 @@ inline const QString kSysUserId = QStringLiteral("SYSUSER_ID");
 inline const QString kParamValue = QStringLiteral("PARAM_VALUE");
 inline const QString kChanged = QStringLiteral("CHANGED");
 inline const QString kLoadedValue = QStringLiteral("LOADED_VALUE");
+inline const QString kLoadedAsValue = QStringLiteral("LOADED_AS_VALUE");
 inline const QString kCount = QStringLiteral("COUNT");
 inline const QString kAccessMode = QStringLiteral("ACCESS_MODE");
 }  // namespace ServerProtocol
@@ -73,6 +76,8 @@ USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
 
 // The answer's text as a document; raises EDOMError, saying where, when the text is not XML.
 USERPROP_RUNTIME_EXPORT XmlDocument ParseResult(const QString& text);
+// The same for the answer's UTF-8 text, which the document takes over and keeps as its tree.
+USERPROP_RUNTIME_EXPORT XmlDocument ParseResultUtf8(QByteArray text);
 
 // The attribute's value; the empty string when the element has no such attribute.
 USERPROP_RUNTIME_EXPORT QString GetStrAttr(const XmlElement& element, const QString& name);

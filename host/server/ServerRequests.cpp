@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerProtocol.h"
@@ -9,6 +10,7 @@
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlChars.h"
+#include "platform/xml/XmlTextBuilder.h"
 
 namespace {
 
@@ -55,32 +57,44 @@ std::optional<std::int64_t> ParseUserId(const QString& text) {
   return ok ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
-void Load(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
+// The tags around one property of an answer, with room to spare; its name is escaped at worst six bytes a character.
+constexpr qsizetype kItemMarkup = 64;
+
+void Load(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId, IServerStorage& storage) {
   QStringList names;
   for (const XmlElement& item : ItemsOf(request, kSysParam)) {
     names << RequiredAttribute(item, kName);
   }
-  for (const UserProperty& property : storage.LoadProperties(names)) {
+  const std::vector<UserProperty> properties = storage.LoadProperties(names);
+  // One buffer of the answer's size: growing it step by step would hold the values twice at times.
+  qsizetype size = 0;
+  for (const UserProperty& property : properties)
+    size += kItemMarkup + 6 * property.name.size() + XmlTextBuilder::CDATATextSizeUtf8(property.value);
+  answer.Reserve(size);
+  for (const UserProperty& property : properties) {
     // A value goes to the dialog exactly as stored or not at all: one that XML could only carry
     // changed would be written back changed by an untouched OK.
     try {
-      CheckXmlChars(
+      CheckXmlCharsUtf8(
           property.value,
           QStringLiteral("Значение параметра %1 пользователя %2").arg(QuotedInput(property.name)).arg(userId));
     } catch (const EDOMError& e) {
       throw EServerError(e.Message());
     }
-    XmlElement found = answer.AppendElement(kSysParam);
-    found.SetAttribute(kName, property.name);
-    AppendCDATAText(found, property.value);
+    answer.Open(kSysParam);
+    answer.Attribute(kName, property.name);
+    answer.CDATATextUtf8(property.value);
+    answer.Close();
   }
 }
 
-// A property of a save: its value, and what the session loaded for it (LOADED_VALUE, absent when it
-// had no row) with whether the session changed it (CHANGED="0"). An element without CHANGED is
-// written whatever the server holds, as every save was before sessions were merged per key.
+// A property of a save: its value, and what the session loaded for it (LOADED_VALUE, or
+// LOADED_AS_VALUE="1" when that is the value itself; neither when it had no row) with whether the
+// session changed it (CHANGED="0"). An element without CHANGED is
+// written whatever the server holds, as every save was before sessions were merged per key. The
+// values are borrowed from the request's tree, which outlives the save.
 UserProperty SavedProperty(const XmlElement& item, const QString& name) {
-  std::optional<QString> value;
+  std::optional<QByteArray> value;
   UserProperty property{name, {}, std::nullopt, true};
   for (const XmlNode& child : item.ChildNodes()) {
     const bool isValue = child.IsElement() && child.AsElement().TagName() == kParamValue;
@@ -89,13 +103,26 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
       Refuse(QStringLiteral("в параметре %1 есть %2, а допустимы только элементы PARAM_VALUE и LOADED_VALUE")
                  .arg(QuotedInput(name), QuotedInput(child.NodeName())));
     }
-    std::optional<QString>& slot = isValue ? value : property.loadedValue;
+    std::optional<QByteArray>& slot = isValue ? value : property.loadedValue;
     if (slot) Refuse(QStringLiteral("в параметре %1 элемент %2 повторяется").arg(QuotedInput(name), child.NodeName()));
-    slot = child.AsElement().Text();
+    slot = child.AsElement().TextUtf8();
   }
   if (!value)
     Refuse(QStringLiteral("у параметра %1 должен быть ровно один элемент PARAM_VALUE").arg(QuotedInput(name)));
   property.value = *value;
+  if (item.HasAttribute(kLoadedAsValue)) {
+    const QString same = item.GetAttribute(kLoadedAsValue);
+    if (same != QStringLiteral("0") && same != QStringLiteral("1")) {
+      Refuse(QStringLiteral("у параметра %1 атрибут LOADED_AS_VALUE равен %2, а допустимы только 0 и 1")
+                 .arg(QuotedInput(name), QuotedInput(same)));
+    }
+    if (same == QStringLiteral("1")) {
+      if (property.loadedValue)
+        Refuse(QStringLiteral("у параметра %1 есть и элемент LOADED_VALUE, и атрибут LOADED_AS_VALUE=\"1\"")
+                   .arg(QuotedInput(name)));
+      property.loadedValue = property.value;
+    }
+  }
   if (item.HasAttribute(kChanged)) {
     const QString changed = item.GetAttribute(kChanged);
     if (changed != QStringLiteral("0") && changed != QStringLiteral("1")) {
@@ -107,7 +134,7 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
   return property;
 }
 
-void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, IServerStorage& storage) {
+void Save(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId, IServerStorage& storage) {
   // The whole request is checked before anything is written: one bad element and nothing is.
   std::vector<UserProperty> properties;
   for (const XmlElement& item : ItemsOf(request, kSysParam)) {
@@ -124,10 +151,10 @@ void Save(const XmlElement& request, XmlElement answer, std::int64_t userId, ISe
   }
   CheckUserPropertyLimits(properties);
   storage.SaveProperties(properties);
-  answer.SetAttribute(kCount, QString::number(properties.size()));
+  answer.Attribute(kCount, QString::number(properties.size()));
 }
 
-void AccessMode(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
+void AccessMode(const QString& refName, const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
   if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе режима доступа не должно быть содержимого"));
   const std::int64_t mode = storage.AccessMode(refName);
   // A mode outside the type's range grants nothing: cut to a byte it could come out 0, full editing.
@@ -138,10 +165,10 @@ void AccessMode(const QString& refName, const XmlElement& request, XmlElement an
                            .arg(QuotedInput(refName))
                            .arg(mode));
   }
-  answer.SetAttribute(kAccessMode, QString::number(mode));
+  answer.Attribute(kAccessMode, QString::number(mode));
 }
 
-void List(const QString& refName, const XmlElement& request, XmlElement answer, IServerStorage& storage) {
+void List(const QString& refName, const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
   const RecordList* list = nullptr;
   for (const RecordList& candidate : kRecordLists) {
     if (refName.compare(QString::fromLatin1(candidate.refName), Qt::CaseInsensitive) == 0) list = &candidate;
@@ -150,19 +177,20 @@ void List(const QString& refName, const XmlElement& request, XmlElement answer, 
   if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе списка не должно быть содержимого"));
   const QString tag = QString::fromLatin1(list->refName);
   for (const QStringList& row : storage.Records(*list)) {
-    XmlElement record = answer.AppendElement(tag);
+    answer.Open(tag);
     for (qsizetype column = 0; column < row.size(); ++column) {
-      record.SetAttribute(QString::fromLatin1(list->fields[column]), row[column]);
+      answer.Attribute(QString::fromLatin1(list->fields[column]), row[column]);
     }
+    answer.Close();
   }
 }
 
 }  // namespace
 
-QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUserId, IServerStorage& storage) {
+QByteArray AnswerServerRequest(QByteArray requestText, std::int64_t sessionUserId, IServerStorage& storage) {
   XmlDocument request;
   try {
-    request.LoadXML(requestText);
+    request.LoadUtf8(std::move(requestText));
   } catch (const EDOMError& e) {
     Refuse(e.Message());
   }
@@ -173,11 +201,10 @@ QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUser
   const QString refName = RequiredAttribute(root, kRefName);
   const QString action = RequiredAttribute(root, kAction);
 
-  XmlDocument answer;
-  answer.LoadXML(QStringLiteral("<%1/>").arg(kResult));
-  XmlElement result = answer.DocumentElement();
-  result.SetAttribute(kRefName, refName);
-  result.SetAttribute(kAction, action);
+  XmlTextBuilder result;
+  result.Open(kResult);
+  result.Attribute(kRefName, refName);
+  result.Attribute(kAction, action);
 
   const bool sysParam = refName.compare(kSysParam, Qt::CaseInsensitive) == 0;
   if (sysParam && action == kLoad) {
@@ -192,5 +219,5 @@ QString AnswerServerRequest(const QString& requestText, std::int64_t sessionUser
     Refuse(
         QStringLiteral("неизвестное действие %1 над справочником %2").arg(QuotedInput(action), QuotedInput(refName)));
   }
-  return answer.XML();
+  return result.Take();
 }

@@ -2,6 +2,7 @@
 // The requests every application server answers (see ServerProtocol.h for the documents), read and
 // answered in one place, so that each server only keeps the data: the embedded one in a SQLite file,
 // the shared one in PostgreSQL. A bad request is refused here, before the storage is asked anything.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,13 +17,15 @@ inline constexpr int kMaxUserPropertyNameLength = 255;          // characters
 inline constexpr int kMaxUserPropertyValueBytes = 1024 * 1024;  // UTF-8 bytes
 inline constexpr int kMaxUserPropertiesPerUser = 10000;
 
+// Values travel as UTF-8 from the request's text to the storage and back, as both databases keep
+// them: no server holds a second copy of every value in UTF-16.
 struct USERPROP_RUNTIME_EXPORT UserProperty {
   QString name;
-  QString value;
+  QByteArray value;
   // A save carries what this session loaded for the key, so that a server merges per key: a value the
   // session did not change is written only where the server still holds what was loaded (no row at
   // the opening: only where there is still none); a changed value is written whatever is there.
-  std::optional<QString> loadedValue{};  // none: the server held no row for it at the opening
+  std::optional<QByteArray> loadedValue{};  // none: the server held no row for it at the opening
   bool changed = true;
   bool operator==(const UserProperty&) const = default;
 };
@@ -54,8 +57,9 @@ public:
   virtual std::vector<QStringList> Records(const RecordList& list) = 0;
 };
 
-// Reads the request, asks the storage and returns the answer's text. Raises EServerError for a
+// Reads the request (UTF-8, parsed where it lies, so that the values of a save are read from it
+// without a copy), asks the storage and returns the answer's text, written as it is built. Raises EServerError for a
 // request that is not XML, names an unknown reference or action, has an element out of place, or
 // saves for anyone but sessionUserId; the storage is then not asked.
-USERPROP_RUNTIME_EXPORT QString AnswerServerRequest(const QString& request, std::int64_t sessionUserId,
-                                                    IServerStorage& storage);
+USERPROP_RUNTIME_EXPORT QByteArray AnswerServerRequest(QByteArray request, std::int64_t sessionUserId,
+                                                       IServerStorage& storage);

@@ -24,7 +24,7 @@ void CheckUserPropertyLimits(const std::vector<UserProperty>& properties) {
                              .arg(kMaxUserPropertyNameLength)
                              .arg(length));
     }
-    const qsizetype bytes = property.value.toUtf8().size();
+    const qsizetype bytes = property.value.size();
     if (bytes > kMaxUserPropertyValueBytes) {
       throw EServerError(
           QStringLiteral("Значение свойства %1 больше %2 байт (в нём %3 байт): сохранение отклонено целиком")

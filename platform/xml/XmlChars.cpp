@@ -1,6 +1,7 @@
 #include "platform/xml/XmlChars.h"
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Utf8.h"
 
 namespace {
 
@@ -43,15 +44,49 @@ qsizetype FindNonXmlChar(const QString& text) {
   return -1;
 }
 
-void CheckXmlChars(const QString& text, const QString& what) {
-  const qsizetype at = FindNonXmlChar(text);
-  if (at < 0) return;
-  const char16_t c = text[at].unicode();
+namespace {
+
+[[noreturn]] void RefuseChar(char16_t c, qsizetype at, const QString& what) {
   const QString code = QStringLiteral("U+%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
   const QString kind = QChar::isSurrogate(c) ? QStringLiteral("половину суррогатной пары ") : QString();
   throw EDOMError(QStringLiteral("%1 содержит %2%3 (позиция %4), а такой символ в XML передать нельзя")
                       .arg(what, kind, code)
                       .arg(at + 1));
+}
+
+}  // namespace
+
+void CheckXmlChars(const QString& text, const QString& what) {
+  const qsizetype at = FindNonXmlChar(text);
+  if (at >= 0) RefuseChar(text[at].unicode(), at, what);
+}
+
+Utf8XmlFlaw FindNonXmlUtf8(QByteArrayView text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  qsizetype utf16 = 0;
+  int length = 1;
+  for (const char* p = begin; p < end; p += length, ++utf16) {
+    const auto byte = static_cast<unsigned char>(*p);
+    // Printable ASCII, the bulk of every document, needs no decoding.
+    if (byte >= 0x20 && byte < 0x80) {
+      length = 1;
+      continue;
+    }
+    const char32_t code = DecodeUtf8Step(p, end, length);
+    if (code == kNotUtf8 || !IsXmlChar(code)) return {p - begin, utf16, code};
+    if (code >= 0x10000) ++utf16;
+  }
+  return {};
+}
+
+void CheckXmlCharsUtf8(QByteArrayView text, const QString& what) {
+  const Utf8XmlFlaw flaw = FindNonXmlUtf8(text);
+  if (flaw.offset < 0) return;
+  // Bytes that are not UTF-8 would have been read as U+FFFD, which XML carries; the caller checks
+  // them first, so here they are named as the byte they begin with.
+  const char16_t c = flaw.code == kNotUtf8 ? static_cast<unsigned char>(text[flaw.offset]) : char16_t(flaw.code);
+  RefuseChar(c, flaw.utf16Index, what);
 }
 
 bool IsXmlName(const QString& name) {

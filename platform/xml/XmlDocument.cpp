@@ -1,13 +1,10 @@
 #include "platform/xml/XmlDocument.h"
 
-#include <QStringEncoder>
-#include <algorithm>
-#include <new>
-
-#include <optional>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -101,7 +98,7 @@ QString ParseFailure(pugi::xml_parse_status status) {
 
 // A character reference may bring in what the raw text could not: a control character, U+FFFE,
 // U+FFFF or a surrogate, as pugixml decodes references without judging them.
-const char* FindNonXmlUtf8(const char* text) {
+const char* FindNonXmlInValue(const char* text) {
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') return reinterpret_cast<const char*>(p);
     if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return reinterpret_cast<const char*>(p);
@@ -111,7 +108,7 @@ const char* FindNonXmlUtf8(const char* text) {
 }
 
 void CheckValue(const char* value, const char* where) {
-  if (const char* bad = FindNonXmlUtf8(value)) {
+  if (const char* bad = FindNonXmlInValue(value)) {
     const auto* p = reinterpret_cast<const unsigned char*>(bad);
     const unsigned code = *p < 0x80 ? *p : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
     Malformed(QStringLiteral("%1 ссылается на символ U+%2, а такой символ в XML передать нельзя")
@@ -191,10 +188,9 @@ std::optional<QString> ImpossibleReference(const char* text) {
 // character; XML allows neither. The references are seen as written in a second reading that leaves
 // them undecoded, so that "&#0;" inside a CDATA section or a comment, or written as "&amp;#0;",
 // stays the text it is.
-void RefuseImpossibleReferences(const QByteArray& utf8) {
-  if (!utf8.contains("&#")) return;
+void RefuseImpossibleReferences(QByteArray utf8) {
   pugi::xml_document raw;
-  raw.load_buffer(utf8.constData(), utf8.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8);
+  raw.load_buffer_inplace(utf8.data(), utf8.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8);
   const auto check = [](const char* value, const char* where) {
     if (const std::optional<QString> reference = ImpossibleReference(value)) {
       Malformed(QStringLiteral("%1 содержит ссылку %2 на символ, который в XML передать нельзя")
@@ -244,6 +240,31 @@ xml_detail::DocumentState& XmlDocument::State() const {
 
 XmlElement XmlDocument::Holder() const { return XmlElement(XmlNode(state_, State().detached)); }
 
+namespace {
+
+// Parses the UTF-8 text in its own buffer, which the tree keeps, so that a document costs its text
+// once; `where` turns a byte offset into the place it names.
+void ParseInPlace(xml_detail::DocumentState& state, QByteArray text,
+                  const std::function<Position(std::ptrdiff_t)>& where) {
+  if (text.isEmpty()) Malformed(QStringLiteral("нет корневого элемента"));
+  // Character references are checked on the text as written, which parsing in place overwrites.
+  QByteArray withReferences = text.contains("&#") ? QByteArray(text.constData(), text.size()) : QByteArray();
+  state.source = std::move(text);
+  try {
+    const pugi::xml_parse_result result = state.doc.load_buffer_inplace(
+        state.source.data(), static_cast<std::size_t>(state.source.size()), kParseOptions, pugi::encoding_utf8);
+    if (!result) Malformed(ParseFailure(result.status), where(result.offset));
+    CheckWellFormed(state.doc);
+    if (!withReferences.isEmpty()) RefuseImpossibleReferences(std::move(withReferences));
+  } catch (...) {
+    state.Clear();
+    throw;
+  }
+  state.detached = state.doc.append_child(pugi::node_element).internal_object();
+}
+
+}  // namespace
+
 void XmlDocument::LoadXML(const QString& text) {
   xml_detail::DocumentState& state = State();
   ++state.generation;
@@ -252,29 +273,22 @@ void XmlDocument::LoadXML(const QString& text) {
     Malformed(QStringLiteral("символ U+%1 в XML передать нельзя").arg(HexCode(text[bad].unicode())),
               PositionInText(text, bad));
   }
-  // The text is encoded straight into the buffer that the tree is parsed in and keeps, so that a
-  // large document costs its UTF-8 once rather than once more for a copy the parser makes.
-  QStringEncoder encoder(QStringEncoder::Utf8);
-  const qsizetype capacity = std::max<qsizetype>(encoder.requiredSpace(text.size()), 1);
-  char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(static_cast<std::size_t>(capacity)));
-  if (!buffer) throw std::bad_alloc();
-  const std::size_t size = static_cast<std::size_t>(encoder.appendToBuffer(buffer, text) - buffer);
-  // Character references are checked on the text as written, which parsing in place overwrites.
-  const QByteArray withReferences =
-      QByteArrayView(buffer, qsizetype(size)).contains("&#") ? QByteArray(buffer, qsizetype(size)) : QByteArray();
-  try {
-    const pugi::xml_parse_result result =
-        state.doc.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8);
-    if (!result) {
-      Malformed(ParseFailure(result.status), PositionInUtf8(text.toUtf8(), result.offset));
-    }
-    CheckWellFormed(state.doc);
-    if (!withReferences.isEmpty()) RefuseImpossibleReferences(withReferences);
-  } catch (...) {
-    state.Clear();
-    throw;
+  ParseInPlace(state, text.toUtf8(), [&text](std::ptrdiff_t offset) { return PositionInUtf8(text.toUtf8(), offset); });
+}
+
+void XmlDocument::LoadUtf8(QByteArray text) {
+  xml_detail::DocumentState& state = State();
+  ++state.generation;
+  state.Clear();
+  if (const Utf8XmlFlaw flaw = FindNonXmlUtf8(text); flaw.offset >= 0) {
+    const Position at = PositionInUtf8(text, flaw.offset);
+    if (flaw.code == kNotUtf8) Malformed(QStringLiteral("байты не в кодировке UTF-8"), at);
+    Malformed(QStringLiteral("символ U+%1 в XML передать нельзя").arg(HexCode(flaw.code)), at);
   }
-  state.detached = state.doc.append_child(pugi::node_element).internal_object();
+  // The text before a parse error has been rewritten in place by then (names ended, references
+  // decoded), so its line and column are counted over what the parser left of it.
+  ParseInPlace(state, std::move(text),
+               [&state](std::ptrdiff_t offset) { return PositionInUtf8(state.source, offset); });
 }
 
 bool XmlDocument::HasDocumentElement() const {

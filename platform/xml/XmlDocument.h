@@ -7,6 +7,7 @@
 // reads as elements only; comments, processing instructions and all other text are kept. Line ends
 // are read as XML prescribes (CR LF and lone CR become LF); a CR the tree holds is written as a
 // character reference, so it survives the next reading. Writing adds no declaration and no indentation.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
 
   // Replaces the whole content; handles taken before are retired, also when loading fails.
   void LoadXML(const QString& text);
+  // The same for UTF-8 text, which the document takes over and parses where it lies: a large text
+  // costs its bytes once, with no second copy for the tree. Bytes that are not UTF-8 are refused as
+  // malformed.
+  void LoadUtf8(QByteArray text);
 
   bool HasDocumentElement() const;
   // Raises when the document has no root element.

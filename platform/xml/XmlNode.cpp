@@ -1,5 +1,7 @@
 #include "platform/xml/XmlNode.h"
 
+#include <cstring>
+
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/xml/XmlState.h"
@@ -150,9 +152,21 @@ std::vector<XmlNode> XmlElement::ChildNodes() const {
 }
 
 QString XmlElement::Text() const {
-  std::string text;
-  xml_detail::ForEachDescendant(Wrap(Live()), [&text](pugi::xml_node node) {
+  const QByteArray text = TextUtf8();
+  return FromUtf8(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+QByteArray XmlElement::TextUtf8() const {
+  const pugi::xml_node element = Wrap(Live());
+  pugi::xml_node only;
+  int texts = 0;
+  xml_detail::ForEachDescendant(element, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) ++texts, only = node;
+  });
+  if (texts == 1) return QByteArray::fromRawData(only.value(), qsizetype(std::strlen(only.value())));
+  QByteArray text;
+  xml_detail::ForEachDescendant(element, [&text](pugi::xml_node node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
   });
-  return FromUtf8(text);
+  return text;
 }

@@ -5,6 +5,7 @@
 // itself is gone (an element may be returned from the function that parsed the text). Loading new
 // text into the document throws the old tree away: every handle taken before is then retired, and
 // using it raises EDOMError rather than touching freed nodes. Every failing operation raises EDOMError.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,9 @@ public:
   // All text and CDATA content of the element and its descendants, joined exactly as written:
   // nothing trimmed, comments and processing instructions left out.
   QString Text() const;
+  // The same as UTF-8, borrowed from the document where a single text or CDATA node holds it all:
+  // valid while the document keeps its tree (until it is loaded again and its last handle is gone).
+  QByteArray TextUtf8() const;
 
 private:
   friend class XmlNode;

@@ -1,53 +1,10 @@
 #include "platform/xml/XmlState.h"
 
+#include <cstring>
 #include <string>
 
 namespace xml_detail {
 namespace {
-
-// A carriage return is written as a reference: a reader folds a literal one into a line feed.
-void AppendEscaped(std::string& out, const char* text, bool attribute) {
-  for (const char* p = text; *p; ++p) {
-    switch (*p) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += attribute ? ">" : "&gt;";
-        break;
-      case '"':
-        out += attribute ? "&quot;" : "\"";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      // An attribute value's tabs and line feeds would come back as spaces if written as they are.
-      case '\n':
-        out += attribute ? "&#10;" : "\n";
-        break;
-      case '\t':
-        out += attribute ? "&#9;" : "\t";
-        break;
-      default:
-        out += *p;
-    }
-  }
-}
-
-// A reader drops a text of nothing but white space as layout between elements; one that the
-// document holds (it came from references, or was set) is written as references, so it stays.
-void AppendText(std::string& out, const char* text) {
-  const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-  if (*p || !*text) {
-    AppendEscaped(out, text, false);
-    return;
-  }
-  for (p = text; *p; ++p) out += "&#" + std::to_string(static_cast<int>(*p)) + ';';
-}
 
 void WriteOpening(pugi::xml_node node, std::string& out) {
   switch (node.type()) {
@@ -58,13 +15,13 @@ void WriteOpening(pugi::xml_node node, std::string& out) {
         out += ' ';
         out += a.name();
         out += "=\"";
-        AppendEscaped(out, a.value(), true);
+        AppendEscaped(out, a.value(), a.value() + std::strlen(a.value()), true);
         out += '"';
       }
       out += node.first_child() ? ">" : "/>";
       break;
     case pugi::node_pcdata:
-      AppendText(out, node.value());
+      AppendTextContent(out, node.value(), node.value() + std::strlen(node.value()));
       break;
     case pugi::node_cdata:
       out.append("<![CDATA[").append(node.value()).append("]]>");

@@ -151,9 +151,10 @@ private:
 class LosesClientIniAfterTheSave : public IServerChannel {
 public:
   LosesClientIniAfterTheSave(IServerChannel& server, QString folder) : server_(server), folder_(std::move(folder)) {}
-  QString ExecXML(const QString& request) override {
-    const QString answer = server_.ExecXML(request);
-    if (request.contains(u"action=\"save\"")) {
+  QByteArray ExecXMLUtf8(QByteArray request) override {
+    const bool save = request.contains("action=\"save\"");
+    const QByteArray answer = server_.ExecXMLUtf8(std::move(request));
+    if (save) {
       const QDir folder(folder_);
       for (const QString& temporary :
            folder.entryList({QStringLiteral(".client.ini.*.tmp")}, QDir::Files | QDir::Hidden))

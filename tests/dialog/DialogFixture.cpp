@@ -7,7 +7,7 @@
 #include "host/stores/StoreError.h"
 #include "platform/xml/XmlDocument.h"
 
-QString DialogChannel::ExecXML(const QString& request) {
+QString DialogChannel::AnswerText(const QString& request) {
   requests.append(request);
   XmlDocument document;
   document.LoadXML(request);

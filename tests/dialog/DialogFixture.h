@@ -15,7 +15,7 @@
 // Answers the access-mode request with `accessMode`, a load with `loadAnswer`, a reference's
 // records with `listAnswer`, a save with `saveAnswer`; `failOn` names an action ("load",
 // "save") that raises instead.
-class DialogChannel : public IServerChannel {
+class DialogChannel : public TextServerChannel {
 public:
   int accessMode = 0;
   QString loadAnswer = QStringLiteral("<RESULT/>");
@@ -24,7 +24,7 @@ public:
   QString failOn;
   QStringList requests;
   bool waitCursorAtSave = false;  // whether the wait cursor showed as the save request came
-  QString ExecXML(const QString& request) override;
+  QString AnswerText(const QString& request) override;
   QStringList RequestsWith(const QString& action) const;
 };
 

@@ -19,7 +19,7 @@ namespace {
 struct Element {
   QString tag, name, userId, value;
   QString changed = {};                // the CHANGED attribute of a save's element
-  std::optional<QString> loaded = {};  // its LOADED_VALUE
+  std::optional<QString> loaded = {};  // its LOADED_VALUE, or its value under LOADED_AS_VALUE="1"
   bool operator==(const Element&) const = default;
   friend void PrintTo(const Element& e, std::ostream* out) {
     *out << (e.name + u' ' + e.value + QStringLiteral(" changed=") + e.changed + QStringLiteral(" loaded=") +
@@ -49,6 +49,10 @@ std::vector<Element> ReadRequest(const QString& text, const QString& action) {
       }
       EXPECT_EQ(valueElement.TagName(), QStringLiteral("PARAM_VALUE"));
       value = valueElement.Text();
+    }
+    if (e.GetAttribute(QStringLiteral("LOADED_AS_VALUE")) == u"1") {
+      EXPECT_FALSE(loaded) << "LOADED_VALUE beside LOADED_AS_VALUE";
+      loaded = value;
     }
     elements.push_back({e.TagName(), e.GetAttribute(QStringLiteral("NAME")),
                         e.GetAttribute(QStringLiteral("SYSUSER_ID")), value, e.GetAttribute(QStringLiteral("CHANGED")),
@@ -205,6 +209,13 @@ TEST(UserPropSave, EachKeyCarriesWhatTheOpeningLoadedAndWhetherTheUserChangedIt)
       {tag, QStringLiteral("new"), user, QString(), QStringLiteral("0"), std::nullopt},
       {tag, QStringLiteral("shown"), user, QStringLiteral("cooked"), QStringLiteral("0"), QStringLiteral("raw")}};
   EXPECT_EQ(ReadRequest(saves[0], QStringLiteral("save")), expected);
+  // A value sent back as it was loaded travels once; one that differs carries what was loaded.
+  EXPECT_TRUE(
+      saves[0].contains(QStringLiteral("<SYSPARAM NAME=\"kept\" SYSUSER_ID=\"42\" CHANGED=\"0\" "
+                                       "LOADED_AS_VALUE=\"1\"><PARAM_VALUE><![CDATA[k]]></PARAM_VALUE>"
+                                       "</SYSPARAM>")))
+      << saves[0].toStdString();
+  EXPECT_EQ(saves[0].count(QStringLiteral("LOADED_AS_VALUE")), 1);
 }
 
 TEST(UserPropSave, TheWaitCursorShowsWhileTheServerSavesAndGoesWithItsAnswerOrError) {

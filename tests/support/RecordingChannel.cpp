@@ -3,7 +3,7 @@
 #include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
-QString RecordingChannel::ExecXML(const QString& request) {
+QString RecordingChannel::AnswerText(const QString& request) {
   requests_.append(request);
   if (script_.empty()) return defaultAnswer_;
   const Step step = script_.front();

@@ -7,11 +7,11 @@
 
 #include "host/server/ServerChannel.h"
 
-class RecordingChannel : public IServerChannel {
+class RecordingChannel : public TextServerChannel {
 public:
   // Records the request, then plays the next scripted step: an answer, or a raised EServerError.
   // With the script used up it answers DefaultAnswer().
-  QString ExecXML(const QString& request) override;
+  QString AnswerText(const QString& request) override;
 
   void QueueAnswer(const QString& answer) { script_.push_back({answer, false}); }
   void QueueFailure(const QString& message) { script_.push_back({message, true}); }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/server/ServerProtocol.h"
@@ -77,7 +78,7 @@ struct EmbeddedServer::Impl : IServerStorage {
   void PrepareSchema();
   // Indexes into kSchema of the tables the file lacks; raises at a table of another shape.
   std::vector<std::size_t> MissingTables();
-  QString PropertyValue(const SqliteStatement& row, const QString& name) const;
+  QByteArray PropertyValue(const SqliteStatement& row, const QString& name) const;
   std::vector<UserProperty> LoadProperties(const QStringList& names) override;
   void SaveProperties(const std::vector<UserProperty>& properties) override;
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
@@ -136,16 +137,16 @@ std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
 
 // A value goes to the dialog exactly as stored or not at all: one that could only be shown changed
 // would be written back changed by an untouched OK.
-QString EmbeddedServer::Impl::PropertyValue(const SqliteStatement& row, const QString& name) const {
+QByteArray EmbeddedServer::Impl::PropertyValue(const SqliteStatement& row, const QString& name) const {
   const QString whose = QStringLiteral("Значение параметра %1 пользователя %2").arg(QuotedInput(name)).arg(userId);
-  const std::optional<QString> value = row.Utf8Text(1);
+  std::optional<QByteArray> value = row.Utf8Bytes(1);
   if (!value) {
     throw EServerError(whose +
                        QStringLiteral(" записано не в кодировке UTF-8 и не может быть показано без "
                                       "искажений. Что сделать: исправьте это значение в базе данных сервера %1.")
                            .arg(path));
   }
-  return *value;
+  return *std::move(value);
 }
 
 std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList& names) {
@@ -187,8 +188,8 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
       if (!entry.changed && entry.loadedValue == entry.value) continue;  // it would write what it finds
       SqliteStatement& statement = entry.changed ? upsert : entry.loadedValue ? replaceLoaded : insertMissing;
       statement.Reset();
-      statement.Bind(1, userId).Bind(2, entry.name).Bind(3, entry.value);
-      if (&statement == &replaceLoaded) statement.Bind(4, *entry.loadedValue);
+      statement.Bind(1, userId).Bind(2, entry.name).BindUtf8(3, entry.value);
+      if (&statement == &replaceLoaded) statement.BindUtf8(4, *entry.loadedValue);
       statement.Run();
     }
   }
@@ -301,8 +302,8 @@ std::int64_t EmbeddedServer::SessionUserId() const { return impl_->userId; }
 
 QString EmbeddedServer::DatabasePath() const { return impl_->path; }
 
-QString EmbeddedServer::ExecXML(const QString& requestText) {
-  return AnswerServerRequest(requestText, impl_->userId, *impl_);
+QByteArray EmbeddedServer::ExecXMLUtf8(QByteArray request) {
+  return AnswerServerRequest(std::move(request), impl_->userId, *impl_);
 }
 
 void EmbeddedServer::SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) {

@@ -39,7 +39,7 @@ public:
   EmbeddedServer(const EmbeddedServer&) = delete;
   EmbeddedServer& operator=(const EmbeddedServer&) = delete;
 
-  QString ExecXML(const QString& request) override;
+  QByteArray ExecXMLUtf8(QByteArray request) override;
 
   std::int64_t SessionUserId() const;
   QString DatabasePath() const;

@@ -272,6 +272,15 @@ SqliteStatement& SqliteStatement::Bind(int index, const QString& value) {
   return *this;
 }
 
+SqliteStatement& SqliteStatement::BindUtf8(int index, QByteArrayView value) {
+  // SQLite takes a null pointer for NULL; an empty text is still a text.
+  if (sqlite3_bind_text64(statement_, index, value.isNull() ? "" : value.data(),
+                          static_cast<sqlite3_uint64>(value.size()), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK) {
+    db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
+  }
+  return *this;
+}
+
 bool SqliteStatement::Step() {
   const int rc = sqlite3_step(statement_);
   db_.EndWait();
@@ -309,6 +318,13 @@ QString SqliteStatement::Text(int column) const {
                                     "Что сделать: исправьте это значение в базе данных.")
                          .arg(db_.Path(), QString::fromUtf8(sqlite3_column_name(statement_, column)),
                               QString::fromUtf8(sqlite3_sql(statement_))));
+}
+
+std::optional<QByteArray> SqliteStatement::Utf8Bytes(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  const QByteArrayView bytes(text, sqlite3_column_bytes(statement_, column));
+  if (!IsUtf8Exactly(bytes)) return std::nullopt;
+  return bytes.toByteArray();
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db, Kind kind) : db_(db) {

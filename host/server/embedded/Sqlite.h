@@ -2,6 +2,8 @@
 // Scope objects over the SQLite C interface for the embedded server: a connection, a prepared
 // statement and a transaction, each released by its destructor, so a raised error leaks nothing and
 // leaves no transaction open. Every failure raises EServerError with SQLite's own message.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -79,6 +81,9 @@ public:
   // Parameters are numbered from 1, as in the statement text (?1, ?2...).
   SqliteStatement& Bind(int index, std::int64_t value);
   SqliteStatement& Bind(int index, const QString& value);
+  // UTF-8 text bound where it lies, not copied: the bytes must stay until the statement is bound
+  // again, reset for good or destroyed.
+  SqliteStatement& BindUtf8(int index, QByteArrayView value);
   // True while there is a row to read.
   bool Step();
   // Runs a statement that returns no rows.
@@ -93,6 +98,8 @@ public:
   std::optional<QString> Utf8Text(int column) const;
   // The same, raising when the text is not UTF-8.
   QString Text(int column) const;
+  // The column's bytes as stored, when they are UTF-8 (as Utf8Text would take them).
+  std::optional<QByteArray> Utf8Bytes(int column) const;
 
 private:
   friend class SqliteDatabase;

@@ -157,24 +157,67 @@ void PostgresConnection::Fail(const QString& what, const QString& sqlState) cons
   throw EPostgresError(QStringLiteral("Сервер (%1): %2").arg(Where(), what), sqlState);
 }
 
-PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters, Kind kind) {
+template <class Read>
+auto PostgresConnection::Retrying(const char* sql, const std::vector<QByteArray>& parameters, Kind kind, Read read) {
   if (FoundLost()) {
     if (inTransaction_) FailLost(Lost::BeforeCommit);
     Reopen();
   }
   try {
-    return Run(sql, parameters);
+    return read(Result(Run(sql, parameters)));
   } catch (const EPostgresConnectionLost&) {
     if (inTransaction_) FailLost(committing_ ? Lost::WhileWriting : Lost::BeforeCommit);
     if (kind == Kind::Writes) FailLost(Lost::WhileWriting);
   }
   // A read that lost its connection is sent once more on a new one.
   Reopen();
-  return Run(sql, parameters);
+  return read(Result(Run(sql, parameters)));
 }
 
-PostgresRows PostgresConnection::Run(const char* sql, const QStringList& parameters) {
-  const Result result(Send(sql, parameters));
+PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parameters, Kind kind) {
+  std::vector<QByteArray> texts;
+  texts.reserve(parameters.size());
+  for (const QString& parameter : parameters) texts.push_back(parameter.toUtf8());
+  return Retrying(sql, texts, kind, [](const Result& result) {
+    PostgresRows rows;
+    const int rowCount = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    rows.reserve(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+      QStringList fields;
+      for (int column = 0; column < columns; ++column) {
+        fields << (PQgetisnull(result.get(), row, column) ? QString()
+                                                          : QString::fromUtf8(PQgetvalue(result.get(), row, column),
+                                                                              PQgetlength(result.get(), row, column)));
+      }
+      rows.push_back(std::move(fields));
+    }
+    return rows;
+  });
+}
+
+PostgresUtf8Rows PostgresConnection::ExecUtf8(const char* sql, const std::vector<QByteArray>& parameters, Kind kind) {
+  return Retrying(sql, parameters, kind, [](const Result& result) {
+    PostgresUtf8Rows rows;
+    const int rowCount = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    rows.reserve(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+      std::vector<QByteArray> fields;
+      fields.reserve(columns);
+      for (int column = 0; column < columns; ++column) {
+        fields.push_back(PQgetisnull(result.get(), row, column) ? QByteArray()
+                                                                : QByteArray(PQgetvalue(result.get(), row, column),
+                                                                             PQgetlength(result.get(), row, column)));
+      }
+      rows.push_back(std::move(fields));
+    }
+    return rows;
+  });
+}
+
+pg_result* PostgresConnection::Run(const char* sql, const std::vector<QByteArray>& parameters) {
+  Result result(Send(sql, parameters));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     // A server that ends the connection says why first; the end itself may still be unread.
@@ -184,21 +227,7 @@ PostgresRows PostgresConnection::Run(const char* sql, const QStringList& paramet
     const QString sqlState = result ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
     throw EPostgresError(StatementFailure(Where(), sqlState, message), sqlState);
   }
-
-  PostgresRows rows;
-  const int rowCount = PQntuples(result.get());
-  const int columns = PQnfields(result.get());
-  rows.reserve(rowCount);
-  for (int row = 0; row < rowCount; ++row) {
-    QStringList fields;
-    for (int column = 0; column < columns; ++column) {
-      fields << (PQgetisnull(result.get(), row, column) ? QString()
-                                                        : QString::fromUtf8(PQgetvalue(result.get(), row, column),
-                                                                            PQgetlength(result.get(), row, column)));
-    }
-    rows.push_back(std::move(fields));
-  }
-  return rows;
+  return result.release();
 }
 
 void PostgresConnection::ExecAlone(const char* sql) {
@@ -247,14 +276,10 @@ void PostgresTransaction::Commit() {
   connection_.inTransaction_ = false;
 }
 
-pg_result* PostgresConnection::Send(const char* sql, const QStringList& parameters) {
-  std::vector<QByteArray> texts;
-  texts.reserve(parameters.size());
+pg_result* PostgresConnection::Send(const char* sql, const std::vector<QByteArray>& parameters) {
   std::vector<const char*> values;
-  for (const QString& parameter : parameters) {
-    texts.push_back(parameter.toUtf8());
-    values.push_back(texts.back().constData());
-  }
+  values.reserve(parameters.size());
+  for (const QByteArray& parameter : parameters) values.push_back(parameter.constData());
   const int count = static_cast<int>(values.size());
   ++roundTrips_;
   if (inTransaction_ || alone_) return PQexecParams(conn_, sql, count, nullptr, values.data(), nullptr, nullptr, 0);

@@ -3,6 +3,7 @@
 // its destructor. Statements are fixed texts with $1, $2... parameters, values always travel as
 // parameters. Every failure raises EPostgresError naming the server by host and port; a password is
 // used to log in and never appears in a message.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -37,7 +38,8 @@ private:
   bool mayHaveWritten_;
 };
 
-using PostgresRows = std::vector<QStringList>;  // a NULL reads as a null QString
+using PostgresRows = std::vector<QStringList>;                  // a NULL reads as a null QString
+using PostgresUtf8Rows = std::vector<std::vector<QByteArray>>;  // a NULL reads as a null QByteArray
 
 class USERPROP_POSTGRES_EXPORT PostgresConnection {
 public:
@@ -63,6 +65,9 @@ public:
   // broken connection raises EPostgresConnectionLost: the transaction's work is gone (or, at the
   // commit, may or may not be).
   PostgresRows Exec(const char* sql, const QStringList& parameters = {}, Kind kind = Kind::Writes);
+  // The same with parameters and fields as the UTF-8 bytes the server takes and gives, for values
+  // too large to convert on the way.
+  PostgresUtf8Rows ExecUtf8(const char* sql, const std::vector<QByteArray>& parameters, Kind kind = Kind::Writes);
 
   // A statement that may not run inside a transaction (CREATE DATABASE), on its own and without the
   // time bound.
@@ -84,12 +89,16 @@ private:
   void Reopen();
   // Whether the connection is known to be gone, learnt without sending anything.
   bool FoundLost();
-  PostgresRows Run(const char* sql, const QStringList& parameters);
+  // Exec's retries, with the rows read by read(result).
+  template <class Read>
+  auto Retrying(const char* sql, const std::vector<QByteArray>& parameters, Kind kind, Read read);
+  // Runs the statement and raises unless it succeeded; the caller owns the result.
+  pg_result* Run(const char* sql, const std::vector<QByteArray>& parameters);
   enum class Lost { WhileReading, BeforeCommit, WhileWriting };
   [[noreturn]] void FailLost(Lost when) const;
   // Sends one statement and returns its result (null when nothing came back). Outside a transaction
   // the statement runs in one of its own, bounded in time, in one round trip.
-  pg_result* Send(const char* sql, const QStringList& parameters);
+  pg_result* Send(const char* sql, const std::vector<QByteArray>& parameters);
   [[noreturn]] void Fail(const QString& what, const QString& sqlState = {}) const;
 
   pg_conn* conn_ = nullptr;

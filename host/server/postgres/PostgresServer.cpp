@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <utility>
 
 #include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresConnection.h"
@@ -16,6 +16,54 @@ constexpr const char* kUndefinedTable = "42P01";
 constexpr const char* kNotAllowed = "42501";
 
 QString Json(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+
+// A JSON string of UTF-8 text, which is copied as it is but for what JSON escapes.
+void AppendJsonString(QByteArray& out, QByteArrayView text) {
+  out += '"';
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c != '"' && c != '\\' && c >= 0x20) continue;
+    out.append(text.data() + start, i - start);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else {
+      out += "\\u00";
+      out += "0123456789abcdef"[c >> 4];
+      out += "0123456789abcdef"[c & 0xF];
+    }
+    start = i + 1;
+  }
+  out.append(text.data() + start, text.size() - start);
+  out += '"';
+}
+
+// The properties of a save as userprop_save takes them, written straight from their UTF-8 values.
+QByteArray SaveSet(const std::vector<UserProperty>& properties) {
+  qsizetype size = 2;
+  for (const UserProperty& property : properties)
+    size += 64 + 3 * property.name.size() + property.value.size() +
+            (property.loadedValue ? property.loadedValue->size() : 0);
+  QByteArray set;
+  set.reserve(size);
+  set += '[';
+  for (const UserProperty& property : properties) {
+    if (set.size() > 1) set += ',';
+    set += "{\"name\":";
+    AppendJsonString(set, property.name.toUtf8());
+    set += ",\"value\":";
+    AppendJsonString(set, property.value);
+    set += property.changed ? ",\"changed\":true" : ",\"changed\":false";
+    if (property.loadedValue) {
+      set += ",\"loaded\":";
+      AppendJsonString(set, *property.loadedValue);
+    }
+    set += '}';
+  }
+  set += ']';
+  return set;
+}
 
 // Why userprop_session could not be called, once it failed: no schema, one of another kind, or a
 // login that does not hold userprop_user.
@@ -75,28 +123,21 @@ struct PostgresServer::Impl : IServerStorage {
   PostgresConnection connection;
   std::int64_t userId;
 
+  // Values come and go as the UTF-8 the server keeps them in.
   std::vector<UserProperty> LoadProperties(const QStringList& names) override {
     std::vector<UserProperty> found;
     if (names.isEmpty()) return found;
-    for (const QStringList& row :
-         connection.Exec("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
-                         {Json(QJsonArray::fromStringList(names))}, PostgresConnection::Kind::Reads)) {
-      found.push_back({.name = row[0], .value = row[1]});
+    for (std::vector<QByteArray>& row :
+         connection.ExecUtf8("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
+                             {Json(QJsonArray::fromStringList(names)).toUtf8()}, PostgresConnection::Kind::Reads)) {
+      found.push_back({.name = QString::fromUtf8(row[0]), .value = std::move(row[1])});
     }
     return found;
   }
 
   void SaveProperties(const std::vector<UserProperty>& properties) override {
-    QJsonArray set;
-    for (const UserProperty& property : properties) {
-      QJsonObject item{{QStringLiteral("name"), property.name},
-                       {QStringLiteral("value"), property.value},
-                       {QStringLiteral("changed"), property.changed}};
-      if (property.loadedValue) item.insert(QStringLiteral("loaded"), *property.loadedValue);
-      set.append(item);
-    }
     // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
-    connection.Exec("SELECT userprop_save($1::json)", {Json(set)}, PostgresConnection::Kind::Writes);
+    connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties)}, PostgresConnection::Kind::Writes);
   }
 
   std::int64_t AccessMode(const QString& refName) override {
@@ -121,7 +162,9 @@ PostgresServer::PostgresServer(const QString& conninfo) : impl_(std::make_unique
 
 PostgresServer::~PostgresServer() = default;
 
-QString PostgresServer::ExecXML(const QString& request) { return AnswerServerRequest(request, impl_->userId, *impl_); }
+QByteArray PostgresServer::ExecXMLUtf8(QByteArray request) {
+  return AnswerServerRequest(std::move(request), impl_->userId, *impl_);
+}
 
 std::int64_t PostgresServer::SessionUserId() const { return impl_->userId; }
 

@@ -21,7 +21,7 @@ public:
   PostgresServer(const PostgresServer&) = delete;
   PostgresServer& operator=(const PostgresServer&) = delete;
 
-  QString ExecXML(const QString& request) override;
+  QByteArray ExecXMLUtf8(QByteArray request) override;
 
   std::int64_t SessionUserId() const;
   // Waits for the server so far, the opening's included (see PostgresConnection::RoundTrips).

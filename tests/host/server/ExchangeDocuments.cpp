@@ -37,8 +37,9 @@ void SaveMerged(IServerChannel& server, std::int64_t userId, const std::vector<U
     item.SetAttribute(QStringLiteral("NAME"), property.name);
     item.SetAttribute(QStringLiteral("SYSUSER_ID"), QString::number(userId));
     item.SetAttribute(QStringLiteral("CHANGED"), property.changed ? QStringLiteral("1") : QStringLiteral("0"));
-    PutTextCDATA(item, QStringLiteral("PARAM_VALUE"), property.value);
-    if (property.loadedValue) PutTextCDATA(item, QStringLiteral("LOADED_VALUE"), *property.loadedValue);
+    PutTextCDATA(item, QStringLiteral("PARAM_VALUE"), QString::fromUtf8(property.value));
+    if (property.loadedValue)
+      PutTextCDATA(item, QStringLiteral("LOADED_VALUE"), QString::fromUtf8(*property.loadedValue));
   }
   server.ExecXML(doc.XML());
 }

@@ -189,10 +189,42 @@ TEST_P(ServerExchangeTest, MalformedOrUnknownRequestsRaise) {
       "<PARAM_VALUE>1</PARAM_VALUE><LOADED_VALUE>0</LOADED_VALUE><LOADED_VALUE>2</LOADED_VALUE></SYSPARAM></REFERENCE>",
       "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\">"
       "<PARAM_VALUE>1</PARAM_VALUE><OTHER/></SYSPARAM></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\" CHANGED=\"0\" "
+      "LOADED_AS_VALUE=\"yes\"><PARAM_VALUE>1</PARAM_VALUE></SYSPARAM></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"save\"><SYSPARAM NAME=\"a\" SYSUSER_ID=\"7\" CHANGED=\"0\" "
+      "LOADED_AS_VALUE=\"1\"><PARAM_VALUE>1</PARAM_VALUE><LOADED_VALUE>1</LOADED_VALUE></SYSPARAM></REFERENCE>",
+      "<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"><SYSPARAM NAME=\"\xFF\"/></REFERENCE>",
   };
   for (const char* request : requests) {
-    EXPECT_THROW(server->ExecXML(QString::fromUtf8(request)), EServerError) << request;
+    EXPECT_THROW(server->ExecXMLUtf8(QByteArray(request)), EServerError) << request;
   }
+  // Half of a surrogate pair in a request held as text is refused as it would be in its bytes.
+  EXPECT_THROW(server->ExecXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"load\"><SYSPARAM NAME=\"") +
+                               QChar(0xD800) + QStringLiteral("\"/></REFERENCE>")),
+               EServerError);
+  EXPECT_EQ(site->StoredProperties(), 0);
+}
+
+// LOADED_AS_VALUE="1" is a LOADED_VALUE of the value's own text: an unchanged value sent back so
+// keeps what another session stored meanwhile, and fills no key that has lost its row.
+TEST_P(ServerExchangeTest, AValueSentBackAsItWasLoadedMergesAsItsLoadedValue) {
+  Save(*server, 7, {{QStringLiteral("X"), QStringLiteral("x0")}, {QStringLiteral("Y"), QStringLiteral("y0")}});
+  SaveMerged(*site->Open(7), 7, {{QStringLiteral("X"), "from b", QByteArray("x0"), true}});
+  const auto item = [](const char* name, const char* value, const char* changed) {
+    return QStringLiteral(
+               "<SYSPARAM NAME=\"%1\" SYSUSER_ID=\"7\" CHANGED=\"%3\" LOADED_AS_VALUE=\"1\">"
+               "<PARAM_VALUE><![CDATA[%2]]></PARAM_VALUE></SYSPARAM>")
+        .arg(QLatin1String(name), QString::fromUtf8(value), QLatin1String(changed));
+  };
+  const QString answer = server->ExecXML(QStringLiteral("<REFERENCE ref_name=\"SYSPARAM\" action=\"save\">") +
+                                         item("x", "x0", "0") + item("Y", "y0", "0") + item("Gone", "g", "0") +
+                                         item("Changed", "c1", "1") + QStringLiteral("</REFERENCE>"));
+  EXPECT_TRUE(answer.contains(QStringLiteral("COUNT=\"4\""))) << answer.toStdString();
+  EXPECT_EQ(
+      Load(*server, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Gone"), QStringLiteral("Changed")}),
+      (Values{{QStringLiteral("X"), QStringLiteral("from b")},
+              {QStringLiteral("Y"), QStringLiteral("y0")},
+              {QStringLiteral("Changed"), QStringLiteral("c1")}}));
 }
 
 TEST_P(ServerExchangeTest, TwoWorkstationsSavingAtOnceKeepEachOthersRows) {
@@ -322,7 +354,8 @@ TEST_P(ServerExchangeTest, TwoSessionsOfOneUserKeepEachOthersChangesAndTheLaterC
   const std::unique_ptr<IServerChannel> a = site->Open(7);
   const std::unique_ptr<IServerChannel> b = site->Open(7);
   const auto as = [](const char* name, const char* value, std::optional<QString> loaded, bool changed) {
-    return UserProperty{QString::fromUtf8(name), QString::fromUtf8(value), std::move(loaded), changed};
+    return UserProperty{QString::fromUtf8(name), QByteArray(value),
+                        loaded ? std::optional<QByteArray>(loaded->toUtf8()) : std::nullopt, changed};
   };
   const std::optional<QString> none;
   SaveMerged(*b, 7,
@@ -350,8 +383,8 @@ TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
   Values expected;
   for (int i = 0; i < 33; ++i) {
     properties.push_back(
-        {QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i), std::nullopt, false});
-    expected.emplace_back(properties.back().name, properties.back().value);
+        {QStringLiteral("Page.Key%1").arg(i), QStringLiteral("default %1").arg(i).toUtf8(), std::nullopt, false});
+    expected.emplace_back(properties.back().name, QString::fromUtf8(properties.back().value));
   }
   SaveMerged(*server, 7, properties);
   QStringList names;

@@ -5,6 +5,10 @@
 #include "tests/support/RecordingChannel.h"
 #include "host/server/ServerChannel.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/xml/XmlTextBuilder.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -14,8 +18,8 @@ XmlDocument NewDocument() {
   return doc;
 }
 
-TEST(PutTextCDATA, EveryValueReadsBackExactly) {
-  const QString values[] = {
+std::vector<QString> AwkwardValues() {
+  return {
       QString(),
       QStringLiteral("<b>&amp;</b> & \"'"),
       QStringLiteral("]]>"),
@@ -31,7 +35,10 @@ TEST(PutTextCDATA, EveryValueReadsBackExactly) {
       QString(1 << 20, u'я') + QStringLiteral("]]>"),
       QChar(0xFEFF) + QStringLiteral("]]>"),
   };
-  for (const QString& value : values) {
+}
+
+TEST(PutTextCDATA, EveryValueReadsBackExactly) {
+  for (const QString& value : AwkwardValues()) {
     SCOPED_TRACE(value.left(40).toStdString());
     XmlDocument doc = NewDocument();
     PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), value);
@@ -70,6 +77,68 @@ TEST(PutTextCDATA, CharactersXmlCannotCarryRaiseBeforeTheElementIsTouched) {
     }
     EXPECT_EQ(doc.XML(), QStringLiteral("<SYSPARAM NAME=\"k\"/>"));
   }
+}
+
+// The text written as it is built is the DOM's text of the same document, byte for byte, and its
+// size is known before it is written.
+TEST(XmlTextBuilder, WritesWhatTheDomWrites) {
+  for (const QString& value : AwkwardValues()) {
+    SCOPED_TRACE(value.left(40).toStdString());
+    XmlDocument doc = NewDocument();
+    doc.DocumentElement().SetAttribute(QStringLiteral("V"), value);
+    PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), value);
+    doc.DocumentElement().AppendElement(QStringLiteral("EMPTY"));
+    const QByteArray expected = doc.XML().toUtf8();
+    for (const bool utf8 : {false, true}) {
+      XmlTextBuilder builder;
+      builder.Open(QStringLiteral("SYSPARAM"));
+      builder.Attribute(QStringLiteral("NAME"), QStringLiteral("k"));
+      builder.Attribute(QStringLiteral("V"), value);
+      builder.Open(QStringLiteral("PARAM_VALUE"));
+      if (utf8)
+        builder.CDATATextUtf8(value.toUtf8());
+      else
+        builder.CDATAText(value);
+      builder.Close();
+      builder.Open(QStringLiteral("EMPTY"));
+      const QByteArray text = builder.Take();
+      EXPECT_EQ(text, expected);
+      builder.Open(QStringLiteral("PARAM_VALUE"));
+      builder.CDATAText(value);
+      const qsizetype content = builder.Take().size() - QByteArray("<PARAM_VALUE></PARAM_VALUE>").size();
+      EXPECT_EQ(XmlTextBuilder::CDATATextSize(value), content);
+      EXPECT_EQ(XmlTextBuilder::CDATATextSizeUtf8(value.toUtf8()), content);
+    }
+  }
+}
+
+TEST(XmlTextBuilder, RefusesWhatTheDomRefusesInItsWords) {
+  const QString bad = QStringLiteral("a") + QChar(0x01);
+  const auto message = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const EDOMError& e) {
+      return e.Message();
+    }
+    return QStringLiteral("(accepted)");
+  };
+  XmlTextBuilder builder;
+  builder.Open(QStringLiteral("SYSPARAM"));
+  XmlDocument doc = NewDocument();
+  EXPECT_EQ(message([&] { builder.Attribute(QStringLiteral("NAME"), bad); }),
+            message([&] { doc.DocumentElement().SetAttribute(QStringLiteral("NAME"), bad); }));
+  EXPECT_EQ(message([&] { builder.Attribute(QStringLiteral("1NAME"), QStringLiteral("v")); }),
+            message([&] { doc.DocumentElement().SetAttribute(QStringLiteral("1NAME"), QStringLiteral("v")); }));
+  EXPECT_EQ(message([&] { builder.Open(QStringLiteral("A B")); }),
+            message([&] { doc.DocumentElement().AppendElement(QStringLiteral("A B")); }));
+  builder.Open(QStringLiteral("PARAM_VALUE"));
+  for (const QString& value : {bad, QStringLiteral("x") + QChar(0xD83D)}) {
+    EXPECT_EQ(message([&] { builder.CDATAText(value); }),
+              message([&] { PutTextCDATA(doc.DocumentElement(), QStringLiteral("PARAM_VALUE"), value); }));
+  }
+  builder.CDATAText(QStringLiteral("ok"));
+  EXPECT_NE(message([&] { builder.Attribute(QStringLiteral("LATE"), QStringLiteral("v")); }),
+            QStringLiteral("(accepted)"));
 }
 
 TEST(ServerXmlHelpers, GetStrAttrGivesEmptyWhenAbsent) {

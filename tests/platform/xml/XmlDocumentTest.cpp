@@ -193,6 +193,41 @@ TEST(XmlLoading, MalformedTextsRaise) {
     EXPECT_THROW(doc.LoadXML(text), EDOMError) << text.toStdString();
     EXPECT_FALSE(doc.HasDocumentElement());
     EXPECT_EQ(doc.XML(), QString());
+    // As UTF-8 the same, half a surrogate pair written out as its three bytes.
+    const QByteArray utf8 = text.isValidUtf16() ? text.toUtf8() : QByteArray("<a>\xED\xA0\x80</a>");
+    EXPECT_THROW(doc.LoadUtf8(utf8), EDOMError) << utf8.toStdString();
+    EXPECT_FALSE(doc.HasDocumentElement());
+  }
+  // What only bytes can be: no UTF-8 at all.
+  const QByteArray bytes[] = {
+      "<a>\xFF</a>",   "<a>\xC0\xAF</a>", "<a>\xE0\x80\xAF</a>", "<a>\xE0\xA0</a>", "<a>\xF4\x90\x80\x80</a>",
+      "<a x='\x80'/>", "<a>\xD0</a>",     "<\xD0\x96/>\xD0",
+  };
+  for (const QByteArray& text : bytes) {
+    XmlDocument doc;
+    EXPECT_THROW(doc.LoadUtf8(text), EDOMError) << text.toHex().toStdString();
+    EXPECT_FALSE(doc.HasDocumentElement());
+  }
+}
+
+// UTF-8 text is parsed where it lies; the tree is the one the same text gives as a QString, and an
+// element's text is lent from it without a copy where one node holds it all.
+TEST(XmlLoading, Utf8TextGivesTheSameTree) {
+  for (const AwkwardValue& value : AwkwardValues()) {
+    SCOPED_TRACE(value.label);
+    XmlDocument built = Loaded(QStringLiteral("<r/>"));
+    built.DocumentElement().SetAttribute(QStringLiteral("v"), value.value);
+    built.DocumentElement().AppendText(value.value);
+    built.DocumentElement().AppendElement(QStringLiteral("c")).AppendText(value.value);
+    const QString text = built.XML();
+    XmlDocument doc;
+    doc.LoadUtf8(text.toUtf8());
+    EXPECT_EQ(doc.XML(), Loaded(text).XML());
+    EXPECT_EQ(doc.DocumentElement().GetAttribute(QStringLiteral("v")), value.value);
+    const XmlElement child = doc.DocumentElement().ChildNodes().back().AsElement();
+    EXPECT_EQ(child.Text(), value.value);
+    EXPECT_EQ(child.TextUtf8(), value.value.toUtf8());
+    EXPECT_EQ(doc.DocumentElement().TextUtf8(), (value.value + value.value).toUtf8());
   }
 }
 
@@ -218,6 +253,27 @@ TEST(XmlLoading, ErrorSaysWhere) {
   } catch (const EDOMError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("U+0002"))) << e.what();
     EXPECT_TRUE(e.Message().contains(QString::fromUtf8("строка 2, позиция 3"))) << e.what();
+  }
+}
+
+TEST(XmlLoading, AnErrorInUtf8TextSaysWhere) {
+  const struct {
+    QByteArray text;
+    const char* says;
+  } cases[] = {
+      {"<a>\nЖЖ\x02</a>", "U+0002 в XML передать нельзя (строка 2, позиция 3)"},
+      {"<a>\n\n\xF0\x9F\x98\x80Ж\xFF</a>", "байты не в кодировке UTF-8 (строка 3, позиция 3)"},
+      {"<a>\xED\xA0\x80</a>", "U+D800 в XML передать нельзя (строка 1, позиция 4)"},
+      {"<a>\n<b></c>", "строка 2, позиция"},
+  };
+  for (const auto& c : cases) {
+    XmlDocument doc;
+    try {
+      doc.LoadUtf8(c.text);
+      ADD_FAILURE() << "no exception for " << c.text.toStdString();
+    } catch (const EDOMError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.what();
+    }
   }
 }
 

@@ -23,10 +23,10 @@
 //     the session's load gave), and without a LOADED_VALUE (no row at the opening) it is inserted
 //     only where there is still no row. LOADED_AS_VALUE="1" in place of a LOADED_VALUE says that
 //     the session loaded exactly PARAM_VALUE, so that a value sent back as it was loaded travels
-//     once rather than twice; it means the same as a LOADED_VALUE of that text. SYSUSER_ID must be the session's user: an element for
-//     anyone else fails the whole request, and nothing of it is written; so does a save of a user
-//     who may only view his properties, and one beyond the limits of what one user keeps
-//     (UserPropertyLimits.h).
+//     once rather than twice; it means the same as a LOADED_VALUE of that text. SYSUSER_ID must be
+//     the session's user: an element for anyone else fails the whole request, and nothing of it is
+//     written; so does a save of a user who may only view his properties, and one beyond the
+//     limits of what one user keeps (UserPropertyLimits.h).
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not

@@ -113,3 +113,11 @@ template <class D>
 TOwned<D> CreateDialog() {
   return TOwned<D>(TStdCustomForm::Create<D>(nullptr));
 }
+
+// The dialog's page of the class the page list names, wherever the list puts it.
+template <class D>
+TStdUserPropFrame* PageOfClass(D& dialog, const char* className) {
+  for (int i = 0; i < dialog.PageCount(); ++i)
+    if (dialog.Pages(i)->ClassName() == QLatin1String(className)) return dialog.Pages(i);
+  throw Exception(QStringLiteral("В диалоге нет страницы %1").arg(QLatin1String(className)));
+}

@@ -72,7 +72,7 @@ TEST(ExtendedDialog, EditsOnTheReloadingPagesSurviveMovingThroughTheTree) {
   TTreeNodes& nodes = dialog->PageTree()->Items();
   auto* toolTips = dynamic_cast<TCheckBox*>(dialog->Pages(0)->FindComponent(QStringLiteral("cbGridShowToolTips")));
   auto* days = dynamic_cast<TNumberEdit*>(
-      dialog->Pages(8)->FindComponent(QStringLiteral("edtGuaranteeObligationFinishDateWarning")));
+      PageOfClass(*dialog, "TLoanDocFrame")->FindComponent(QStringLiteral("edtGuaranteeObligationFinishDateWarning")));
   ASSERT_NE(toolTips, nullptr);
   ASSERT_NE(days, nullptr);
   // Two openings of the same dialog: each shows what the store holds, and keeps what is typed.

@@ -156,7 +156,7 @@ TEST(FirstOpening, RaisesTheHeightForThePageAreaAsFarAsTheScreenAllows) {
         << at;
     // The exchange page scrolls in its own box, and in nothing else.
     Select(*dialog, 6);
-    EXPECT_TRUE(OwnScrollBox(*dialog->Pages(6)).VertScrollBar().IsScrollBarVisible()) << at;
+    EXPECT_TRUE(OwnScrollBox(*PageOfClass(*dialog, "Tfr_ExchangeProp")).VertScrollBar().IsScrollBarVisible()) << at;
     EXPECT_EQ(VerticalBarsShown(*dialog), 1) << at;
   }
 }
@@ -188,12 +188,13 @@ TEST(FocusInSight, TabThroughTheExchangePageFromTheTreeKeepsEveryFocusedControlI
     dialog->Show();
     Select(*dialog, 6);
     // The page opens scrolled down as designed.
-    TScrollBox& own = OwnScrollBox(*dialog->Pages(6));
+    TScrollBox& own = OwnScrollBox(*PageOfClass(*dialog, "Tfr_ExchangeProp"));
     EXPECT_GT(own.VertScrollBar().Position(), 0) << at;
     dialog->PageTree()->SetFocus();
-    TWinControl* const memo = static_cast<TWinControl*>(dialog->Pages(6)->FindComponent(QStringLiteral("memINIFiles")));
-    TWinControl* const last =
-        static_cast<TWinControl*>(dialog->Pages(6)->FindComponent(QStringLiteral("edtExportMoneyTransferOrderFolder")));
+    TWinControl* const memo = static_cast<TWinControl*>(
+        PageOfClass(*dialog, "Tfr_ExchangeProp")->FindComponent(QStringLiteral("memINIFiles")));
+    TWinControl* const last = static_cast<TWinControl*>(
+        PageOfClass(*dialog, "Tfr_ExchangeProp")->FindComponent(QStringLiteral("edtExportMoneyTransferOrderFolder")));
     ASSERT_TRUE(memo && last);
     QStringList visited;
     for (int step = 0; step < 40 && !visited.contains(last->Name()); ++step) {

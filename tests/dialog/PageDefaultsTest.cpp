@@ -90,7 +90,7 @@ TEST(PageDefaults, OnlyTheShownPageChangesAndCancelKeepsTheStores) {
     stores.clientParams.SetDocumentLog(false);
   });
   auto& tips = client_pages::Control<TCheckBox>(d.dialog->Pages(0), "cbGridShowToolTips");
-  auto& log = client_pages::Control<TCheckBox>(d.dialog->Pages(1), "chk_DocumentLog");
+  auto& log = client_pages::Control<TCheckBox>(PageOfClass(*d.dialog, "Tfr_Pelk2DocProp"), "chk_DocumentLog");
   ASSERT_FALSE(tips.Checked());
   d.Select(0);
   d.ClickDefaults();

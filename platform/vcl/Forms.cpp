@@ -77,7 +77,7 @@ void TCustomForm::ApplyMinimumSize() {
 }
 
 bool TCustomForm::WidgetEvent(QWidget* widget, QEvent* event) {
-  if (widget != Widget()) return TControl::WidgetEvent(widget, event);
+  if (widget != Widget()) return TWinControl::WidgetEvent(widget, event);
   if (event->type() == QEvent::Show) {
     // The frame is known only once the window manager has decorated the window.
     const QSize frame = FrameSize();
@@ -93,7 +93,7 @@ bool TCustomForm::WidgetEvent(QWidget* widget, QEvent* event) {
     if (client != QSize(ClientWidth(), ClientHeight()))
       SetBounds(Left(), Top(), client.width() + frame_.width(), client.height() + frame_.height());
   }
-  return TControl::WidgetEvent(widget, event);
+  return TWinControl::WidgetEvent(widget, event);
 }
 
 TWinControl* TCustomForm::ActiveControl() const {

@@ -1,8 +1,10 @@
 #include "platform/com/RegistryStorage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 #include "platform/sysutils/DurableFile.h"
@@ -35,7 +37,46 @@ void SaveRegistry(const QString& path, const TRegistryFile& registry) {
   }
 }
 
-TRegistryFile LoadRegistry() { return LoadRegistry(RegistryFilePath()); }
+namespace {
+// What tells one state of the file from another: a rename puts another file in its place, and any
+// write moves its change time.
+struct TFileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+
+  static std::optional<TFileState> Of(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+    return TFileState{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+  }
+  bool operator==(const TFileState& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+}  // namespace
+
+// An opening reads the file for the host's registration, the class of a name and the class's
+// module, one after the other: a file that is still the one last read is not read and parsed again.
+// Its state is taken before it is read, so a change in between is read at the next call.
+TRegistryFile LoadRegistry() {
+  struct TRead {
+    QString path;
+    TFileState state;
+    TRegistryFile registry;
+  };
+  static std::optional<TRead> last;
+  const QString path = RegistryFilePath();
+  const std::optional<TFileState> state = TFileState::Of(path);
+  if (last && state && last->path == path && last->state == *state) return last->registry;
+  last.reset();
+  TRegistryFile registry = LoadRegistry(path);
+  if (state) last = TRead{path, *state, registry};
+  return registry;
+}
 
 void UpdateRegistry(const std::function<void(TRegistryFile&)>& change) {
   const QString path = RegistryFilePath();

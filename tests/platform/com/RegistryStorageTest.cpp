@@ -79,6 +79,32 @@ TEST_F(RegistryStorage, AMissingFileIsAnEmptyRegistryAndItsFolderIsCreatedOnSave
   EXPECT_TRUE(LoadRegistry(nested).KeyExists(kKey));
 }
 
+// An opening reads the registry several times; each read sees the file as it is by then.
+TEST_F(RegistryStorage, EveryReadSeesTheFileAsItIsNow) {
+  const QByteArray header = "Windows Registry Editor Version 5.00\n\n";
+  WriteBytes(path_, header + "[HKEY_CLASSES_ROOT\\First]\n");
+  EXPECT_TRUE(LoadRegistry().KeyExists(QStringLiteral("HKEY_CLASSES_ROOT\\First")));
+  EXPECT_TRUE(LoadRegistry().KeyExists(QStringLiteral("HKEY_CLASSES_ROOT\\First")));
+
+  // Replaced, as the program writes it.
+  UpdateRegistry([](TRegistryFile& registry) { registry.CreateKey(kKey); });
+  EXPECT_TRUE(LoadRegistry().KeyExists(kKey));
+
+  // Written over in place by another program.
+  WriteBytes(path_, header + "[HKEY_CLASSES_ROOT\\Other]\n");
+  EXPECT_TRUE(LoadRegistry().KeyExists(QStringLiteral("HKEY_CLASSES_ROOT\\Other")));
+  EXPECT_FALSE(LoadRegistry().KeyExists(QStringLiteral("HKEY_CLASSES_ROOT\\First")));
+
+  // Another file named.
+  const QString other = folder_.filePath(QStringLiteral("other.reg"));
+  WriteBytes(other, header + "[HKEY_CLASSES_ROOT\\Third]\n");
+  environment_.Set(kRegistryEnvironmentVariable, QFile::encodeName(other));
+  EXPECT_TRUE(LoadRegistry().KeyExists(QStringLiteral("HKEY_CLASSES_ROOT\\Third")));
+
+  ASSERT_TRUE(QFile::remove(other));
+  EXPECT_TRUE(LoadRegistry().Keys().isEmpty());
+}
+
 TEST_F(RegistryStorage, AnUnchangedRegistryIsNotRewritten) {
   const QByteArray original =
       "Windows Registry Editor Version 5.00\n\n; kept as written\n[HKEY_CLASSES_ROOT\\Sample]\n";

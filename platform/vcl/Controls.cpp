@@ -21,11 +21,16 @@
 class TControlEvents : public QObject {
 public:
   explicit TControlEvents(TControl* control) : control_(control) {}
+  // Guarded as RunGuarded guards, without a function object made for each of the thousands of
+  // events an opening delivers.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
-    bool consumed = false;
-    RunGuarded([&] { consumed = control_->WidgetEvent(static_cast<QWidget*>(watched), event); });
-    return consumed;
+    try {
+      return control_->WidgetEvent(static_cast<QWidget*>(watched), event);
+    } catch (const std::exception& error) {
+      HandleException(error);
+      return false;
+    }
   }
 
 private:

@@ -384,7 +384,9 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
   tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
-  if (!Destroying()) AlignControls();
+  // A control that goes with its owner (a form or frame closing) is not laid out again child by child.
+  const bool goingToo = Destroying() || (Owner() && Owner()->Destroying());
+  if (!goingToo) AlignControls();
 }
 
 int TWinControl::TabOrder() const {

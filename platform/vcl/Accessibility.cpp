@@ -203,8 +203,10 @@ void UpdateAccessibleNames(TControl& root) {
 void InstallControlAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(&ControlInterfaces);
-    // Qt keeps the observer to the end of the process, and so does this.
-    QAccessible::installActivationObserver(new FillWhenScreenReaderComes);
+    // Qt keeps the observer to the end of the process, and so does this; held here too, so that it
+    // stays reachable after Qt's own list of observers is gone at exit.
+    static FillWhenScreenReaderComes* const observer = new FillWhenScreenReaderComes;
+    QAccessible::installActivationObserver(observer);
     return true;
   }();
   (void)installed;

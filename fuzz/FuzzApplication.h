@@ -10,7 +10,11 @@ inline void StartApplication() {
   static char name[] = "fuzz";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
+  // Never destroyed: libFuzzer ends the process with exit(), and an application taken down by the
+  // exit handlers runs Qt's clean-up after Qt's own globals made later are gone (the list of
+  // accessibility observers, made when the first control asks for it).
+  static QApplication* const app = new QApplication(argc, argv);
+  (void)app;
 }
 
 }  // namespace fuzz

@@ -9,7 +9,7 @@
 namespace {
 
 // The sizes app/CMakeLists.txt draws the SVG at.
-constexpr std::array kSizes{16, 22, 24, 32, 48, 64, 128, 256};
+constexpr std::array kSizes{USERPROP_ICON_SIZES};
 
 // Reads a built-in picture only when a window system asks for it. QIcon's own file engines probe each
 // file's format (and load the image plugins) or load an icon-engine plugin when the icon is made,

@@ -144,8 +144,16 @@ private:
 // time anybody asks, so the box asks only when it drops down.
 class ColorComboWidget : public QComboBox {
 public:
-  ColorComboWidget() : QComboBox(NewControlWidgetParent()) { setModel(new ColorListModel(this)); }
-  ColorListModel* Entries() const { return static_cast<ColorListModel*>(model()); }
+  ColorComboWidget() : QComboBox(NewControlWidgetParent()) {}
+  // Given to the box when it is first filled: a box that is never shown keeps the empty model it was
+  // made with, and the box's changing of models (a few dozen connections) is not paid for it.
+  ColorListModel* Entries() {
+    if (!entries_) {
+      entries_ = new ColorListModel(this);
+      setModel(entries_);
+    }
+    return entries_;
+  }
   int itemHeight = 0;
   void showPopup() override {
     auto* delegate = dynamic_cast<FixedHeightDelegate*>(itemDelegate());
@@ -157,6 +165,9 @@ public:
     if (delegate) delegate->height = itemHeight;
     QComboBox::showPopup();
   }
+
+private:
+  ColorListModel* entries_ = nullptr;
 };
 
 // How a screen reader says a colour that has no entry of its own: by the name the list would give

@@ -21,16 +21,11 @@
 class TControlEvents : public QObject {
 public:
   explicit TControlEvents(TControl* control) : control_(control) {}
-  // Guarded as RunGuarded guards, without a function object made for each of the thousands of
-  // events an opening delivers.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
-    try {
-      return control_->WidgetEvent(static_cast<QWidget*>(watched), event);
-    } catch (const std::exception& error) {
-      HandleException(error);
-      return false;
-    }
+    bool consumed = false;
+    RunGuarded([&] { consumed = control_->WidgetEvent(static_cast<QWidget*>(watched), event); });
+    return consumed;
   }
 
 private:
@@ -74,14 +69,6 @@ TPlacingControls::TPlacingControls(TWinControl* parent) : previous_(placing) {
 }
 
 TPlacingControls::~TPlacingControls() { placing = previous_; }
-
-void RunGuarded(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    HandleException(error);
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 

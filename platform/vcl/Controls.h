@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sysutils/RuntimeExport.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ClassInfo.h"
 #include "platform/sysutils/Color.h"
@@ -252,8 +253,16 @@ private:
 };
 
 // Runs a piece of code that Qt called (an event, a signal), handing any exception to the
-// application's handler instead of letting it cross Qt's event loop.
-USERPROP_RUNTIME_EXPORT void RunGuarded(const std::function<void()>& action);
+// application's handler instead of letting it cross Qt's event loop. A template, so that the
+// thousands of events of an opening build no function object each.
+template <class Action>
+void RunGuarded(Action&& action) {
+  try {
+    std::forward<Action>(action)();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
+}
 // The control whose widget is this one or holds it; null for widgets of no control.
 USERPROP_RUNTIME_EXPORT TControl* FindControl(QWidget* widget);
 // The parent a new control's widget is made with: the place it is about to be put in while a

@@ -178,22 +178,13 @@ PostgresRows PostgresConnection::Exec(const char* sql, const QStringList& parame
   std::vector<QByteArray> texts;
   texts.reserve(parameters.size());
   for (const QString& parameter : parameters) texts.push_back(parameter.toUtf8());
-  return Retrying(sql, texts, kind, [](const Result& result) {
-    PostgresRows rows;
-    const int rowCount = PQntuples(result.get());
-    const int columns = PQnfields(result.get());
-    rows.reserve(rowCount);
-    for (int row = 0; row < rowCount; ++row) {
-      QStringList fields;
-      for (int column = 0; column < columns; ++column) {
-        fields << (PQgetisnull(result.get(), row, column) ? QString()
-                                                          : QString::fromUtf8(PQgetvalue(result.get(), row, column),
-                                                                              PQgetlength(result.get(), row, column)));
-      }
-      rows.push_back(std::move(fields));
-    }
-    return rows;
-  });
+  PostgresRows rows;
+  for (const std::vector<QByteArray>& fields : ExecUtf8(sql, texts, kind)) {
+    QStringList decoded;
+    for (const QByteArray& field : fields) decoded << (field.isNull() ? QString() : QString::fromUtf8(field));
+    rows.push_back(std::move(decoded));
+  }
+  return rows;
 }
 
 PostgresUtf8Rows PostgresConnection::ExecUtf8(const char* sql, const std::vector<QByteArray>& parameters, Kind kind) {

@@ -41,6 +41,12 @@ QByteArray QtClassOf(const QWidget* widget) {
   return meta ? QByteArray(meta->className()) : QByteArrayLiteral("QWidget");
 }
 
+// Hidden by a call, as a page the tree does not show: a child merely waiting for its parent to be
+// shown is not, and the bare dialog leaves it to Qt as the real one does.
+bool HiddenOnPurpose(const QWidget& widget) {
+  return widget.isHidden() && widget.testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 QByteArray Text(const QString& text) { return text.toUtf8().toPercentEncoding(); }
 
 class Describer {
@@ -65,7 +71,7 @@ private:
     ids_[widget] = id;
     const QRect g = widget->geometry();
     std::printf("widget\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", id, ids_.value(parent), QtClassOf(widget).constData(),
-                g.x(), g.y(), g.width(), g.height(), widget->isHidden() ? 0 : 1,
+                g.x(), g.y(), g.width(), g.height(), HiddenOnPurpose(*widget) ? 0 : 1,
                 widget->testAttribute(Qt::WA_ForceDisabled) ? 0 : 1);
     if (widget->font() != QApplication::font(widget)) std::printf("font\t%d\n", widget->font().pixelSize());
     if (auto* frame = qobject_cast<QFrame*>(widget)) std::printf("frame\t%d\n", frame->frameStyle());

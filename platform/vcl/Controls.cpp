@@ -98,7 +98,7 @@ void TControl::SetParent(TWinControl* parent) {
     QWidget* place = parent ? parent->ClientWidget() : nullptr;
     if (!place || widget_->parentWidget() != place) widget_->setParent(place);
     ApplyBounds();
-    widget_->setVisible(visible_ && parent);
+    ShowWidgetAsControl();
   }
   if (parent) {
     parent->InsertControl(this);
@@ -207,8 +207,20 @@ void TControl::RequestParentAlign() {
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  if (widget_ && parent_) widget_->setVisible(visible);
+  if (widget_ && parent_) ShowWidgetAsControl();
   RequestParentAlign();
+}
+
+void TControl::ShowWidgetAsControl() {
+  if (!visible_ || !parent_) {
+    widget_->setVisible(false);
+    return;
+  }
+  // A child that was never hidden on purpose shows with its parent; showing it before then would
+  // only cost Qt a round of events for each control as a form is read.
+  const QWidget* place = widget_->parentWidget();
+  const bool waitsForParent = !widget_->testAttribute(Qt::WA_WState_ExplicitShowHide) && place && !place->isVisible();
+  if (widget_->isHidden() && !waitsForParent) widget_->setVisible(true);
 }
 
 bool TControl::Showing() const { return widget_ && widget_->isVisible(); }
@@ -266,7 +278,10 @@ void TControl::SetParentShowHint(bool parent) {
 }
 
 void TControl::ApplyHint() {
-  if (widget_) widget_->setToolTip(ShowHint() ? hint_ : QString());
+  if (!widget_) return;
+  // Qt tells the widget of every change of its tip, the same one included.
+  const QString tip = ShowHint() ? hint_ : QString();
+  if (widget_->toolTip() != tip) widget_->setToolTip(tip);
 }
 
 void TControl::SetCaption(const QString& caption) { caption_ = caption; }

@@ -133,6 +133,8 @@ protected:
   virtual void ApplyMinimumSize();
   virtual void ApplyColor();
   void ApplyHint();
+  // The widget shown or hidden as the control's Visible and Parent say.
+  void ShowWidgetAsControl();
   void RequestParentAlign();
   // The bounds the widget takes, in its parent widget's coordinates.
   virtual void ApplyBounds();

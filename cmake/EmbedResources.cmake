@@ -45,20 +45,31 @@ endfunction()
 
 # embed_form_descriptions(<target>): every *.form of the calling folder, each as a resource named
 # after the class its first line declares, in capitals (`object fr_DocView: Tfr_DocView` gives
-# TFR_DOCVIEW), registered while the binary is loaded.
+# TFR_DOCVIEW), registered while the binary is loaded. They are embedded compiled
+# (platform/vcl/CompiledForm.h), so that no start of the program parses them; a description that
+# does not parse stops the build with the reader's message.
 function(embed_form_descriptions target)
   file(GLOB forms CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.form")
-  set(items "")
+  if(NOT forms)
+    return()
+  endif()
+  set(arguments "")
   foreach(form IN LISTS forms)
     file(STRINGS "${form}" first_line LIMIT_COUNT 1)
     if(NOT first_line MATCHES "^(object|inherited)[ \t]+[A-Za-z0-9_]+[ \t]*:[ \t]*([A-Za-z0-9_]+)")
       message(FATAL_ERROR "${form}: the first line must be `object Name: TClass` or `inherited Name: TClass`")
     endif()
     string(TOUPPER "${CMAKE_MATCH_2}" resource)
-    list(APPEND items "${resource}=${form}")
+    file(RELATIVE_PATH shown "${PROJECT_SOURCE_DIR}" "${form}")
+    list(APPEND arguments "${resource}" "${form}" "${shown}")
   endforeach()
-  if(items)
-    embed_resources(${target} REGISTER FILES ${items})
-  endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_forms.cpp")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND compile_form_descriptions "${out}" ${arguments}
+    DEPENDS compile_form_descriptions ${forms}
+    COMMENT "Compiling the form descriptions of ${target}"
+    VERBATIM)
+  # Data only: a sanitizer would write the generated file's path, in the build folder, into the binary.
+  set_source_files_properties("${out}" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+  target_sources(${target} PRIVATE "${out}")
 endfunction()
-

@@ -1,12 +1,15 @@
 // Form descriptions over any text: the parser and the reader either refuse with EFormError or
 // build the components, and the reader refuses exactly what the parser refuses, in the same words.
-// Seeded with the project's own descriptions; the host's controls are known, as in the module.
+// A text that parses compiles to bytes that read back to the same tree; and any bytes, read as a
+// compiled description, give a tree or EFormError. Seeded with the project's own descriptions; the
+// host's controls are known, as in the module.
 #include <optional>
 
 #include "fuzz/FuzzApplication.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CompiledForm.h"
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
@@ -22,10 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString resource = QStringLiteral("TFUZZ");
   std::optional<QString> parseError;
   try {
-    (void)ParseFormDescription(text, resource);
+    const QByteArray compiled = CompileFormDescription(ParseFormDescription(text, resource));
+    fuzz::Check(CompileFormDescription(ReadCompiledFormDescription(compiled, resource)) == compiled,
+                "a compiled description reads back to the tree it was compiled from");
   } catch (const EFormError& e) {
     parseError = e.Message();
   }
+  static const QByteArray magic = CompileFormDescription(TFormObject{}).left(8);
+  try {
+    const TFormObject read = ReadCompiledFormDescription(text.startsWith(magic) ? text : magic + text, resource);
+    const QByteArray again = CompileFormDescription(read);
+    fuzz::Check(CompileFormDescription(ReadCompiledFormDescription(again, resource)) == again,
+                "what a compiled description reads to compiles and reads back the same");
+  } catch (const EFormError&) {}
   TOwned<TForm> form(new TForm(nullptr));
   try {
     ReadComponentFromText(form.get(), text, resource);

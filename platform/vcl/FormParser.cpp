@@ -7,10 +7,6 @@
 
 namespace {
 
-// Objects nest by recursion; descriptions are built in, but the reader takes any text, and a few
-// hundred levels is already far past any form a person would lay out.
-constexpr int kMaxNesting = 256;
-
 // Descriptions repeat a few hundred words (property and class names, enumeration values) some
 // thousands of times, and parsed trees are kept for the whole process: each word is held once, and
 // a word met before is found without making a string of it.
@@ -88,7 +84,7 @@ private:
   }
 
   TFormObject ParseObject(int depth) {
-    if (depth > kMaxNesting) Fail(QStringLiteral("Объекты вложены глубже %1 уровней").arg(kMaxNesting));
+    if (depth > kMaxFormNesting) Fail(QStringLiteral("Объекты вложены глубже %1 уровней").arg(kMaxFormNesting));
     TFormObject object;
     object.line = line_;
     const QString keyword = Identifier();

@@ -30,6 +30,10 @@ struct USERPROP_RUNTIME_EXPORT TFormObject {
   std::vector<TFormObject> children;
 };
 
+// Objects nest by recursion; descriptions are built in, but the readers take any bytes, and a few
+// hundred levels is already far past any form a person would lay out.
+inline constexpr int kMaxFormNesting = 256;
+
 // Raises EFormError naming `resourceName` and the line on any syntax error, and on objects nested
-// deeper than 256 levels.
+// deeper than kMaxFormNesting levels.
 USERPROP_RUNTIME_EXPORT TFormObject ParseFormDescription(const QByteArray& text, const QString& resourceName);

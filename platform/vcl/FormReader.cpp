@@ -9,6 +9,7 @@
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/CompiledForm.h"
 #include "platform/vcl/FormParser.h"
 
 namespace {
@@ -140,7 +141,7 @@ private:
 
 // A description is built into the binary and never changes, so it is parsed once per process: the
 // ancestors' descriptions that every page and variant inherits, and every form made again (a dialog
-// opened a second time), read the tree that is already there. The text itself is what is matched: a
+// opened a second time), read the tree that is already there. The bytes themselves are matched: a
 // module may be unloaded and another loaded in its place, and the same bytes always give the same
 // tree. Found by name and source, then the bytes compared, rather than hashed, at every lookup.
 const Description& Parse(const ResourceEntry& entry, const QString& name) {
@@ -155,7 +156,9 @@ const Description& Parse(const ResourceEntry& entry, const QString& name) {
     if (version.bytes == bytes) return *version.description;
   const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
   // Parsed before it is entered, so a description that fails is reported again at the next attempt.
-  auto description = std::make_unique<const Description>(Description{where, ParseFormDescription(bytes, where)});
+  auto description = std::make_unique<const Description>(
+      Description{where, IsCompiledFormDescription(bytes) ? ReadCompiledFormDescription(bytes, where)
+                                                          : ParseFormDescription(bytes, where)});
   // A copy: the entry's bytes go with the module that holds them.
   return *versions.emplace_back(Parsed{QByteArray(bytes.constData(), bytes.size()), std::move(description)})
               .description;

@@ -169,6 +169,8 @@ void TScrollBox::UpdateScrollArea() {
   if (!area || !content_) return;
   const QSize range = Range();
   const QSize available = area->contentsRect().size();
+  const TFittedTo fitting{range, available, area->style()};
+  if (fittedTo_ == fitting) return;
   const int barWidth = area->verticalScrollBar()->sizeHint().width();
   const int barHeight = area->horizontalScrollBar()->sizeHint().height();
   // Each bar takes room from the other direction, so one can make the other necessary.
@@ -187,6 +189,7 @@ void TScrollBox::UpdateScrollArea() {
   };
   fit(area->horizontalScrollBar(), content_->width(), view.width());
   fit(area->verticalScrollBar(), content_->height(), view.height());
+  fittedTo_ = fitting;
 }
 
 void TScrollBox::FocusChanged(QWidget* now) {

@@ -91,6 +91,15 @@ private:
   TControlScrollBar horz_{*this, Qt::Horizontal};
   TControlScrollBar vert_{*this, Qt::Vertical};
   QPointer<QWidget> content_;
+  // What the scrolled area was last fitted to: every layout pass asks again, mostly with nothing
+  // changed, and fitting costs Qt a layout of the bars and the viewport.
+  struct TFittedTo {
+    QSize range;
+    QSize available;
+    const QStyle* style = nullptr;
+    bool operator==(const TFittedTo&) const = default;
+  };
+  std::optional<TFittedTo> fittedTo_;
   bool autoScroll_ = true;
   bool updateScheduled_ = false;
   TBorderStyle borderStyle_ = bsSingle;

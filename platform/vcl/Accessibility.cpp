@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <unordered_map>
 
 #include "platform/vcl/CaptionText.h"
 #include "platform/vcl/StdCtrls.h"
@@ -19,17 +20,34 @@ QString Spoken(const QString& caption) {
   return WithoutAccelerators(CaptionLines(caption)).replace(u'\n', u' ').simplified();
 }
 
-const TLabel* DescribingLabel(const TWinControl& control) {
-  const TComponent* owner = control.Owner();
-  if (!owner) return nullptr;
-  // A label's focus control is the control whose widget is the label's buddy; comparing widgets
-  // spares a lookup of the control behind every label for every control named.
-  for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<const TLabel*>(owner->Components(i));
-        label && control.Widget() && label->LabelWidget()->buddy() == control.Widget())
-      return label;
-  return nullptr;
+// A label's focus control is the control whose widget is the label's buddy; comparing widgets
+// spares a lookup of the control behind every label. The labels of one owner, by the widget each
+// describes, the first for a widget that several describe.
+using TLabelsByBuddy = QHash<const QWidget*, const TLabel*>;
+
+TLabelsByBuddy LabelsOf(const TComponent& owner) {
+  TLabelsByBuddy labels;
+  for (int i = 0; i < owner.ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<const TLabel*>(owner.Components(i)))
+      if (const QWidget* buddy = label->LabelWidget()->buddy(); buddy && !labels.contains(buddy))
+        labels.insert(buddy, label);
+  return labels;
 }
+
+// Naming a whole form asks for the label of every control: each owner's labels are gathered once.
+class TDescribingLabels {
+public:
+  const TLabel* For(const TWinControl& control) {
+    const TComponent* owner = control.Owner();
+    if (!owner || !control.Widget()) return nullptr;
+    auto found = byOwner_.find(owner);
+    if (found == byOwner_.end()) found = byOwner_.emplace(owner, LabelsOf(*owner)).first;
+    return found->second.value(control.Widget());
+  }
+
+private:
+  std::unordered_map<const TComponent*, TLabelsByBuddy> byOwner_;
+};
 
 // Qt's combo box says its current entry for its name on this platform, so a screen reader would
 // announce "Window" where the label says "Цвет фона". This one says the name like every other
@@ -178,10 +196,8 @@ public:
   }
 };
 
-}  // namespace
-
-QString AccessibleName(const TWinControl& control) {
-  if (const TLabel* label = DescribingLabel(control)) return Spoken(label->Caption());
+QString NameOf(const TWinControl& control, TDescribingLabels& labels) {
+  if (const TLabel* label = labels.For(control)) return Spoken(label->Caption());
   const bool showsCaption = dynamic_cast<const TButtonControl*>(&control);
   if (showsCaption && !control.Caption().isEmpty()) return {};
   if (!showsCaption && !control.Caption().isEmpty()) return Spoken(control.Caption());
@@ -190,14 +206,26 @@ QString AccessibleName(const TWinControl& control) {
   return {};
 }
 
-void UpdateAccessibleNames(TControl& root) {
+void NameControls(TControl& root, TDescribingLabels& labels) {
   auto* control = dynamic_cast<TWinControl*>(&root);
   if (!control) return;
   if (!control->IsContainer()) {
-    if (control->Widget()) NameWidget(control->Widget(), AccessibleName(*control));
+    if (control->Widget()) NameWidget(control->Widget(), NameOf(*control, labels));
     return;
   }
-  for (int i = 0; i < control->ControlCount(); ++i) UpdateAccessibleNames(*control->Controls(i));
+  for (int i = 0; i < control->ControlCount(); ++i) NameControls(*control->Controls(i), labels);
+}
+
+}  // namespace
+
+QString AccessibleName(const TWinControl& control) {
+  TDescribingLabels labels;
+  return NameOf(control, labels);
+}
+
+void UpdateAccessibleNames(TControl& root) {
+  TDescribingLabels labels;
+  NameControls(root, labels);
 }
 
 void InstallControlAccessibility() {

@@ -9,9 +9,13 @@ QString CaptionLines(const QString& caption) {
 }
 
 QString WithoutAccelerators(const QString& caption) {
+  // Most captions have no accelerator, and are given back as they are, shared.
+  const qsizetype first = caption.indexOf(u'&');
+  if (first < 0) return caption;
   QString text;
   text.reserve(caption.size());
-  for (qsizetype i = 0; i < caption.size(); ++i) {
+  text.append(QStringView(caption).left(first));
+  for (qsizetype i = first; i < caption.size(); ++i) {
     if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
     text += caption[i];
   }

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EFormError& e) {
     parseError = e.Message();
   }
-  static const QByteArray magic = CompileFormDescription(TFormObject{}).left(8);
+  static const QByteArray magic = CompiledFormDescriptionMagic();
   try {
     const TFormObject read = ReadCompiledFormDescription(text.startsWith(magic) ? text : magic + text, resource);
     const QByteArray again = CompileFormDescription(read);

@@ -161,7 +161,7 @@ private:
     object.name = String();
     object.className = String();
     object.line = Line();
-    const quint32 properties = Count(13);
+    const quint32 properties = Count(13);  // the least: name, line, kind and a string
     object.properties.reserve(properties);
     for (quint32 i = 0; i < properties; ++i) {
       TFormProperty& property = object.properties.emplace_back();
@@ -169,7 +169,7 @@ private:
       property.line = Line();
       Value(property.value);
     }
-    const quint32 children = Count(21);
+    const quint32 children = Count(21);  // the least: an object with no properties and no children
     object.children.reserve(children);
     for (quint32 i = 0; i < children; ++i) object.children.push_back(Object(depth + 1));
     return object;
@@ -215,6 +215,8 @@ private:
 }  // namespace
 
 QByteArray CompileFormDescription(const TFormObject& root) { return Writer().Compile(root); }
+
+QByteArray CompiledFormDescriptionMagic() { return QByteArray(kMagic, kMagicSize); }
 
 bool IsCompiledFormDescription(const QByteArray& bytes) {
   return bytes.size() >= kMagicSize && std::memcmp(bytes.constData(), kMagic, kMagicSize) == 0;

@@ -20,6 +20,8 @@
 USERPROP_RUNTIME_EXPORT QByteArray CompileFormDescription(const TFormObject& root);
 
 USERPROP_RUNTIME_EXPORT bool IsCompiledFormDescription(const QByteArray& bytes);
+// The bytes every compiled description begins with.
+USERPROP_RUNTIME_EXPORT QByteArray CompiledFormDescriptionMagic();
 
 // Raises EFormError naming `resourceName` on bytes that are not one whole compiled description, and
 // on objects nested deeper than the text reader allows.

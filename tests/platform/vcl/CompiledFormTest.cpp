@@ -96,7 +96,7 @@ TEST(CompiledForm, RefusesBytesThatAreNotOneWholeDescription) {
   auto u32 = [](QByteArray& out, quint32 value) {
     for (int i = 0; i < 4; ++i) out.append(static_cast<char>((value >> (8 * i)) & 0xff));
   };
-  const QByteArray magic = CompileFormDescription(TFormObject{}).left(8);
+  const QByteArray magic = CompiledFormDescriptionMagic();
   for (const Case& c : cases) {
     QByteArray bytes = magic;
     u32(bytes, c.strings);

@@ -88,8 +88,7 @@ BEGIN_CLASS_INFO(TAction, TComponent)
     .Bool(QStringLiteral("Enabled"), &TAction::SetEnabled)
     .Event(QStringLiteral("OnExecute"), &TAction::OnExecute) END_CLASS_INFO()
 
-        TActionList::TActionList(TComponent* owner)
-    : TBasicActionList(owner) {}
+TActionList::TActionList(TComponent* owner) : TBasicActionList(owner) {}
 
 TActionList::~TActionList() {
   for (TAction* action : actions_) action->actionList_ = nullptr;

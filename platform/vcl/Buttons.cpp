@@ -60,11 +60,11 @@ void TButtonControl::ApplyCaption() {
 BEGIN_CLASS_INFO(TButtonControl, TWinControl)
     .Bool(QStringLiteral("WordWrap"), &TButtonControl::SetWordWrap) END_CLASS_INFO()
 
-    // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 
-    TButton::TButton(TComponent* owner)
+TButton::TButton(TComponent* owner)
     : TButtonControl(owner, new QPushButton(NewControlWidgetParent())),
-actionLink_([this](const TAction& action) { ActionChanged(action); }) {
+      actionLink_([this](const TAction& action) { ActionChanged(action); }) {
   PushButtonWidget()->setAutoDefault(false);
   SetBounds(0, 0, 75, 25);
   Connect(PushButtonWidget(), &QPushButton::clicked, [this] { Click(); });
@@ -104,10 +104,9 @@ BEGIN_CLASS_INFO(TButton, TButtonControl)
     .Bool(QStringLiteral("Default"), &TButton::SetDefault)
     .Int(QStringLiteral("ModalResult"), &TButton::SetModalResult) END_CLASS_INFO()
 
-    // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 
-    TCheckBox::TCheckBox(TComponent* owner)
-    : TButtonControl(owner, new QCheckBox(NewControlWidgetParent())) {
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner, new QCheckBox(NewControlWidgetParent())) {
   SetBounds(0, 0, 97, 17);
   // One signal for the user's clicks, Space and SetChecked alike; Qt sends none for an unchanged state.
   Connect(CheckBoxWidget(), &QCheckBox::toggled, [this] {
@@ -126,13 +125,11 @@ int TCheckBox::CaptionWidth() const {
          StyleMetric(Widget(), QStyle::PM_CheckBoxLabelSpacing);
 }
 
-BEGIN_CLASS_INFO(TCheckBox, TButtonControl)
-    .Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked) END_CLASS_INFO()
+BEGIN_CLASS_INFO(TCheckBox, TButtonControl).Bool(QStringLiteral("Checked"), &TCheckBox::SetChecked) END_CLASS_INFO()
 
-    // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 
-    TRadioButton::TRadioButton(TComponent* owner)
-    : TButtonControl(owner, new TGroupedRadioButton) {
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new TGroupedRadioButton) {
   InstallControlAccessibility();
   SetTabStop(false);
   SetBounds(0, 0, 113, 17);

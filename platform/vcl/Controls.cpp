@@ -362,12 +362,11 @@ BEGIN_CLASS_INFO(TControl, TComponent)
     .String(QStringLiteral("Caption"), &TControl::SetCaption)
     .Event(QStringLiteral("OnClick"), &TControl::OnClick) END_CLASS_INFO()
 
-        IMPLEMENT_EMPTY_CLASS_INFO(TGraphicControl, TControl)
+IMPLEMENT_EMPTY_CLASS_INFO(TGraphicControl, TControl)
 
-    // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 
-    TWinControl::TWinControl(TComponent* owner)
-    : TWinControl(owner, new QWidget(NewControlWidgetParent())) {}
+TWinControl::TWinControl(TComponent* owner) : TWinControl(owner, new QWidget(NewControlWidgetParent())) {}
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
 

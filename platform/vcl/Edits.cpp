@@ -113,7 +113,6 @@ BEGIN_CLASS_INFO(TCustomEdit, TWinControl)
     .String(QStringLiteral("TextHint"), &TCustomEdit::SetTextHint)
     .Event(QStringLiteral("OnChange"), &TCustomEdit::OnChange) END_CLASS_INFO()
 
-        TEdit::TEdit(TComponent* owner)
-    : TCustomEdit(owner, new QLineEdit(NewControlWidgetParent())) {}
+TEdit::TEdit(TComponent* owner) : TCustomEdit(owner, new QLineEdit(NewControlWidgetParent())) {}
 
 IMPLEMENT_EMPTY_CLASS_INFO(TEdit, TCustomEdit)

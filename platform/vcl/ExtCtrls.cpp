@@ -164,10 +164,9 @@ BEGIN_CLASS_INFO(TPanel, TWinControl)
     .Pixels(QStringLiteral("BorderWidth"), &TPanel::SetBorderWidth)
     .Enum(QStringLiteral("BorderStyle"), &TPanel::SetBorderStyle, kBorderStyleNames) END_CLASS_INFO()
 
-    // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 
-    TBevel::TBevel(TComponent* owner)
-    : TGraphicControl(owner, new BevelWidget(this)) {
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner, new BevelWidget(this)) {
   // A box drawn around controls must not take their clicks: a bevel only draws.
   Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
   SetBounds(0, 0, 50, 50);
@@ -195,10 +194,9 @@ BEGIN_CLASS_INFO(TBevel, TGraphicControl)
     .Enum(QStringLiteral("Style"), &TBevel::SetStyle, {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}})
         END_CLASS_INFO()
 
-    // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
 
-    TSplitter::TSplitter(TComponent* owner)
-    : TGraphicControl(owner, new QWidget(NewControlWidgetParent())) {
+TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner, new QWidget(NewControlWidgetParent())) {
   SetBounds(0, 0, 3, 100);
   SetAlign(alLeft);
 }

@@ -249,10 +249,9 @@ BEGIN_CLASS_INFO(TCustomForm, TWinControl)
     .Event(QStringLiteral("OnDestroy"), &TCustomForm::OnDestroy)
     .Event(QStringLiteral("OnKeyDown"), &TCustomForm::OnKeyDown) END_CLASS_INFO()
 
-        IMPLEMENT_EMPTY_CLASS_INFO(TForm, TCustomForm)
+IMPLEMENT_EMPTY_CLASS_INFO(TForm, TCustomForm)
 
-            TFrame::TFrame(TComponent* owner)
-    : TWinControl(owner) {}
+TFrame::TFrame(TComponent* owner) : TWinControl(owner) {}
 
 bool TFrame::ConstraintsLimitOwnBounds() const {
   for (int i = 0; i < ControlCount(); ++i) {

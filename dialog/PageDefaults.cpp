@@ -34,7 +34,7 @@ void CopyValue(const TComponent& from, TComponent& to) {
 
 }  // namespace
 
-bool HasOwnSettings(const TStdUserPropFrame& page) { return page.ControlCount() > 0; }
+bool HasOwnSettings(const TStdUserPropFrame& page) { return !page.Bindings().Empty(); }
 
 void RestorePageDefaults(TStdUserPropFrame& page) {
   // The server's update method is the session's, not a setting.

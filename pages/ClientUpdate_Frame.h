@@ -13,16 +13,18 @@ public:
   // Also names the server's method in the caption of the server-setting choice. It appends to the
   // caption it finds, so every load appends once more; a window is loaded once.
   void LoadProps() override;
-  void SaveProps() override;
+
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
   QString GetServerUpdateKindText() const;
 
-  TRadioButton* btnAlwaysUpdate = nullptr;
-  TRadioButton* btnAskUpdate = nullptr;
-  TRadioButton* btnDontCheck = nullptr;
-  TRadioButton* btnDefault = nullptr;
-  TRadioButton* btnSharedFolder = nullptr;
-  TRadioButton* btnAppServer = nullptr;
-  TRadioButton* btnExPathes = nullptr;
+  FIELD(TRadioButton, btnAlwaysUpdate);
+  FIELD(TRadioButton, btnAskUpdate);
+  FIELD(TRadioButton, btnDontCheck);
+  FIELD(TRadioButton, btnDefault);
+  FIELD(TRadioButton, btnSharedFolder);
+  FIELD(TRadioButton, btnAppServer);
+  FIELD(TRadioButton, btnExPathes);
 };

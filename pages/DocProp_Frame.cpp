@@ -16,36 +16,31 @@ int WaitTimeOf(int timeout) { return static_cast<std::int32_t>(std::llabs(timeou
 int TimeoutOf(bool asyncMode, int waitTime) { return static_cast<std::int32_t>((asyncMode ? 1LL : -1LL) * waitTime); }
 }  // namespace
 
-void Tfr_DocProp::LoadProps() {
-  TClientParams& params = ClientParams();
-  chk_ShowDocNumberIfItIsChangedByServer->SetChecked(params.GetShowDocNumberIfItIsChangedByServer());
-  chk_DocumentLog->SetChecked(params.GetDocumentLog());
-  chk_DocumentTaskLog->SetChecked(params.GetDocumentTaskLog());
-  chk_SaveDocLogToFile->SetChecked(params.GetSaveDocLogToFile());
-  chk_ShowCreatedDocuments->SetChecked(params.GetShowCreatedDocuments());
-  chk_RequireConfirmForTaskAction->SetChecked(params.GetRequireConfirmForTackAction());
-  chk_RequireConfirmForAloneAction->SetChecked(params.GetRequireConfirmForAloneAction());
-  chkAutoSaveDocBeforeAction->SetChecked(params.GetAutoSaveDocBeforeAction());
-  const int timeout = params.GetDocExecutionTimeout();
-  chk_DocAsyncMode->SetChecked(timeout > 0);
-  edtDocAsyncMode->SetValue(WaitTimeOf(timeout));
-  UpdateAsyncControls();
+void Tfr_DocProp::DeclareBindings(TBindings& bindings) {
+  TStdUserPropFrame::DeclareBindings(bindings);
+  using namespace ClientParamKeys;
+  bindings.Bind(*chk_ShowDocNumberIfItIsChangedByServer, kShowDocNumberIfItIsChangedByServer);
+  bindings.Bind(*chk_DocumentLog, kDocumentLog);
+  bindings.Bind(*chk_DocumentTaskLog, kDocumentTaskLog);
+  bindings.Bind(*chk_SaveDocLogToFile, kSaveDocLogToFile);
+  bindings.Bind(*chk_ShowCreatedDocuments, kShowCreatedDocuments);
+  bindings.Bind(*chk_RequireConfirmForTaskAction, kRequireConfirmForTackAction);
+  bindings.Bind(*chk_RequireConfirmForAloneAction, kRequireConfirmForAloneAction);
+  bindings.Bind(*chkAutoSaveDocBeforeAction, kAutoSaveDocBeforeAction);
+  bindings.Bind<int>(
+      {chk_DocAsyncMode, edtDocAsyncMode}, kDocExecutionTimeout,
+      [this](const int& timeout) {
+        chk_DocAsyncMode->SetChecked(timeout > 0);
+        edtDocAsyncMode->SetValue(WaitTimeOf(timeout));
+      },
+      [this] { return TimeoutOf(chk_DocAsyncMode->Checked(), edtDocAsyncMode->Value()); });
   // Loaded also while disabled: it is saved back as it is.
-  chk_ShowProccessJob->SetChecked(params.GetShowProcessJobForm());
+  bindings.Bind(*chk_ShowProccessJob, kShowProcessJobForm);
 }
 
-void Tfr_DocProp::SaveProps() {
-  TClientParams& params = ClientParams();
-  params.SetShowDocNumberIfItIsChangedByServer(chk_ShowDocNumberIfItIsChangedByServer->Checked());
-  params.SetDocumentLog(chk_DocumentLog->Checked());
-  params.SetDocumentTaskLog(chk_DocumentTaskLog->Checked());
-  params.SetSaveDocLogToFile(chk_SaveDocLogToFile->Checked());
-  params.SetShowCreatedDocuments(chk_ShowCreatedDocuments->Checked());
-  params.SetRequireConfirmForTackAction(chk_RequireConfirmForTaskAction->Checked());
-  params.SetRequireConfirmForAloneAction(chk_RequireConfirmForAloneAction->Checked());
-  params.SetAutoSaveDocBeforeAction(chkAutoSaveDocBeforeAction->Checked());
-  params.SetDocExecutionTimeout(TimeoutOf(chk_DocAsyncMode->Checked(), edtDocAsyncMode->Value()));
-  params.SetShowProcessJobForm(chk_ShowProccessJob->Checked());
+void Tfr_DocProp::LoadProps() {
+  TStdUserPropFrame::LoadProps();
+  UpdateAsyncControls();
 }
 
 void Tfr_DocProp::chk_DocAsyncModeClick(TObject*) { UpdateAsyncControls(); }
@@ -57,16 +52,5 @@ void Tfr_DocProp::UpdateAsyncControls() {
 }
 
 BEGIN_CLASS_INFO(Tfr_DocProp, TStdUserPropFrame)
-CLASS_FIELD(chk_DocumentLog)
-CLASS_FIELD(chk_DocumentTaskLog)
-CLASS_FIELD(chk_SaveDocLogToFile)
-CLASS_FIELD(chk_ShowDocNumberIfItIsChangedByServer)
-CLASS_FIELD(chk_ShowCreatedDocuments)
-CLASS_FIELD(chk_RequireConfirmForAloneAction)
-CLASS_FIELD(chk_RequireConfirmForTaskAction)
-CLASS_FIELD(chkAutoSaveDocBeforeAction)
-CLASS_FIELD(chk_DocAsyncMode)
-CLASS_FIELD(edtDocAsyncMode)
-CLASS_FIELD(chk_ShowProccessJob)
 CLASS_HANDLER(chk_DocAsyncModeClick)
 END_CLASS_INFO()

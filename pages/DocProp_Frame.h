@@ -13,24 +13,24 @@ public:
   explicit Tfr_DocProp(TComponent* owner) : TStdUserPropFrame(owner) {}
 
   void LoadProps() override;
-  void SaveProps() override;
 
   // Bound to both the asynchronous box and the process-window box.
   void chk_DocAsyncModeClick(TObject* Sender);
 
 protected:
-  // Bound by name when the form is read.
-  TCheckBox* chk_DocumentLog = nullptr;
-  TCheckBox* chk_DocumentTaskLog = nullptr;
-  TCheckBox* chk_SaveDocLogToFile = nullptr;
-  TCheckBox* chk_ShowDocNumberIfItIsChangedByServer = nullptr;
-  TCheckBox* chk_ShowCreatedDocuments = nullptr;
-  TCheckBox* chk_RequireConfirmForAloneAction = nullptr;
-  TCheckBox* chk_RequireConfirmForTaskAction = nullptr;
-  TCheckBox* chkAutoSaveDocBeforeAction = nullptr;
-  TCheckBox* chk_DocAsyncMode = nullptr;
-  TNumberEdit* edtDocAsyncMode = nullptr;
-  TCheckBox* chk_ShowProccessJob = nullptr;
+  void DeclareBindings(TBindings& bindings) override;
+
+  FIELD(TCheckBox, chk_DocumentLog);
+  FIELD(TCheckBox, chk_DocumentTaskLog);
+  FIELD(TCheckBox, chk_SaveDocLogToFile);
+  FIELD(TCheckBox, chk_ShowDocNumberIfItIsChangedByServer);
+  FIELD(TCheckBox, chk_ShowCreatedDocuments);
+  FIELD(TCheckBox, chk_RequireConfirmForAloneAction);
+  FIELD(TCheckBox, chk_RequireConfirmForTaskAction);
+  FIELD(TCheckBox, chkAutoSaveDocBeforeAction);
+  FIELD(TCheckBox, chk_DocAsyncMode);
+  FIELD(TNumberEdit, edtDocAsyncMode);
+  FIELD(TCheckBox, chk_ShowProccessJob);
 
 private:
   // The wait time and the process window only matter while the asynchronous switch is on.

@@ -10,12 +10,9 @@ class Tfr_DocView : public TStdUserPropFrame {
 public:
   explicit Tfr_DocView(TComponent* owner) : TStdUserPropFrame(owner) {}
 
-  void LoadProps() override;
-  void SaveProps() override;
-  void GetUserPropNames(TStrings& names) override;
-  void SetUserProps(const TStringValueList& values) override;
-  void GetUserProps(TStringValueList& values) override;
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
-  TCheckBox* chkShowDeletedDocuments = nullptr;  // bound by name when the form is read
+  FIELD(TCheckBox, chkShowDeletedDocuments);
 };

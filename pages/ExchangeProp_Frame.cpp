@@ -1,7 +1,6 @@
 #include "pages/ExchangeProp_Frame.h"
 
 #include <QHash>
-#include <QVariant>
 #include <algorithm>
 
 #include "host/base/StringValueList.h"
@@ -83,109 +82,80 @@ void RefuseRepeatedNames(const QString& text, TMemo& memo) {
 
 }  // namespace
 
-// The keys are spelt as the server has always stored them, including the plural of the
+// The exchange INI list as LoadProps found it, and the memo's text that showed it.
+void Tfr_ExchangeProp::BindINIFiles(TBindings& bindings) {
+  bindings.BindClientParam(
+      TStoreId::Pelk2ClientParams, QStringLiteral("ExchangeINIFiles"), {memINIFiles},
+      [this] {
+        loadedINIFiles_ = Pelk2ClientParams().GetExchangeINIFiles();
+        memINIFiles->Lines().SetText(loadedINIFiles_.Text());
+        loadedINIText_ = memINIFiles->Text();
+      },
+      [this] {
+        // A memo the user left as it was loaded gives the list back as loaded: a value that holds a
+        // line break shows as two lines, which read back would split the entry in two.
+        const QString typed = memINIFiles->Text();
+        if (typed == loadedINIText_) return Pelk2ClientParams().SetExchangeINIFiles(loadedINIFiles_);
+        RefuseRepeatedNames(typed, *memINIFiles);
+        // Every line as typed; what a line without "=" or an empty one means is the list's and the
+        // store's business. The store keeps a copy, so the list goes with this scope.
+        TStringValueList files;
+        files.SetText(typed);
+        Pelk2ClientParams().SetExchangeINIFiles(files);
+      },
+      [this] { return memINIFiles->Text(); });
+}
+
+// The edit shows from then on what is stored.
+void Tfr_ExchangeProp::BindFolder(TBindings& bindings, TEdit& folder, const TStoreKey<QString>& key) {
+  bindings.BindClientParam(
+      key.store, QLatin1String(key.name), {&folder}, [&folder, key] { folder.SetText(key.get()); },
+      [&folder, key] {
+        ApplyTrailingBackslash(folder);
+        key.set(folder.Text());
+      },
+      [&folder] { return WithTrailingBackslash(folder.Text()); });
+}
+
+// Shown as the server holds it; only the stored value gets the backslash, and the edit keeps what
+// the user typed until the dialog closes.
+void Tfr_ExchangeProp::BindFolder(TBindings& bindings, TEdit& folder, const QString& name) {
+  bindings.BindUserProperty(
+      name, {&folder}, [&folder](const QString& stored) { folder.SetText(stored); },
+      [&folder] { return WithTrailingBackslash(folder.Text()); });
+}
+
+// The user properties are spelt as the server has always stored them, including the plural of the
 // statements of autonomous and budget institutions and the one key without "Export".
-std::vector<Tfr_ExchangeProp::TUserProp> Tfr_ExchangeProp::UserProps() const {
-  return {
-      {QStringLiteral("Exchange.ExportStatementsFolder"), edtExportStatementsFolder},
-      {QStringLiteral("Exchange.ExportDirectionsFolder"), edtExportDirectionsFolder},
-      {QStringLiteral("Exchange.ExportUFKReportsFolder"), edtExportUFKReportsFolder},
-      {QStringLiteral("Exchange.ExportZORFolder"), edtExportZORFolder},
-      {QStringLiteral("Exchange.ExportAuBuRequestFolder"), edtExportAuBuRequestFolder},
-      {QStringLiteral("Exchange.ExportCONTRACTFolder"), edtExportCONTRACTFolder},
-      {QStringLiteral("Exchange.ExportAuBuStatementsFolder"), edtExportAuBuStatementFolder},
-      {QStringLiteral("Exchange.ExportPaymentInfoFolder"), edtExportPaymentInfoFolder},
-      {QStringLiteral("Exchange.UnspentFundsDecodeFolder"), edtExportUnspentFundsDecodeFolder},
-      {QStringLiteral("Exchange.ExportOrder243nReportsFolder"), edtExportOrder243nReportsFolder},
-      {kExportOrder243nReportsSite, nullptr},
-      {QStringLiteral("Exchange.ExportMoneyTransferOrderFolder"), edtExportMoneyTransferOrderFolder},
-  };
+void Tfr_ExchangeProp::DeclareBindings(TBindings& bindings) {
+  TStdUserPropFrame::DeclareBindings(bindings);
+  using namespace Pelk2ClientParamKeys;
+  BindINIFiles(bindings);
+  BindFolder(bindings, *edtExportFolder, kUFKExportFolder);
+  BindFolder(bindings, *edtImportFolder, kUFKImportFolder);
+  BindFolder(bindings, *edtBackupFolder, kUFKBackupFolder);
+  BindFolder(bindings, *edtImportCreditFolder, kImportCreditFolder);
+  bindings.Bind(*cbxImportLog, kImportLog);
+
+  BindFolder(bindings, *edtExportStatementsFolder, QStringLiteral("Exchange.ExportStatementsFolder"));
+  BindFolder(bindings, *edtExportDirectionsFolder, QStringLiteral("Exchange.ExportDirectionsFolder"));
+  BindFolder(bindings, *edtExportUFKReportsFolder, QStringLiteral("Exchange.ExportUFKReportsFolder"));
+  BindFolder(bindings, *edtExportZORFolder, QStringLiteral("Exchange.ExportZORFolder"));
+  BindFolder(bindings, *edtExportAuBuRequestFolder, QStringLiteral("Exchange.ExportAuBuRequestFolder"));
+  BindFolder(bindings, *edtExportCONTRACTFolder, QStringLiteral("Exchange.ExportCONTRACTFolder"));
+  BindFolder(bindings, *edtExportAuBuStatementFolder, QStringLiteral("Exchange.ExportAuBuStatementsFolder"));
+  BindFolder(bindings, *edtExportPaymentInfoFolder, QStringLiteral("Exchange.ExportPaymentInfoFolder"));
+  BindFolder(bindings, *edtExportUnspentFundsDecodeFolder, QStringLiteral("Exchange.UnspentFundsDecodeFolder"));
+  BindFolder(bindings, *edtExportOrder243nReportsFolder, QStringLiteral("Exchange.ExportOrder243nReportsFolder"));
+  bindings.Bind(*edtExportOrder243nReportsSite, kExportOrder243nReportsSite);
+  BindFolder(bindings, *edtExportMoneyTransferOrderFolder, QStringLiteral("Exchange.ExportMoneyTransferOrderFolder"));
 }
 
-void Tfr_ExchangeProp::LoadProps() {
-  const TPelk2ClientParams& params = Pelk2ClientParams();
-  loadedINIFiles_ = params.GetExchangeINIFiles();
-  memINIFiles->Lines().SetText(loadedINIFiles_.Text());
-  loadedINIText_ = memINIFiles->Text();
-  edtExportFolder->SetText(params.GetUFKExportFolder());
-  edtImportFolder->SetText(params.GetUFKImportFolder());
-  edtBackupFolder->SetText(params.GetUFKBackupFolder());
-  edtImportCreditFolder->SetText(params.GetImportCreditFolder());
-  cbxImportLog->SetChecked(params.GetImportLog());
-}
-
-void Tfr_ExchangeProp::SaveProps() {
-  TPelk2ClientParams& params = Pelk2ClientParams();
-  // A memo the user left as it was loaded gives the list back as loaded: a value that holds a line
-  // break shows as two lines, which read back would split the entry in two.
-  const QString typed = memINIFiles->Text();
-  if (typed == loadedINIText_) {
-    params.SetExchangeINIFiles(loadedINIFiles_);
-  } else {
-    RefuseRepeatedNames(typed, *memINIFiles);
-    // Every line as typed; what a line without "=" or an empty one means is the list's and the
-    // store's business. The store keeps a copy, so the list goes with this scope.
-    TStringValueList files;
-    files.SetText(typed);
-    params.SetExchangeINIFiles(files);
-  }
-  for (TEdit* folder : {edtExportFolder, edtImportFolder, edtBackupFolder, edtImportCreditFolder})
-    ApplyTrailingBackslash(*folder);
-  params.SetUFKExportFolder(edtExportFolder->Text());
-  params.SetUFKImportFolder(edtImportFolder->Text());
-  params.SetUFKBackupFolder(edtBackupFolder->Text());
-  params.SetImportCreditFolder(edtImportCreditFolder->Text());
-  params.SetImportLog(cbxImportLog->Checked());
-}
-
-void Tfr_ExchangeProp::GetUserPropNames(TStrings& names) {
-  TStdUserPropFrame::GetUserPropNames(names);
-  for (const TUserProp& prop : UserProps()) names.Add(prop.key);
-}
-
-// Shown as the server holds them: the closing backslash is added on the way back only.
-void Tfr_ExchangeProp::SetUserProps(const TStringValueList& values) {
-  TStdUserPropFrame::SetUserProps(values);
-  for (const TUserProp& prop : UserProps()) {
-    if (prop.folder)
-      prop.folder->SetText(values.Value(prop.key));
-    else
-      edtExportOrder243nReportsSite->SetValue(QVariant(values.Value(prop.key)));
-  }
-}
-
-// The folders first, then the site, which is handed over exactly as the lookup edit holds it.
 void Tfr_ExchangeProp::GetUserProps(TStringValueList& values) {
-  TStdUserPropFrame::GetUserProps(values);
-  for (const TUserProp& prop : UserProps())
-    if (prop.folder) SetFolderUserProp(prop.folder->Text(), prop.key, values);
-  const QVariant site = edtExportOrder243nReportsSite->Value();
-  values.SetValue(kExportOrder243nReportsSite, site.isNull() ? QString() : site.toString());
+  const TBinding* site = Bindings().Find(edtExportOrder243nReportsSite);
+  for (const auto& binding : Bindings().All())
+    if (binding->Key().IsUserProperty() && binding.get() != site) values.SetValue(binding->Key().name, binding->Give());
+  values.SetValue(site->Key().name, site->Give());
 }
 
-// Only the stored value gets the backslash; the edit keeps what the user typed until the dialog
-// closes.
-void Tfr_ExchangeProp::SetFolderUserProp(const QString& folder, const QString& key, TStringValueList& values) {
-  values.SetValue(key, WithTrailingBackslash(folder));
-}
-
-BEGIN_CLASS_INFO(Tfr_ExchangeProp, TStdUserPropFrame)
-CLASS_FIELD(memINIFiles)
-CLASS_FIELD(edtExportFolder)
-CLASS_FIELD(edtImportFolder)
-CLASS_FIELD(edtBackupFolder)
-CLASS_FIELD(cbxImportLog)
-CLASS_FIELD(edtImportCreditFolder)
-CLASS_FIELD(edtExportStatementsFolder)
-CLASS_FIELD(edtExportAuBuStatementFolder)
-CLASS_FIELD(edtExportDirectionsFolder)
-CLASS_FIELD(edtExportUFKReportsFolder)
-CLASS_FIELD(edtExportZORFolder)
-CLASS_FIELD(edtExportAuBuRequestFolder)
-CLASS_FIELD(edtExportCONTRACTFolder)
-CLASS_FIELD(edtExportPaymentInfoFolder)
-CLASS_FIELD(edtExportUnspentFundsDecodeFolder)
-CLASS_FIELD(edtExportOrder243nReportsFolder)
-CLASS_FIELD(edtExportOrder243nReportsSite)
-CLASS_FIELD(edtExportMoneyTransferOrderFolder)
-END_CLASS_INFO()
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_ExchangeProp, TStdUserPropFrame)

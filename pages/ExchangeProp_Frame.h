@@ -5,7 +5,6 @@
 // properties kept on the server). Folder texts are taken as typed; the one rule the page adds is a
 // closing backslash, so that the functions can append a file name to any folder.
 #include <QString>
-#include <vector>
 
 #include "pages/StdUserProp_Frame.h"
 
@@ -19,44 +18,37 @@ class Tfr_ExchangeProp : public TStdUserPropFrame {
 public:
   explicit Tfr_ExchangeProp(TComponent* owner) : TStdUserPropFrame(owner) {}
 
-  void LoadProps() override;
-  void SaveProps() override;
-  void GetUserPropNames(TStrings& names) override;
+  // The folders first, then the site, which is handed over exactly as the lookup edit holds it.
   void GetUserProps(TStringValueList& values) override;
-  void SetUserProps(const TStringValueList& values) override;
+
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
-  // A user property's key and its folder edit; no edit for the site, the one value that is not a
-  // folder.
-  struct TUserProp {
-    QString key;
-    TEdit* folder;
-  };
-  // In the order the page names them.
-  std::vector<TUserProp> UserProps() const;
-  static void SetFolderUserProp(const QString& folder, const QString& key, TStringValueList& values);
+  void BindINIFiles(TBindings& bindings);
+  static void BindFolder(TBindings& bindings, TEdit& folder, const TStoreKey<QString>& key);
+  static void BindFolder(TBindings& bindings, TEdit& folder, const QString& name);
 
   // The exchange INI list as LoadProps found it, and the memo's text that showed it.
   TStringValueList loadedINIFiles_;
   QString loadedINIText_;
 
-  // Bound by name when the form is read.
-  TMemo* memINIFiles = nullptr;  // one "name=full path" line per exchange INI file
-  TEdit* edtExportFolder = nullptr;
-  TEdit* edtImportFolder = nullptr;
-  TEdit* edtBackupFolder = nullptr;
-  TCheckBox* cbxImportLog = nullptr;
-  TEdit* edtImportCreditFolder = nullptr;
-  TEdit* edtExportStatementsFolder = nullptr;
-  TEdit* edtExportAuBuStatementFolder = nullptr;
-  TEdit* edtExportDirectionsFolder = nullptr;
-  TEdit* edtExportUFKReportsFolder = nullptr;
-  TEdit* edtExportZORFolder = nullptr;
-  TEdit* edtExportAuBuRequestFolder = nullptr;
-  TEdit* edtExportCONTRACTFolder = nullptr;
-  TEdit* edtExportPaymentInfoFolder = nullptr;
-  TEdit* edtExportUnspentFundsDecodeFolder = nullptr;
-  TEdit* edtExportOrder243nReportsFolder = nullptr;
-  TReferenceEdit* edtExportOrder243nReportsSite = nullptr;  // a site of the server's site reference
-  TEdit* edtExportMoneyTransferOrderFolder = nullptr;
+  FIELD(TMemo, memINIFiles);  // one "name=full path" line per exchange INI file
+  FIELD(TEdit, edtExportFolder);
+  FIELD(TEdit, edtImportFolder);
+  FIELD(TEdit, edtBackupFolder);
+  FIELD(TCheckBox, cbxImportLog);
+  FIELD(TEdit, edtImportCreditFolder);
+  FIELD(TEdit, edtExportStatementsFolder);
+  FIELD(TEdit, edtExportAuBuStatementFolder);
+  FIELD(TEdit, edtExportDirectionsFolder);
+  FIELD(TEdit, edtExportUFKReportsFolder);
+  FIELD(TEdit, edtExportZORFolder);
+  FIELD(TEdit, edtExportAuBuRequestFolder);
+  FIELD(TEdit, edtExportCONTRACTFolder);
+  FIELD(TEdit, edtExportPaymentInfoFolder);
+  FIELD(TEdit, edtExportUnspentFundsDecodeFolder);
+  FIELD(TEdit, edtExportOrder243nReportsFolder);
+  FIELD(TReferenceEdit, edtExportOrder243nReportsSite);  // a site of the server's site reference
+  FIELD(TEdit, edtExportMoneyTransferOrderFolder);
 };

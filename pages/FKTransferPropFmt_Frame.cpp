@@ -7,24 +7,21 @@
 Tfr_FKTransferPropFmt::Tfr_FKTransferPropFmt(TComponent* owner) : TStdUserPropFrame(owner) {}
 Tfr_FKTransferPropFmt::~Tfr_FKTransferPropFmt() = default;
 
-void Tfr_FKTransferPropFmt::LoadProps() {}
-void Tfr_FKTransferPropFmt::SaveProps() {}
-
-void Tfr_FKTransferPropFmt::GetUserPropNames(TStrings& names) {
-  TStdUserPropFrame::GetUserPropNames(names);
-  names.Add(GetKOFKPropName());
-  GetRuleUserPropNames(names);
-}
-
-void Tfr_FKTransferPropFmt::GetUserProps(TStringValueList& values) {
-  TStdUserPropFrame::GetUserProps(values);
-  // No item selected goes as "-1", which the next opening reads as "use the default".
-  values.SetValue(GetKOFKPropName(), IntToStr(cmbExpKOFK->ItemIndex()));
-  GetRuleUserProps(values);
+void Tfr_FKTransferPropFmt::DeclareBindings(TBindings& bindings) {
+  TStdUserPropFrame::DeclareBindings(bindings);
+  // A number that names no item leaves the combo with none selected; anything else raises here,
+  // before the rules are touched. No item selected goes as "-1", which the next opening reads as
+  // "use the default".
+  bindings.BindUserProperty(
+      GetKOFKPropName(), {cmbExpKOFK},
+      [this](const QString& stored) {
+        cmbExpKOFK->SetItemIndex(StrToInt(GetUserPropOrDef(stored, GetKOFKPropName())));
+      },
+      [this] { return IntToStr(cmbExpKOFK->ItemIndex()); });
+  for (const TClassification classification : GetRuleClassifications()) BindRule(bindings, classification);
 }
 
 void Tfr_FKTransferPropFmt::SetUserProps(const TStringValueList& values) {
-  TStdUserPropFrame::SetUserProps(values);
   CreateDefParamList();
   // The defaults serve this call only, also when a stored value fails to convert.
   struct ReleaseDefaults {
@@ -32,23 +29,10 @@ void Tfr_FKTransferPropFmt::SetUserProps(const TStringValueList& values) {
     ~ReleaseDefaults() { page.FreeDefParamList(); }
   } releaseDefaults{*this};
   FillDefParamList();
-  // A number that names no item leaves the combo with none selected; anything else raises here,
-  // before the rules are touched.
-  cmbExpKOFK->SetItemIndex(StrToInt(GetUserPropOrDef(values, GetKOFKPropName())));
-  SetRuleUserProps(values);
+  TStdUserPropFrame::SetUserProps(values);
 }
 
 int Tfr_FKTransferPropFmt::GetDefKOFKIndex() const { return 0; }
-
-void Tfr_FKTransferPropFmt::GetRuleUserProps(TStringValueList& values) {
-  // As typed: an emptied rule goes as the empty string, and its default comes back next time.
-  for (const TClassification classification : GetRuleClassifications())
-    values.SetValue(GetRulePropName(classification), RuleEdit(classification)->Text());
-}
-
-void Tfr_FKTransferPropFmt::GetRuleUserPropNames(TStrings& names) {
-  for (const TClassification classification : GetRuleClassifications()) names.Add(GetRulePropName(classification));
-}
 
 std::span<const Tfr_FKTransferPropFmt::TClassification> Tfr_FKTransferPropFmt::GetRuleClassifications() const {
   return {};
@@ -65,20 +49,23 @@ void Tfr_FKTransferPropFmt::FillDefParamList() {
 }
 
 // "-1" is what a save with no item selected left behind; it means the same as nothing stored.
-QString Tfr_FKTransferPropFmt::GetUserPropOrDef(const TStringValueList& values, const QString& name) const {
-  const QString value = values.Value(name);
-  if (value.isEmpty() || value == u"-1") return defParamList->Value(name);
-  return value;
+QString Tfr_FKTransferPropFmt::GetUserPropOrDef(const QString& stored, const QString& name) const {
+  if (stored.isEmpty() || stored == u"-1") return defParamList->Value(name);
+  return stored;
 }
 
 void Tfr_FKTransferPropFmt::FreeDefParamList() { defParamList.reset(); }
 
-// A rule the user never saved, or emptied, keeps the default the description gives the edit.
-void Tfr_FKTransferPropFmt::SetRuleUserProps(const TStringValueList& values) {
-  for (const TClassification classification : GetRuleClassifications()) {
-    const QString rule = values.Value(GetRulePropName(classification));
-    if (!rule.isEmpty()) RuleEdit(classification)->SetText(rule);
-  }
+// A rule the user never saved, or emptied, keeps the default the description gives the edit; it is
+// saved as typed, so an emptied rule goes as the empty string and its default comes back next time.
+void Tfr_FKTransferPropFmt::BindRule(TBindings& bindings, TClassification classification) {
+  TEdit* edit = RuleEdit(classification);
+  bindings.BindUserProperty(
+      GetRulePropName(classification), {edit},
+      [edit](const QString& stored) {
+        if (!stored.isEmpty()) edit->SetText(stored);
+      },
+      [edit] { return edit->Text(); });
 }
 
 // The classification tag follows the format code without a dot; the ".ExportKOFK" ending is the
@@ -111,9 +98,4 @@ TEdit* Tfr_FKTransferPropFmt::RuleEdit(TClassification classification) const {
   return nullptr;
 }
 
-BEGIN_CLASS_INFO(Tfr_FKTransferPropFmt, TStdUserPropFrame)
-CLASS_FIELD(cmbExpKOFK)
-CLASS_FIELD(editExpProp)
-CLASS_FIELD(editIncProp)
-CLASS_FIELD(editSrcProp)
-END_CLASS_INFO()
+IMPLEMENT_EMPTY_CLASS_INFO(Tfr_FKTransferPropFmt, TStdUserPropFrame)

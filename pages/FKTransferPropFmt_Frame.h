@@ -17,10 +17,6 @@ public:
   explicit Tfr_FKTransferPropFmt(TComponent* owner);
   ~Tfr_FKTransferPropFmt() override;
 
-  void LoadProps() override;
-  void SaveProps() override;
-  void GetUserPropNames(TStrings& names) override;
-  void GetUserProps(TStringValueList& values) override;
   // Raises EConvertError when the stored KOFK choice is not a whole number; the page then keeps
   // its previous choice and its rules as they were.
   void SetUserProps(const TStringValueList& values) override;
@@ -33,27 +29,26 @@ protected:
   virtual QString GetFormatCode() const = 0;
   // The combo index that applies while no usable choice is stored.
   virtual int GetDefKOFKIndex() const;
-  virtual void GetRuleUserProps(TStringValueList& values);
-  virtual void GetRuleUserPropNames(TStrings& names);
   // The format's rules in the order they are named, saved and loaded; the rows of the others are
   // hidden by the variant's description. One list, so that naming, saving and loading agree.
   virtual std::span<const TClassification> GetRuleClassifications() const;
 
   QString GetKOFKPropName() const;
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
   void CreateDefParamList();
   void FillDefParamList();
-  QString GetUserPropOrDef(const TStringValueList& values, const QString& name) const;
+  QString GetUserPropOrDef(const QString& stored, const QString& name) const;
   void FreeDefParamList();
-  void SetRuleUserProps(const TStringValueList& values);
+  void BindRule(TBindings& bindings, TClassification classification);
   QString GetRulePropName(TClassification classification) const;
   TEdit* RuleEdit(TClassification classification) const;
 
-  TComboBox* cmbExpKOFK = nullptr;
-  TEdit* editExpProp = nullptr;
-  TEdit* editIncProp = nullptr;
-  TEdit* editSrcProp = nullptr;
+  FIELD(TComboBox, cmbExpKOFK);
+  FIELD(TEdit, editExpProp);
+  FIELD(TEdit, editIncProp);
+  FIELD(TEdit, editSrcProp);
   // Key -> default value; exists only while SetUserProps runs.
   std::unique_ptr<TStringValueList> defParamList;
 };

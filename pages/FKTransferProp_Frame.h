@@ -7,7 +7,4 @@ class Tfr_FKTransferProp : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
   explicit Tfr_FKTransferProp(TComponent* owner) : TStdUserPropFrame(owner) {}
-
-  void LoadProps() override;
-  void SaveProps() override;
 };

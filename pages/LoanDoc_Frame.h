@@ -14,19 +14,20 @@ public:
   explicit TLoanDocFrame(TComponent* owner) : TStdUserPropFrame(owner) {}
 
   void LoadProps() override;
-  void SaveProps() override;
   // The first AfterShow after a load reloads from the store (the dialog loads every page as it
   // appears); the later ones, at each change of the tree selection, keep what the user edited.
   void AfterShow() override;
 
+protected:
+  void DeclareBindings(TBindings& bindings) override;
+
 private:
-  // Bound by name when the form is read.
-  TColorBox* clbBaseBackpayCurrentColor = nullptr;
-  TColorBox* clbPercentBackpayCurrentColor = nullptr;
-  TNumberEdit* edtLoanDocBackPayWarning = nullptr;
-  TColorBox* clbBaseBackpayWarningColor = nullptr;
-  TColorBox* clbPercentBackpayWarningColor = nullptr;
-  TNumberEdit* edtGuaranteeObligationFinishDateWarning = nullptr;
-  TColorBox* clbGuaranteeObligationFinishDateWarningColor = nullptr;
+  FIELD(TColorBox, clbBaseBackpayCurrentColor);
+  FIELD(TColorBox, clbPercentBackpayCurrentColor);
+  FIELD(TNumberEdit, edtLoanDocBackPayWarning);
+  FIELD(TColorBox, clbBaseBackpayWarningColor);
+  FIELD(TColorBox, clbPercentBackpayWarningColor);
+  FIELD(TNumberEdit, edtGuaranteeObligationFinishDateWarning);
+  FIELD(TColorBox, clbGuaranteeObligationFinishDateWarningColor);
   bool reloadAtAfterShow_ = true;
 };

@@ -9,9 +9,9 @@ class Tfr_MailParams : public TStdUserPropFrame {
 public:
   explicit Tfr_MailParams(TComponent* owner) : TStdUserPropFrame(owner) {}
 
-  void LoadProps() override;
-  void SaveProps() override;
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
-  TNumberEdit* edtTimeInterval = nullptr;
+  FIELD(TNumberEdit, edtTimeInterval);
 };

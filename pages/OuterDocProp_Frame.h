@@ -13,16 +13,12 @@ class Tfr_OuterDocProp : public TStdUserPropFrame {
 public:
   explicit Tfr_OuterDocProp(TComponent* owner) : TStdUserPropFrame(owner) {}
 
-  void LoadProps() override;
-  void SaveProps() override;
-  void GetUserPropNames(TStrings& names) override;
-  void GetUserProps(TStringValueList& values) override;
-  void SetUserProps(const TStringValueList& values) override;
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
-  // Bound by name when the form is read.
-  TEdit* edtLogin = nullptr;
-  TEdit* edtPassword = nullptr;           // masked on screen; its text is the secret itself
-  TReferenceEdit* edtUserCert = nullptr;  // serial number of the authentication certificate
-  TReferenceEdit* edtSignCert = nullptr;  // serial number of the certificate that signs received documents
+  FIELD(TEdit, edtLogin);
+  FIELD(TEdit, edtPassword);           // masked on screen; its text is the secret itself
+  FIELD(TReferenceEdit, edtUserCert);  // serial number of the authentication certificate
+  FIELD(TReferenceEdit, edtSignCert);  // serial number of the certificate that signs received documents
 };

@@ -11,12 +11,11 @@ class Tfr_Pelk2BudgetProp : public TStdUserPropFrame {
 public:
   explicit Tfr_Pelk2BudgetProp(TComponent* owner) : TStdUserPropFrame(owner) {}
 
-  void LoadProps() override;
-  void SaveProps() override;
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
-  // Bound by name when the form is read.
-  TCheckBox* chk_DotCodes = nullptr;
-  TCheckBox* chk_BudgetEditorLog = nullptr;
-  TCheckBox* chk_NullRecAsIncomeForSplit = nullptr;
+  FIELD(TCheckBox, chk_DotCodes);
+  FIELD(TCheckBox, chk_BudgetEditorLog);
+  FIELD(TCheckBox, chk_NullRecAsIncomeForSplit);
 };

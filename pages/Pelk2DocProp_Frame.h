@@ -9,12 +9,13 @@ class Tfr_Pelk2DocProp : public Tfr_DocProp {
 public:
   explicit Tfr_Pelk2DocProp(TComponent* owner) : Tfr_DocProp(owner) {}
 
-  void GetUserPropNames(TStrings& names) override;
+  // Runs after LoadProps, so the documents box already holds its stored state.
   void SetUserProps(const TStringValueList& values) override;
-  void GetUserProps(TStringValueList& values) override;
 
   void chk_ShowCreatedDocumentsClick(TObject* Sender);
 
 protected:
-  TCheckBox* chk_ShowCreatedAccountingOperation = nullptr;  // bound by name when the form is read
+  void DeclareBindings(TBindings& bindings) override;
+
+  FIELD(TCheckBox, chk_ShowCreatedAccountingOperation);
 };

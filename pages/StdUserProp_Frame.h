@@ -2,18 +2,27 @@
 // The settings page as the dialog knows it: created with the dialog as owner, placed in the page
 // area, and driven through the six operations below in a fixed order (see the dialog). A page knows
 // nothing of the dialog, of the server or of other pages.
+//
+// A page declares each of its values once, in its binding table (DeclareBindings); the operations
+// below do for every binding what it says, in the table's order. A page overrides an operation only
+// for what its rules add beyond that, and runs the inherited one for the rest.
+#include <memory>
+
 #include "host/base/StringValueList.h"
 #include "host/ui/StdForms.h"
+#include "pages/PageBindings.h"
 #include "platform/sysutils/StringList.h"
+#include "platform/vcl/Field.h"
 
 class TStdUserPropFrame : public TStdFrame {
   DECLARE_CLASS_INFO()
 public:
-  explicit TStdUserPropFrame(TComponent* owner) : TStdFrame(owner) {}
+  explicit TStdUserPropFrame(TComponent* owner);
+  ~TStdUserPropFrame() override;
 
   // Client parameters: from the host's stores into the controls, and back on OK.
-  virtual void LoadProps() = 0;
-  virtual void SaveProps() = 0;
+  virtual void LoadProps();
+  virtual void SaveProps();
   // User properties kept on the server. Names are appended, never cleared: the list is shared by
   // every page, and both calls during one load must append the same keys.
   virtual void GetUserPropNames(TStrings& names);
@@ -23,4 +32,15 @@ public:
   virtual void SetUserProps(const TStringValueList& values);
   // Once the dialog has appeared, and at every change of the tree selection, on every page.
   virtual void AfterShow();
+
+  // The page's binding table, declared the first time it is asked for (the description is read by
+  // then, so every field is bound).
+  const TBindings& Bindings() const;
+
+protected:
+  // Lists the page's bindings; a derived page adds its own after the inherited ones.
+  virtual void DeclareBindings(TBindings& bindings);
+
+private:
+  mutable std::unique_ptr<TBindings> bindings_;
 };

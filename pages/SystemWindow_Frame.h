@@ -10,14 +10,16 @@ class Tfr_SystemWindow : public TStdUserPropFrame {
 public:
   explicit Tfr_SystemWindow(TComponent* owner) : TStdUserPropFrame(owner) {}
 
+  // Every box is loaded and written back, the greyed-out and the hidden one included.
   void LoadProps() override;
-  // Every box is written back, the greyed-out and the hidden one included.
-  void SaveProps() override;
+
+protected:
+  void DeclareBindings(TBindings& bindings) override;
 
 private:
-  TCheckBox* chk_DocumentLogAlwaysOnTop = nullptr;
-  TCheckBox* chk_ShowDocumentLogOnStart = nullptr;
-  TCheckBox* chk_DocumentLogShowTime = nullptr;
-  TCheckBox* chk_StickDocumentLogBottomOnShow = nullptr;
-  TCheckBox* chk_ShowDialogueOnExit = nullptr;
+  FIELD(TCheckBox, chk_DocumentLogAlwaysOnTop);
+  FIELD(TCheckBox, chk_ShowDocumentLogOnStart);
+  FIELD(TCheckBox, chk_DocumentLogShowTime);
+  FIELD(TCheckBox, chk_StickDocumentLogBottomOnShow);
+  FIELD(TCheckBox, chk_ShowDialogueOnExit);
 };

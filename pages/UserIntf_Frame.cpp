@@ -9,40 +9,30 @@
 void Tfr_UserIntf::Loaded() {
   TStdUserPropFrame::Loaded();
   // The description tints the group boxes; on screen they are part of the page's own background.
-  for (TLineGroupBox* group : {gb_GridReadOnlyColumns, gb_GridEditColumns, gb_Footer, gb_FilterPanel, gb_GridLines,
-                               gb_ListTitles, gb_InplaceSearch})
+  for (TLineGroupBox* group : {gb_GridReadOnlyColumns.get(), gb_GridEditColumns.get(), gb_Footer.get(),
+                               gb_FilterPanel.get(), gb_GridLines.get(), gb_ListTitles.get(), gb_InplaceSearch.get()})
     group->SetParentColor(true);
 }
 
-void Tfr_UserIntf::LoadProps() {
-  TClientParams& params = ClientParams();
-  clb_FooterColor->SetSelected(params.GetFooterColor());
-  clb_FooterFontColor->SetSelected(params.GetFooterFontColor());
-  clb_EnabledForEditColumnsColor->SetSelected(params.GetEnabledForEditColumnColor());
-  clb_DisabledForEditColumnsColor->SetSelected(params.GetDisabledForEditColumnColor());
-  clb_GridReadOnlyColumnsColor->SetSelected(params.GetGridReadOnlyColumnColor());
-  cbGridShowToolTips->SetChecked(params.GetGridShowToolTips());
-  cbGridShowTitleToolTips->SetChecked(params.GetGridShowTitleToolTips());
-  cbGridMultilineTitles->SetChecked(params.GetGridMultilineTitles());
-  clb_FilterColor->SetSelected(params.GetFilterPanelColor());
-  clbGridLinesColor->SetSelected(params.GetGridLinesColor());
-  ne_GridInplaceSearchTimeOut->SetValue(params.GetGridInplaceSearchTimeOut());
-  reloadAtAfterShow_ = true;
+void Tfr_UserIntf::DeclareBindings(TBindings& bindings) {
+  TStdUserPropFrame::DeclareBindings(bindings);
+  using namespace ClientParamKeys;
+  bindings.Bind(*clb_FooterColor, kFooterColor);
+  bindings.Bind(*clb_FooterFontColor, kFooterFontColor);
+  bindings.Bind(*clb_EnabledForEditColumnsColor, kEnabledForEditColumnColor);
+  bindings.Bind(*clb_DisabledForEditColumnsColor, kDisabledForEditColumnColor);
+  bindings.Bind(*clb_GridReadOnlyColumnsColor, kGridReadOnlyColumnColor);
+  bindings.Bind(*cbGridShowToolTips, kGridShowToolTips);
+  bindings.Bind(*cbGridShowTitleToolTips, kGridShowTitleToolTips);
+  bindings.Bind(*cbGridMultilineTitles, kGridMultilineTitles);
+  bindings.Bind(*clb_FilterColor, kFilterPanelColor);
+  bindings.Bind(*clbGridLinesColor, kGridLinesColor);
+  bindings.Bind(*ne_GridInplaceSearchTimeOut, kGridInplaceSearchTimeOut);
 }
 
-void Tfr_UserIntf::SaveProps() {
-  TClientParams& params = ClientParams();
-  params.SetFooterColor(clb_FooterColor->Selected());
-  params.SetFooterFontColor(clb_FooterFontColor->Selected());
-  params.SetEnabledForEditColumnColor(clb_EnabledForEditColumnsColor->Selected());
-  params.SetDisabledForEditColumnColor(clb_DisabledForEditColumnsColor->Selected());
-  params.SetGridReadOnlyColumnColor(clb_GridReadOnlyColumnsColor->Selected());
-  params.SetGridShowToolTips(cbGridShowToolTips->Checked());
-  params.SetGridShowTitleToolTips(cbGridShowTitleToolTips->Checked());
-  params.SetGridMultilineTitles(cbGridMultilineTitles->Checked());
-  params.SetFilterPanelColor(clb_FilterColor->Selected());
-  params.SetGridLinesColor(clbGridLinesColor->Selected());
-  params.SetGridInplaceSearchTimeOut(ne_GridInplaceSearchTimeOut->Value());
+void Tfr_UserIntf::LoadProps() {
+  TStdUserPropFrame::LoadProps();
+  reloadAtAfterShow_ = true;
 }
 
 void Tfr_UserIntf::AfterShow() {
@@ -58,23 +48,5 @@ void Tfr_UserIntf::btnGridLinesColor_ResetClick(TObject*) {
 }
 
 BEGIN_CLASS_INFO(Tfr_UserIntf, TStdUserPropFrame)
-CLASS_FIELD(gb_GridReadOnlyColumns)
-CLASS_FIELD(clb_GridReadOnlyColumnsColor)
-CLASS_FIELD(gb_GridEditColumns)
-CLASS_FIELD(clb_EnabledForEditColumnsColor)
-CLASS_FIELD(clb_DisabledForEditColumnsColor)
-CLASS_FIELD(gb_Footer)
-CLASS_FIELD(clb_FooterColor)
-CLASS_FIELD(clb_FooterFontColor)
-CLASS_FIELD(gb_FilterPanel)
-CLASS_FIELD(clb_FilterColor)
-CLASS_FIELD(gb_GridLines)
-CLASS_FIELD(clbGridLinesColor)
-CLASS_FIELD(gb_ListTitles)
-CLASS_FIELD(cbGridShowToolTips)
-CLASS_FIELD(cbGridShowTitleToolTips)
-CLASS_FIELD(cbGridMultilineTitles)
-CLASS_FIELD(gb_InplaceSearch)
-CLASS_FIELD(ne_GridInplaceSearchTimeOut)
 CLASS_HANDLER(btnGridLinesColor_ResetClick)
 END_CLASS_INFO()

@@ -15,7 +15,6 @@ public:
   explicit Tfr_UserIntf(TComponent* owner) : TStdUserPropFrame(owner) {}
 
   void LoadProps() override;
-  void SaveProps() override;
   // The first AfterShow after a load reloads from the store (the dialog loads every page as it
   // appears); the later ones, at each change of the tree selection, keep what the user edited.
   void AfterShow() override;
@@ -23,24 +22,27 @@ public:
 
   void btnGridLinesColor_ResetClick(TObject* Sender);
 
+protected:
+  void DeclareBindings(TBindings& bindings) override;
+
 private:
-  TLineGroupBox* gb_GridReadOnlyColumns = nullptr;
-  TColorBox* clb_GridReadOnlyColumnsColor = nullptr;
-  TLineGroupBox* gb_GridEditColumns = nullptr;
-  TColorBox* clb_EnabledForEditColumnsColor = nullptr;
-  TColorBox* clb_DisabledForEditColumnsColor = nullptr;
-  TLineGroupBox* gb_Footer = nullptr;
-  TColorBox* clb_FooterColor = nullptr;
-  TColorBox* clb_FooterFontColor = nullptr;
-  TLineGroupBox* gb_FilterPanel = nullptr;
-  TColorBox* clb_FilterColor = nullptr;
-  TLineGroupBox* gb_GridLines = nullptr;
-  TColorBox* clbGridLinesColor = nullptr;
-  TLineGroupBox* gb_ListTitles = nullptr;
-  TCheckBox* cbGridShowToolTips = nullptr;
-  TCheckBox* cbGridShowTitleToolTips = nullptr;
-  TCheckBox* cbGridMultilineTitles = nullptr;
-  TLineGroupBox* gb_InplaceSearch = nullptr;
-  TNumberEdit* ne_GridInplaceSearchTimeOut = nullptr;
+  FIELD(TLineGroupBox, gb_GridReadOnlyColumns);
+  FIELD(TColorBox, clb_GridReadOnlyColumnsColor);
+  FIELD(TLineGroupBox, gb_GridEditColumns);
+  FIELD(TColorBox, clb_EnabledForEditColumnsColor);
+  FIELD(TColorBox, clb_DisabledForEditColumnsColor);
+  FIELD(TLineGroupBox, gb_Footer);
+  FIELD(TColorBox, clb_FooterColor);
+  FIELD(TColorBox, clb_FooterFontColor);
+  FIELD(TLineGroupBox, gb_FilterPanel);
+  FIELD(TColorBox, clb_FilterColor);
+  FIELD(TLineGroupBox, gb_GridLines);
+  FIELD(TColorBox, clbGridLinesColor);
+  FIELD(TLineGroupBox, gb_ListTitles);
+  FIELD(TCheckBox, cbGridShowToolTips);
+  FIELD(TCheckBox, cbGridShowTitleToolTips);
+  FIELD(TCheckBox, cbGridMultilineTitles);
+  FIELD(TLineGroupBox, gb_InplaceSearch);
+  FIELD(TNumberEdit, ne_GridInplaceSearchTimeOut);
   bool reloadAtAfterShow_ = true;
 };

@@ -28,20 +28,16 @@ struct TField {
   bool (*parse)(Store&, const QString&);
 };
 
-// An accessor pair spelt with a leading underscore (Get_UpdateKind) keeps its value under the name
-// without it.
-constexpr const char* IniKey(const char* name) { return name[0] == '_' ? name + 1 : name; }
-
 // One entry of a store's value list (StoreValues.h): the getter, the setter and the key all come
 // from the value's name, so they cannot drift apart.
-#define USERPROP_FIELD(Store, Kind, Name)                                                          \
-  TField<Store> {                                                                                  \
-    IniKey(#Name), &Kind##Expected, [](const Store& s) { return FormatIni##Kind(s.Get##Name()); }, \
-        [](Store& s, const QString& text) {                                                        \
-          const auto value = ParseIni##Kind(text);                                                 \
-          if (value) s.Set##Name(*value);                                                          \
-          return value.has_value();                                                                \
-        }                                                                                          \
+#define USERPROP_FIELD(Store, Kind, Name)                                                                \
+  TField<Store> {                                                                                        \
+    StoreKeyName(#Name), &Kind##Expected, [](const Store& s) { return FormatIni##Kind(s.Get##Name()); }, \
+        [](Store& s, const QString& text) {                                                              \
+          const auto value = ParseIni##Kind(text);                                                       \
+          if (value) s.Set##Name(*value);                                                                \
+          return value.has_value();                                                                      \
+        }                                                                                                \
   }
 
 QString FormatIniString(const QString& value) { return value; }

@@ -2,6 +2,7 @@
 // The client's own settings: document processing, the document log window, grids, mail. One
 // instance lives for the session (see ClientStores.h); getters and setters only keep the value, and
 // the host writes them to client.ini when it chooses to.
+#include "host/stores/StoreKey.h"
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/Installed.h"
 #include "platform/sysutils/RuntimeExport.h"
@@ -66,3 +67,10 @@ private:
 // The instance the host installed; raises EStoreError when there is none.
 USERPROP_RUNTIME_EXPORT TClientParams& ClientParams();
 extern template class TInstalled<TClientParams>;  // installed for a session by ClientStoresScope
+
+// The key of each value, for what binds a control to it (StoreKey.h).
+namespace ClientParamKeys {
+#define USERPROP_CLIENTPARAMS_KEY(Kind, Name, initial) USERPROP_STORE_KEY(ClientParams, TClientParams, Kind, Name)
+USERPROP_CLIENT_PARAMS(USERPROP_CLIENTPARAMS_KEY)
+#undef USERPROP_CLIENTPARAMS_KEY
+}  // namespace ClientParamKeys

@@ -2,6 +2,7 @@
 // The extended edition's settings: exchange with the treasury office, budgets, loan documents. One
 // instance lives for the session (see ClientStores.h).
 #include "host/base/StringValueList.h"
+#include "host/stores/StoreKey.h"
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/Installed.h"
 #include "platform/sysutils/RuntimeExport.h"
@@ -51,3 +52,11 @@ private:
 // The instance the host installed; raises EStoreError when there is none.
 USERPROP_RUNTIME_EXPORT TPelk2ClientParams& Pelk2ClientParams();
 extern template class TInstalled<TPelk2ClientParams>;  // installed for a session by ClientStoresScope
+
+// The key of each value, for what binds a control to it (StoreKey.h).
+namespace Pelk2ClientParamKeys {
+#define USERPROP_PELK2CLIENTPARAMS_KEY(Kind, Name, initial) \
+  USERPROP_STORE_KEY(Pelk2ClientParams, TPelk2ClientParams, Kind, Name)
+USERPROP_PELK2_CLIENT_PARAMS(USERPROP_PELK2CLIENTPARAMS_KEY)
+#undef USERPROP_PELK2CLIENTPARAMS_KEY
+}  // namespace Pelk2ClientParamKeys

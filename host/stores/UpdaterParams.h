@@ -1,5 +1,6 @@
 #pragma once
 // How the client updates its own files. One instance lives for the session (see ClientStores.h).
+#include "host/stores/StoreKey.h"
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/Installed.h"
 #include "platform/sysutils/RuntimeExport.h"
@@ -35,3 +36,10 @@ private:
 // The instance the host installed; raises EStoreError when there is none.
 USERPROP_RUNTIME_EXPORT TUpdaterParams& UpdaterParams();
 extern template class TInstalled<TUpdaterParams>;  // installed for a session by ClientStoresScope
+
+// The key of each value, for what binds a control to it (StoreKey.h).
+namespace UpdaterParamKeys {
+#define USERPROP_UPDATERPARAMS_KEY(Kind, Name, initial) USERPROP_STORE_KEY(UpdaterParams, TUpdaterParams, Kind, Name)
+USERPROP_UPDATER_PARAMS(USERPROP_UPDATERPARAMS_KEY)
+#undef USERPROP_UPDATERPARAMS_KEY
+}  // namespace UpdaterParamKeys

@@ -9,6 +9,7 @@
 #include "platform/sysutils/RuntimeExport.h"
 
 class TClassInfo;
+class TDeclaredField;
 
 class USERPROP_RUNTIME_EXPORT TObject {
 public:
@@ -56,6 +57,10 @@ public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override;
 
+  // The members declared with FIELD (Field.h), the last declared first; the form reader binds them.
+  TDeclaredField* DeclaredFields() const { return declaredFields_; }
+  void DeclareField(TDeclaredField* field) { declaredFields_ = field; }
+
 protected:
   // Frees the owned components now (last first); derived destructors call it while their own
   // parts still exist, so an owned control never outlives the widget tree it lives in.
@@ -69,6 +74,7 @@ private:
   QString name_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
+  TDeclaredField* declaredFields_ = nullptr;
   std::uint8_t state_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/CompiledForm.h"
+#include "platform/vcl/Field.h"
 #include "platform/vcl/FormParser.h"
 
 namespace {
@@ -64,6 +65,17 @@ public:
       if (!bind(root_, component))
         throw EFormError(QStringLiteral("Описание формы %1: поле %2 — не класса %3")
                              .arg(root_->ClassInfo().Name(), name, component->ClassName()));
+    }
+    for (TDeclaredField* field = root_->DeclaredFields(); field; field = field->Next()) {
+      const QString name = QLatin1String(field->Name());
+      TComponent* component = root_->FindComponent(name);
+      if (!component)
+        throw EFormError(QStringLiteral("Описание формы %1: для поля %2 нет компонента с таким именем")
+                             .arg(root_->ClassInfo().Name(), name));
+      if (!field->Bind(component))
+        throw EFormError(
+            QStringLiteral("Описание формы %1: поле %2 класса %3, а компонент с этим именем — %4")
+                .arg(root_->ClassInfo().Name(), name, QLatin1String(field->ClassName()), component->ClassName()));
     }
     for (TComponent* component : read_) component->Loaded();
     root_->Loaded();

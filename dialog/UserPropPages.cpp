@@ -4,7 +4,13 @@
 
 QString PageCaption(std::span<const TUserPropPageEntry> pages, const QString& className) {
   for (const TUserPropPageEntry& page : pages)
-    if (className == QLatin1String(page.className)) return QString::fromUtf8(page.caption);
+    if (page.ClassName() == className) return QString::fromUtf8(page.caption);
   throw EFormError(
       QStringLiteral("Внутренняя ошибка программы: страницы %1 нет в списке страниц диалога").arg(className));
+}
+
+int PageIndex(std::span<const TUserPropPageEntry> pages, const QString& className) {
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (pages[i].ClassName() == className) return static_cast<int>(i);
+  return -1;
 }

@@ -1,59 +1,83 @@
 #pragma once
-// The pages of the two editions, declared once, in tree order: the dialogs build their trees from
-// these lists (UserProp_Form.cpp, Pelk2UserProp_Form.cpp), and the module's and the dialog's tests
-// read them rather than counting pages.
+// The pages of the two editions, declared once, in tree order: each dialog builds its tree from its
+// list (Tfrm_UserProp::CreatePages), and the module's and the dialog's tests read the lists rather
+// than counting pages. A page added to a list and to nothing else appears in that edition's tree.
 #include <QString>
 #include <span>
 
+#include "pages/ClientUpdate_Frame.h"
+#include "pages/DocProp_Frame.h"
+#include "pages/DocView_Frame.h"
+#include "pages/ExchangeProp_Frame.h"
+#include "pages/FKTransferPropPP_Frame.h"
+#include "pages/FKTransferPropZN_Frame.h"
+#include "pages/FKTransferPropZR_Frame.h"
+#include "pages/FKTransferPropZS_Frame.h"
+#include "pages/FKTransferPropZV_Frame.h"
+#include "pages/FKTransferProp_Frame.h"
+#include "pages/LoanDoc_Frame.h"
+#include "pages/MailParams_Frame.h"
+#include "pages/OuterDocProp_Frame.h"
+#include "pages/Pelk2BudgetProp_Frame.h"
+#include "pages/Pelk2DocProp_Frame.h"
+#include "pages/SystemWindow_Frame.h"
+#include "pages/UserIntf_Frame.h"
+#include "platform/vcl/ClassInfo.h"
+
 struct TUserPropPageEntry {
-  const char* caption;    // the tree node's caption, UTF-8
-  const char* className;  // the page's class
-  int parent = -1;        // index in the same list of the parent node's entry; -1 at the top level
+  using TClassOf = const TClassInfo& (*)();
+  const char* caption;             // the tree node's caption, UTF-8
+  TClassOf pageClass;              // the page's class
+  TClassOf parentClass = nullptr;  // the class of the page whose node holds this one; none at the top
+
+  const QString& ClassName() const { return pageClass().Name(); }
 };
 
 namespace UserPropPagesDetail {
 
-// The second entry is the document page, which the extended edition replaces (AddDocPage).
+inline constexpr TUserPropPageEntry kInterfacePage{"Интерфейс", &Tfr_UserIntf::StaticClassInfo};
+inline constexpr TUserPropPageEntry kDocViewPage{"Документы - просмотр", &Tfr_DocView::StaticClassInfo};
+inline constexpr TUserPropPageEntry kSystemWindowPage{"Системные окна", &Tfr_SystemWindow::StaticClassInfo};
+inline constexpr TUserPropPageEntry kClientUpdatePage{"Обновление клиентской части",
+                                                      &Tfr_ClientUpdate::StaticClassInfo};
+inline constexpr TUserPropPageEntry kMailPage{"Система сообщений между пользователями",
+                                              &Tfr_MailParams::StaticClassInfo};
+
 inline constexpr TUserPropPageEntry kBaseEditionPagesList[] = {
-    {"Интерфейс", "Tfr_UserIntf"},
-    {"Документы - обработка", "Tfr_DocProp"},
-    {"Документы - просмотр", "Tfr_DocView"},
-    {"Системные окна", "Tfr_SystemWindow"},
-    {"Обновление клиентской части", "Tfr_ClientUpdate"},
-    {"Система сообщений между пользователями", "Tfr_MailParams"},
+    kInterfacePage,    {"Документы - обработка", &Tfr_DocProp::StaticClassInfo},
+    kDocViewPage,      kSystemWindowPage,
+    kClientUpdatePage, kMailPage,
 };
 
-inline constexpr int kFormatGroupEntry = 10;  // the group of the format pages, below
+// The base edition's pages with the extended document page in place of the base one, then the
+// extended edition's own, the five formats under their group.
 inline constexpr TUserPropPageEntry kExtendedEditionPagesList[] = {
-    kBaseEditionPagesList[0],
-    {"Документы - обработка", "Tfr_Pelk2DocProp"},
-    kBaseEditionPagesList[2],
-    kBaseEditionPagesList[3],
-    kBaseEditionPagesList[4],
-    kBaseEditionPagesList[5],
-    {"Exchange", "Tfr_ExchangeProp"},
-    {"Просмотр бюджета", "Tfr_Pelk2BudgetProp"},
-    {"Привлечение/Размещение средств", "TLoanDocFrame"},
-    {"Обмен с СЭДО", "Tfr_OuterDocProp"},
-    {"Обмен в форматах ФК", "Tfr_FKTransferProp"},
-    {"ZR", "Tfr_FKTransferPropZR", kFormatGroupEntry},
-    {"ZS", "Tfr_FKTransferPropZS", kFormatGroupEntry},
-    {"ZN", "Tfr_FKTransferPropZN", kFormatGroupEntry},
-    {"ZV", "Tfr_FKTransferPropZV", kFormatGroupEntry},
-    {"PP", "Tfr_FKTransferPropPP", kFormatGroupEntry},
+    kInterfacePage,
+    {"Документы - обработка", &Tfr_Pelk2DocProp::StaticClassInfo},
+    kDocViewPage,
+    kSystemWindowPage,
+    kClientUpdatePage,
+    kMailPage,
+    {"Exchange", &Tfr_ExchangeProp::StaticClassInfo},
+    {"Просмотр бюджета", &Tfr_Pelk2BudgetProp::StaticClassInfo},
+    {"Привлечение/Размещение средств", &TLoanDocFrame::StaticClassInfo},
+    {"Обмен с СЭДО", &Tfr_OuterDocProp::StaticClassInfo},
+    {"Обмен в форматах ФК", &Tfr_FKTransferProp::StaticClassInfo},
+    {"ZR", &Tfr_FKTransferPropZR::StaticClassInfo, &Tfr_FKTransferProp::StaticClassInfo},
+    {"ZS", &Tfr_FKTransferPropZS::StaticClassInfo, &Tfr_FKTransferProp::StaticClassInfo},
+    {"ZN", &Tfr_FKTransferPropZN::StaticClassInfo, &Tfr_FKTransferProp::StaticClassInfo},
+    {"ZV", &Tfr_FKTransferPropZV::StaticClassInfo, &Tfr_FKTransferProp::StaticClassInfo},
+    {"PP", &Tfr_FKTransferPropPP::StaticClassInfo, &Tfr_FKTransferProp::StaticClassInfo},
 };
-static_assert(kExtendedEditionPagesList[kFormatGroupEntry].parent == -1);
 
 }  // namespace UserPropPagesDetail
 
-// The base edition's six pages.
 inline std::span<const TUserPropPageEntry> BaseEditionPages() { return UserPropPagesDetail::kBaseEditionPagesList; }
-// The extended edition's: the base edition's, its document page replaced by the extended one, then
-// its own, the five formats under their group.
 inline std::span<const TUserPropPageEntry> ExtendedEditionPages() {
   return UserPropPagesDetail::kExtendedEditionPagesList;
 }
 
-// The caption of the entry for the class; raises EFormError when the list has none, so that a page
-// added to a dialog but not to its list fails at once.
+// The caption of the entry for the class; raises EFormError when the list has none.
 QString PageCaption(std::span<const TUserPropPageEntry> pages, const QString& className);
+// The index of the entry for the class, or -1.
+int PageIndex(std::span<const TUserPropPageEntry> pages, const QString& className);

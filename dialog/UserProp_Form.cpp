@@ -8,21 +8,15 @@
 #include "dialog/PageDefaults.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
-#include "dialog/UserPropPages.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
-#include "pages/ClientUpdate_Frame.h"
-#include "pages/DocProp_Frame.h"
-#include "pages/DocView_Frame.h"
-#include "pages/MailParams_Frame.h"
-#include "pages/SystemWindow_Frame.h"
-#include "pages/UserIntf_Frame.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/InputError.h"
 #include "platform/vcl/KeyPath.h"
 #include "platform/vcl/ScrollBox.h"
+#include "platform/sysutils/Exception.h"
 #include "platform/vcl/StdCtrls.h"
 
 Tfrm_UserProp::Tfrm_UserProp(TComponent* owner) : TStdCustomForm(owner) {}
@@ -43,22 +37,25 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
   CreatePages();
 }
 
-// Each page's caption is its entry's in the edition's page list (UserPropPages.h).
-void Tfrm_UserProp::CreatePages() {
-  const auto add = [this](TStdUserPropFrame* page) {
-    AddPage(page, PageCaption(BaseEditionPages(), page->ClassName()));
-  };
-  add(CreatePage<Tfr_UserIntf>());
-  AddDocPage();
-  add(CreatePage<Tfr_DocView>());
-  add(CreatePage<Tfr_SystemWindow>());
-  add(CreatePage<Tfr_ClientUpdate>());
-  add(CreatePage<Tfr_MailParams>());
-}
+std::span<const TUserPropPageEntry> Tfrm_UserProp::PageList() const { return BaseEditionPages(); }
 
-void Tfrm_UserProp::AddDocPage() {
-  TStdUserPropFrame* page = CreatePage<Tfr_DocProp>();
-  AddPage(page, PageCaption(BaseEditionPages(), page->ClassName()));
+void Tfrm_UserProp::CreatePages() {
+  for (const TUserPropPageEntry& entry : PageList()) {
+    TTreeNode* parent = nullptr;
+    if (entry.parentClass) {
+      const int index = PageIndex(PageList(), entry.parentClass().Name());
+      if (index < 0 || index >= PageCount())
+        throw EFormError(QStringLiteral("Внутренняя ошибка программы: страница %1 стоит в списке страниц раньше "
+                                        "своего родителя %2 или без него")
+                             .arg(entry.ClassName(), entry.parentClass().Name()));
+      parent = TreeView->Items().Item(index);
+    }
+    auto* page =
+        static_cast<TStdUserPropFrame*>(CreateComponentOfClass(entry.pageClass(), this, [this](TComponent* component) {
+          PlacePage(static_cast<TStdUserPropFrame*>(component));
+        }));
+    AddPageUnder(page, parent, QString::fromUtf8(entry.caption));
+  }
 }
 
 void Tfrm_UserProp::PlacePage(TStdUserPropFrame* page) { page->SetParent(pnl_Prop); }
@@ -92,9 +89,15 @@ void Tfrm_UserProp::FrameChanged() {
   KeepOnScreen(WindowParts());
 }
 
-void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) {
+void Tfrm_UserProp::AddPage(TStdUserPropFrame* page, const QString& caption) { AddPageUnder(page, nullptr, caption); }
+
+TTreeNode* Tfrm_UserProp::AddPageUnder(TStdUserPropFrame* page, TTreeNode* parent, const QString& caption) {
   RegisterPage(page);
-  TreeView->Items().Add(nullptr, caption);
+  TTreeNode* node = parent ? TreeView->Items().AddChild(parent, caption) : TreeView->Items().Add(nullptr, caption);
+  if (node->AbsoluteIndex() != PageCount() - 1)
+    throw EFormError(QStringLiteral("Внутренняя ошибка программы: страница %1 добавлена не в порядке дерева")
+                         .arg(page->ClassName()));
+  return node;
 }
 
 void Tfrm_UserProp::CanDisableControl(TControl* control, bool, bool& allow) {

@@ -3,9 +3,11 @@
 // below. It owns its pages through the page list; the position of a page in that list is the
 // pre-order position of its node in the tree.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "dialog/UserPropBaseline.h"
+#include "dialog/UserPropPages.h"
 #include "dialog/UserPropWindow.h"
 #include "host/server/RefAccessMode.h"
 #include "host/ui/StdForms.h"
@@ -29,8 +31,14 @@ public:
 
   // Registers a page under a new node at the top level of the tree.
   void AddPage(TStdUserPropFrame* page, const QString& caption);
+  // Registers a page like AddPage, its node the last child of `parent` (top level when null). A
+  // child must be added right after its parent and the parent's earlier children, so that every
+  // node's pre-order position stays its page's list position.
+  TTreeNode* AddPageUnder(TStdUserPropFrame* page, TTreeNode* parent, const QString& caption);
+  // The edition's pages, in tree order (UserPropPages.h).
+  virtual std::span<const TUserPropPageEntry> PageList() const;
+  // Every page of the list, each under the node of its parent's class.
   virtual void CreatePages();
-  virtual void AddDocPage();
   // In a view-only mode everything but the tree is disabled, so every page can still be browsed.
   virtual void CanDisableControl(TControl* control, bool enabled, bool& allow);
   void LoadAllPages();

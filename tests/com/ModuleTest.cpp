@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleRegistration.h"
-#include "dialog/UserPropPages.h"
+#include "dialog/UserProp_Form.h"
 #include "host/server/embedded/EmbeddedServer.h"
 #include "host/session/Session.h"
 #include "host/ui/ClientObject.h"
@@ -66,7 +66,8 @@ TEST(Module, RegisteredModuleServesTheExtendedDialog) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_Pelk2UserProp"));
   EXPECT_EQ(form->Caption(), QStringLiteral("Параметры пользователя"));
-  EXPECT_EQ(NodeCaptions(form), CaptionsOf(ExtendedEditionPages()));
+  // The module's own list, read through its dialog: this program holds no copy of the pages.
+  EXPECT_EQ(NodeCaptions(form), CaptionsOf(static_cast<Tfrm_UserProp*>(form)->PageList()));
   OleCheck(object->Show());
   EXPECT_TRUE(form->Showing());
   OleCheck(object->Close());
@@ -80,7 +81,7 @@ TEST(Module, WithoutTheExtendedUnitTheClassServesTheBaseDialog) {
   TStdCustomForm* form = FormOf(object);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_UserProp"));
-  EXPECT_EQ(NodeCaptions(form), CaptionsOf(BaseEditionPages()));
+  EXPECT_EQ(NodeCaptions(form), CaptionsOf(static_cast<Tfrm_UserProp*>(form)->PageList()));
 }
 
 TEST(Module, TwoCreationsGiveTwoIndependentDialogs) {

@@ -15,13 +15,12 @@
 
 // The group whose entries follow it as its children: the format pages'.
 int FormatGroup() {
-  const auto pages = ExtendedEditionPages();
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    if (pages[i].parent >= 0) return pages[i].parent;
+  for (const TUserPropPageEntry& page : ExtendedEditionPages())
+    if (page.parentClass) return PageIndex(ExtendedEditionPages(), page.parentClass().Name());
   return -1;
 }
 
-TEST(ExtendedDialog, ThePagesOfItsListInTreeOrderWithTheFormatsUnderTheirGroup) {
+TEST(ExtendedDialog, ThePagesOfItsListInTreeOrderEachUnderItsParentsNode) {
   DialogEnvironment env;
   auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
   const auto pages = ExtendedEditionPages();
@@ -31,13 +30,40 @@ TEST(ExtendedDialog, ThePagesOfItsListInTreeOrderWithTheFormatsUnderTheirGroup) 
   for (int i = 0; i < dialog->PageCount(); ++i) {
     const TUserPropPageEntry& page = pages[static_cast<std::size_t>(i)];
     EXPECT_EQ(nodes.Item(i)->Text(), QString::fromUtf8(page.caption));
-    EXPECT_EQ(dialog->Pages(i)->ClassName(), QString::fromLatin1(page.className));
-    EXPECT_EQ(nodes.Item(i)->Parent(), page.parent < 0 ? nullptr : nodes.Item(page.parent)) << page.caption;
+    EXPECT_EQ(dialog->Pages(i)->ClassName(), page.ClassName());
+    const TTreeNode* parent = page.parentClass ? nodes.Item(PageIndex(pages, page.parentClass().Name())) : nullptr;
+    EXPECT_EQ(nodes.Item(i)->Parent(), parent) << page.caption;
   }
   // The base edition's pages come first, its document page replaced by the extended one.
   const auto base = BaseEditionPages();
   for (std::size_t i = 0; i < base.size(); ++i) EXPECT_STREQ(pages[i].caption, base[i].caption);
-  EXPECT_STREQ(pages[1].className, "Tfr_Pelk2DocProp");
+  EXPECT_EQ(pages[1].ClassName(), QStringLiteral("Tfr_Pelk2DocProp"));
+}
+
+// A page class named in a list, and nowhere else, gets its node where the list puts it.
+constexpr TUserPropPageEntry kListWithAnAddedPage[] = {
+    {"Интерфейс", &Tfr_UserIntf::StaticClassInfo},
+    {"Обмен в форматах ФК", &Tfr_FKTransferProp::StaticClassInfo},
+    {"Added", &Tfr_DocView::StaticClassInfo, &Tfr_FKTransferProp::StaticClassInfo},
+    {"Last", &Tfr_MailParams::StaticClassInfo},
+};
+class TDialogOfAnotherList : public Tfrm_Pelk2UserProp {
+  DECLARE_CLASS_INFO()
+public:
+  using Tfrm_Pelk2UserProp::Tfrm_Pelk2UserProp;
+  std::span<const TUserPropPageEntry> PageList() const override { return kListWithAnAddedPage; }
+};
+IMPLEMENT_EMPTY_CLASS_INFO(TDialogOfAnotherList, Tfrm_Pelk2UserProp)
+
+TEST(ExtendedDialog, APageAddedToTheListAndToNothingElseAppearsInTheTree) {
+  DialogEnvironment env;
+  auto dialog = CreateDialog<TDialogOfAnotherList>();
+  TTreeNodes& nodes = dialog->PageTree()->Items();
+  ASSERT_EQ(nodes.Count(), 4);
+  EXPECT_EQ(nodes.Item(2)->Text(), QStringLiteral("Added"));
+  EXPECT_EQ(nodes.Item(2)->Parent(), nodes.Item(1));
+  EXPECT_EQ(dialog->Pages(2)->ClassName(), QStringLiteral("Tfr_DocView"));
+  EXPECT_EQ(nodes.Item(3)->Parent(), nullptr);
 }
 
 TEST(ExtendedDialog, SelectingShowsThePageAtTheNodesPositionAlsoWithTheGroupCollapsed) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "dialog/UserPropPages.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/NumberEdit.h"
@@ -112,9 +113,9 @@ TEST(PageDefaults, TheButtonIsForAPageWithSettingsWhenTheUserMayChangeThem) {
     EXPECT_EQ(d.Button().Caption(), QStringLiteral("Значения по умолчанию"));
     EXPECT_EQ(d.Button().PushButtonWidget()->toolTip(),
               QStringLiteral("Вернуть значения по умолчанию на этой странице"));
-    d.Select(10);  // the formats' group shows nothing of its own
+    d.Select(PageIndex(ExtendedEditionPages(), QStringLiteral("Tfr_FKTransferProp")));  // a group, nothing of its own
     EXPECT_FALSE(d.Button().PushButtonWidget()->isEnabled());
-    d.Select(11);
+    d.Select(PageIndex(ExtendedEditionPages(), QStringLiteral("Tfr_FKTransferPropZR")));
     EXPECT_TRUE(d.Button().PushButtonWidget()->isEnabled());
     // The interface page keeps its own button for the grid lines' colour.
     d.Select(0);
@@ -127,7 +128,8 @@ TEST(PageDefaults, TheButtonIsForAPageWithSettingsWhenTheUserMayChangeThem) {
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
     DefaultsDialog d(mode);
-    for (int node : {0, 6, 11}) {
+    for (int node : {0, PageIndex(ExtendedEditionPages(), QStringLiteral("Tfr_ExchangeProp")),
+                     PageIndex(ExtendedEditionPages(), QStringLiteral("Tfr_FKTransferPropZR"))}) {
       d.Select(node);
       EXPECT_FALSE(d.Button().PushButtonWidget()->isEnabled()) << node;
     }

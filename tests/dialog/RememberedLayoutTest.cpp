@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "dialog/UserPropPages.h"
 #include "ScreenSize.h"
 #include "dialog/UserPropMemory.h"
 #include "host/ui/ClientTreeView.h"
@@ -101,7 +102,7 @@ TEST(Remembering, TheNextOpeningFindsWindowTreeAndPageAsTheUserLeftThemHoweverTh
     EXPECT_EQ(dialog->Widget()->frameGeometry().topLeft(), QPoint(120, 90)) << how;
     EXPECT_EQ(dialog->PageTree()->Width(), treeWidth) << how;
     EXPECT_EQ(SelectedPath(*dialog), (QStringList{QStringLiteral("Обмен в форматах ФК"), QStringLiteral("ZR")})) << how;
-    EXPECT_EQ(VisiblePage(*dialog), 11) << how;
+    EXPECT_EQ(VisiblePage(*dialog), PageIndex(ExtendedEditionPages(), QStringLiteral("Tfr_FKTransferPropZR"))) << how;
   }
 }
 

@@ -51,9 +51,10 @@ void RestorePageDefaults(TStdUserPropFrame& page) {
     fresh->SetUserProps(TStringValueList());
     fresh->AfterShow();
   }
-  for (int i = 0; i < fresh->ComponentCount(); ++i) {
-    const TComponent* from = fresh->Components(i);
-    TComponent* to = page.FindComponent(from->Name());
-    if (to && to->ClassInfo().Name() == from->ClassInfo().Name()) CopyValue(*from, *to);
-  }
+  // Only what the page's bindings show: a control that holds no setting keeps what it holds.
+  for (const auto& binding : fresh->Bindings().All())
+    for (const TControl* from : binding->Controls()) {
+      TComponent* to = page.FindComponent(from->Name());
+      if (to && to->ClassInfo().Name() == from->ClassInfo().Name()) CopyValue(*from, *to);
+    }
 }

@@ -5,8 +5,8 @@
 // page's controls take that page's values. Nothing is stored: OK saves them as any edit.
 class TStdUserPropFrame;
 
-// Whether the page holds settings of its own (a group node's page shows nothing).
+// Whether the page binds settings of its own (a group node's page binds none).
 bool HasOwnSettings(const TStdUserPropFrame& page);
-// Every control of the page that holds a value takes its first opening's value; the change runs
+// Every control a binding of the page shows takes its first opening's value; the change runs
 // the control's handlers as a user's would. The page's other state and the stores stay.
 void RestorePageDefaults(TStdUserPropFrame& page);

@@ -173,6 +173,18 @@ TStdUserPropFrame* Tfrm_UserProp::PageOf(const TTreeNode* node) const {
 
 TStdUserPropFrame* Tfrm_UserProp::SelectedPage() const { return PageOf(TreeView->Selected()); }
 
+Tfrm_UserProp::TBoundValue Tfrm_UserProp::FindBinding(const TControl* control) const {
+  for (const auto& page : *fr_List)
+    if (const TBinding* binding = page->Bindings().Find(control)) return {page.get(), binding};
+  return {};
+}
+
+Tfrm_UserProp::TBoundValue Tfrm_UserProp::FindBinding(const TValueKey& key) const {
+  for (const auto& page : *fr_List)
+    if (const TBinding* binding = page->Bindings().Find(key)) return {page.get(), binding};
+  return {};
+}
+
 void Tfrm_UserProp::UpdateDefaultsAction() {
   const TStdUserPropFrame* page = SelectedPage();
   act_Defaults->SetEnabled(Editable() && page && HasOwnSettings(*page));

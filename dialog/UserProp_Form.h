@@ -85,6 +85,15 @@ public:
   // The page a node shows, or null; the one of the selected node.
   TStdUserPropFrame* PageOf(const TTreeNode* node) const;
   TStdUserPropFrame* SelectedPage() const;
+  // Which value a control shows, and which page's control shows a value: the one answer the search,
+  // the defaults and whatever lists values ask for. None when no binding of any page has it.
+  struct TBoundValue {
+    TStdUserPropFrame* page = nullptr;
+    const TBinding* binding = nullptr;
+    explicit operator bool() const { return binding != nullptr; }
+  };
+  TBoundValue FindBinding(const TControl* control) const;
+  TBoundValue FindBinding(const TValueKey& key) const;
   TSplitter* TreeSplitter() const { return Splitter1; }
   TScrollBox* PageArea() const { return pnl_Prop; }
   // The window's parts around the pages, for what arranges them (UserPropWindow.h).

@@ -9,6 +9,7 @@
 #include "app/BuildInfo.h"
 #include "app/HostOptions.h"
 #include "tests/support/Files.h"
+#include "tests/support/Readme.h"
 
 namespace {
 
@@ -23,16 +24,8 @@ std::set<std::string> Matches(const QString& text, const QRegularExpression& pat
 }
 
 // The lines of the README's table whose header's first column is `header`.
-QString ReadmeTableFirstColumn(const QString& readme, const QString& header) {
-  const qsizetype start = readme.indexOf(QStringLiteral("\n| ") + header + QStringLiteral(" |"));
-  EXPECT_GE(start, 0) << "the README has no table of " << header.toStdString();
-  QString column;
-  const QStringList lines = readme.mid(start + 1).split(u'\n');
-  for (const QString& line : lines.mid(2)) {
-    if (!line.startsWith(u'|')) break;
-    column += line.section(u'|', 1, 1) + u'\n';
-  }
-  return column;
+QString ReadmeColumnText(const QString& readme, const QString& header) {
+  return ReadmeTableFirstColumn(readme, header).join(u'\n') + u'\n';
 }
 
 // The tags of the man page's `.TP` entries in the section `section` (up to the line `until`), with
@@ -59,17 +52,17 @@ TEST(Documentation, TheReadmeTheManPageAndHelpNameTheSameOptionsVariablesAndFile
   const QString readme = Source("README.md");
   const QString page = Source("packaging/userprop-host.1.in");
 
-  const std::set<std::string> options = Matches(ReadmeTableFirstColumn(readme, QStringLiteral("option")), kOption);
+  const std::set<std::string> options = Matches(ReadmeColumnText(readme, QStringLiteral("option")), kOption);
   EXPECT_TRUE(options.contains("--register") && options.contains("--version"));
   EXPECT_EQ(Matches(ManSectionTags(page, QStringLiteral("OPTIONS")), kOption), options);
   EXPECT_EQ(Matches(HostUsage(), kOption), options);
 
   const std::set<std::string> variables =
-      Matches(ReadmeTableFirstColumn(readme, QStringLiteral("environment variable")), kVariable);
+      Matches(ReadmeColumnText(readme, QStringLiteral("environment variable")), kVariable);
   EXPECT_TRUE(variables.contains("USERPROP_SERVER") && variables.contains("XDG_CONFIG_HOME"));
   EXPECT_EQ(Matches(ManSectionTags(page, QStringLiteral("ENVIRONMENT")), kVariable), variables);
 
-  const std::set<std::string> files = Matches(ReadmeTableFirstColumn(readme, QStringLiteral("file")), kDataFile);
+  const std::set<std::string> files = Matches(ReadmeColumnText(readme, QStringLiteral("file")), kDataFile);
   EXPECT_TRUE(files.contains("client.ini") && files.contains("registry.reg.lock"));
   EXPECT_EQ(
       Matches(ManSectionTags(page, QStringLiteral("FILES"), QStringLiteral("\nOutside the data folder")), kDataFile),

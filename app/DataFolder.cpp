@@ -17,6 +17,7 @@ DataFolder::DataFolder(const QString& path) {
 }
 
 QString DataFolder::ClientIni() const { return QDir(path_).absoluteFilePath(QStringLiteral("client.ini")); }
+QString DataFolder::ServerDatabase() const { return QDir(path_).absoluteFilePath(QStringLiteral("server.db")); }
 QString DataFolder::RegistryFile() const { return QDir(path_).absoluteFilePath(QStringLiteral("registry.reg")); }
 
 void DataFolder::UseRegistry() const {

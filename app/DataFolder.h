@@ -10,6 +10,7 @@ public:
   explicit DataFolder(const QString& path);
   const QString& Path() const { return path_; }
   QString ClientIni() const;
+  QString ServerDatabase() const;  // the embedded server's file
   QString RegistryFile() const;
   // Points the class registry at this folder's file unless the environment already chose one.
   void UseRegistry() const;

@@ -1,5 +1,7 @@
 #include "app/HostOptions.h"
 
+#include "host/server/ServerBackends.h"
+
 namespace {
 bool TakeValue(const QStringList& arguments, qsizetype& i, QString& value, QString& error) {
   const QString option = arguments[i];
@@ -73,7 +75,7 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
   }
   // On a shared server the login says who the user is; a user id from the command line would let
   // anyone claim to be anyone.
-  if (userIdGiven && !options.server.isEmpty()) {
+  if (userIdGiven && !options.server.isEmpty() && ServerBackendFor(options.server).userFromLogin) {
     error = QStringLiteral(
         "--user-id не сочетается с --server (или USERPROP_SERVER): пользователя определяет вход на сервер");
     return std::nullopt;

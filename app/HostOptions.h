@@ -10,7 +10,7 @@ struct HostOptions {
   Action action = Action::ShowDialog;
   QString dataDir;          // empty: the per-user default
   std::int64_t userId = 1;  // on the embedded server; a shared server takes the user from the login
-  QString server;           // a libpq connection string; empty: the embedded server
+  QString server;           // what names the server (ServerBackends.h); empty: the data folder's server.db
   QString screenshotFile;
   QString selectCaption;  // empty: the node the dialog selects itself
 };

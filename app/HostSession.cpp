@@ -1,10 +1,9 @@
 #include "app/HostSession.h"
 
-#include "host/server/embedded/EmbeddedServer.h"
-#include "host/server/ServerProtocol.h"
-#include "host/server/SharedServer.h"
+#include "host/server/ServerBackends.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
+#include "host/ui/BusyCursor.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
 #include "platform/com/ComError.h"
@@ -14,22 +13,9 @@
 
 namespace {
 
-struct OpenedServer {
-  std::unique_ptr<IServerChannel> channel;
-  std::int64_t userId;
-};
-
-// The one place that knows the kinds of server.
-OpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) {
-  switch (choice.kind) {
-    case SessionServer::Kind::Embedded:
-      return {std::make_unique<EmbeddedServer>(folder.Path(), choice.userId), choice.userId};
-    case SessionServer::Kind::Shared: {
-      TSharedServer shared = OpenSharedServer(choice.conninfo);
-      return {std::move(shared.channel), shared.userId};
-    }
-  }
-  throw EServerError(QStringLiteral("Неизвестный вид сервера"));
+TOpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) {
+  const QString given = choice.given.isEmpty() ? folder.ServerDatabase() : choice.given;
+  return ServerBackendFor(given).open(given, choice.userId);
 }
 
 }  // namespace
@@ -42,7 +28,9 @@ struct HostSession::Parts {
         session(*stores, *server.channel, server.userId) {}
   std::unique_ptr<TClientStores> stores;
   TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
-  OpenedServer server;
+  TOpenedServer server;
+  TBusyCursorSign waitSign;  // while the embedded server waits for another writer
+  TInstalled<IServerWaitSign>::Scope waitShown{waitSign};
   TSession session;
 };
 

@@ -11,15 +11,14 @@
 struct IClientObject;
 class TPreparedHostSave;
 
-// Which application server a session talks to: the embedded one in the data folder, serving the
-// user the command line names, or a shared PostgreSQL server, whose login decides the user.
+// Which application server a session talks to: what the user gave to name it, which the table of
+// back ends reads (host/server/ServerBackends.h), and the user the command line names, for a server
+// whose login does not decide the user.
 struct SessionServer {
-  enum class Kind { Embedded, Shared };
-  static SessionServer Embedded(std::int64_t userId) { return {Kind::Embedded, QString(), userId}; }
-  static SessionServer Shared(const QString& conninfo) { return {Kind::Shared, conninfo, 0}; }
-  Kind kind = Kind::Embedded;
-  QString conninfo;         // the shared server's
-  std::int64_t userId = 1;  // the embedded server's
+  static SessionServer Embedded(std::int64_t userId) { return {QString(), userId}; }
+  static SessionServer Shared(const QString& conninfo) { return {conninfo, 0}; }
+  QString given;            // empty: the data folder's server.db
+  std::int64_t userId = 1;  // where the login does not decide
 };
 
 class HostSession {

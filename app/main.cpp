@@ -1,6 +1,5 @@
 // userprop-host: the host client application that registers, loads and shows the settings module.
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 #include <optional>
@@ -14,7 +13,7 @@
 #include "app/ProgramIcon.h"
 #include "app/QtTranslations.h"
 #include "app/Screenshot.h"
-#include "host/server/SharedServer.h"
+#include "host/server/ServerBackends.h"
 #include "host/ui/ClientObject.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComHost.h"
@@ -83,13 +82,11 @@ int Run(const HostOptions& options) {
   const DataFolder folder(options.dataDir);
   folder.UseRegistry();
   // Connecting and loading may take a while with a distant server; a picture never shows this.
+  const QString server = options.server.isEmpty() ? folder.ServerDatabase() : options.server;
   std::optional<TConnectingWindow> connecting;
-  if (options.action == HostOptions::Action::ShowDialog && OnScreen()) {
-    connecting.emplace(options.server.isEmpty() ? QDir(folder.Path()).filePath(QStringLiteral("server.db"))
-                                                : SharedServerName(options.server));
-  }
-  HostSession session(folder, options.server.isEmpty() ? SessionServer::Embedded(options.userId)
-                                                       : SessionServer::Shared(options.server));
+  if (options.action == HostOptions::Action::ShowDialog && OnScreen())
+    connecting.emplace(ServerBackendFor(server).describe(server));
+  HostSession session(folder, SessionServer{server, options.userId});
   EnsureModuleRegistered();
   TComPtr<IClientObject> object = CreateSettingsObject();
   if (options.action == HostOptions::Action::Screenshot) {
@@ -125,7 +122,7 @@ int main(int argc, char** argv) {
   // Administration of the shared server needs no window and no data folder.
   if (options->action == HostOptions::Action::InstallSchema) {
     try {
-      const QString where = InstallSharedServerSchema(options->server);
+      const QString where = ServerBackendFor(options->server).installSchema(options->server);
       std::printf("Схема установлена (%s)\n", where.toLocal8Bit().constData());
       return 0;
     } catch (const std::exception& e) {

@@ -12,7 +12,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
-#include "host/server/embedded/BusyCursor.h"
+#include "host/ui/BusyCursor.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"

@@ -49,3 +49,21 @@ TSharedServer OpenSharedServer(const QString& conninfo) { return Entry().open(co
 QString InstallSharedServerSchema(const QString& conninfo) { return Entry().installSchema(conninfo); }
 
 QString SharedServerName(const QString& conninfo) { return Entry().name(conninfo); }
+
+namespace {
+
+bool NamesSharedServer(const QString&) { return true; }
+
+TOpenedServer Open(const QString& conninfo, std::int64_t) {
+  TSharedServer shared = OpenSharedServer(conninfo);
+  return {std::move(shared.channel), shared.userId};
+}
+
+}  // namespace
+
+const TServerBackend kSharedServerBackend{.name = "Postgres",
+                                          .names = &NamesSharedServer,
+                                          .userFromLogin = true,
+                                          .open = &Open,
+                                          .describe = &SharedServerName,
+                                          .installSchema = &InstallSharedServerSchema};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/server/ServerBackends.h"
 #include "host/server/ServerChannel.h"
 #include "platform/sysutils/RuntimeExport.h"
 
@@ -13,6 +14,10 @@ struct USERPROP_RUNTIME_EXPORT TSharedServer {
   std::unique_ptr<IServerChannel> channel;
   std::int64_t userId = 0;  // the session's user, as the login decided
 };
+
+// The shared server as a back end of the table in ServerBackends.h: named by any connection string
+// (asked last, it takes every text that names no other server), the user decided by the login.
+extern const TServerBackend kSharedServerBackend;
 
 // Both raise EServerError: the library missing or unusable (its path named), or what the server
 // said.

@@ -77,6 +77,13 @@ TEST(HostOptions, ParsesEveryActionAndRefusesMistakes) {
   ASSERT_TRUE(options);
   EXPECT_EQ(options->action, HostOptions::Action::Screenshot);
   EXPECT_EQ(options->selectCaption, QStringLiteral("Интерфейс"));
+  // A server.db named as the server is the embedded one, whose user the command line gives.
+  options = ParseHostOptions(
+      {QStringLiteral("--server"), QStringLiteral("/x/server.db"), QStringLiteral("--user-id"), QStringLiteral("7")},
+      error);
+  ASSERT_TRUE(options) << error.toStdString();
+  EXPECT_EQ(options->server, QStringLiteral("/x/server.db"));
+  EXPECT_EQ(options->userId, 7);
   for (const QStringList& wrong : {QStringList{QStringLiteral("--user-id"), QStringLiteral("0")},
                                    QStringList{QStringLiteral("--user-id")}, QStringList{QStringLiteral("--bogus")},
                                    QStringList{QStringLiteral("--register"), QStringLiteral("--unregister")},

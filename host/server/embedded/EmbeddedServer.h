@@ -18,19 +18,8 @@
 
 #include "host/server/RefAccessMode.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/ServerRecords.h"
 #include "platform/sysutils/RuntimeExport.h"
-
-struct USERPROP_RUNTIME_EXPORT UserCertRecord {
-  QString serialNumber;
-  QString subject;
-  QString issuer;
-  QString validTo;  // as the certificate gives it, e.g. 2027-03-31
-};
-
-struct USERPROP_RUNTIME_EXPORT MessageSiteRecord {
-  QString name;
-  QString url;
-};
 
 class USERPROP_RUNTIME_EXPORT EmbeddedServer : public IServerChannel {
 public:

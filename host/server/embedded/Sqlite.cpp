@@ -175,7 +175,7 @@ int SqliteDatabase::OnBusy(void* self, int attempt) {
   const auto now = std::chrono::steady_clock::now();
   if (attempt == 0) {
     db.waitStarted_ = now;
-    db.waitCursor_.emplace();
+    db.wait_.emplace();
   }
   if (now - db.waitStarted_ >= std::chrono::milliseconds(db.busyTimeoutMs_)) return 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 10 ? 1 : 10));

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/server/embedded/BusyCursor.h"
+#include "host/server/ServerWait.h"
 #include "platform/sysutils/RuntimeExport.h"
 
 struct sqlite3;
@@ -34,7 +34,8 @@ public:
   // Opens the file, creating it when missing, readable and writable by its owner only: it holds
   // what users typed, passwords included. A folder or file that cannot be written is refused at
   // once, saying which and why, since every later step would fail less clearly. A database that
-  // another connection holds for writing is waited for up to busyTimeoutMs under the wait cursor.
+  // another connection holds for writing is waited for up to busyTimeoutMs, under the sign of a wait
+  // that the host installed (ServerWait.h).
   SqliteDatabase(const QString& path, int busyTimeoutMs);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
@@ -62,13 +63,13 @@ private:
   friend class SqliteTransaction;
   static int OnBusy(void* self, int attempt);
   // Ends a wait that the step just finished had to make.
-  void EndWait() { waitCursor_.reset(); }
+  void EndWait() { wait_.reset(); }
 
   sqlite3* db_ = nullptr;
   QString path_;
   int busyTimeoutMs_;
   std::chrono::steady_clock::time_point waitStarted_;
-  std::optional<TBusyCursor> waitCursor_;
+  std::optional<TServerWait> wait_;
 };
 
 class USERPROP_RUNTIME_EXPORT SqliteStatement {

@@ -392,9 +392,7 @@ TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
   EXPECT_EQ(Load(*site->Open(7), names), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothServers, ServerExchangeTest,
-                         testing::Values(ServerKind{"Embedded", MakeEmbeddedSite},
-                                         ServerKind{"Postgres", MakePostgresSite}),
+INSTANTIATE_TEST_SUITE_P(BothServers, ServerExchangeTest, testing::ValuesIn(ServerKinds()),
                          [](const testing::TestParamInfo<ServerKind>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <QTemporaryDir>
 
+#include "host/server/embedded/EmbeddedServer.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "host/server/postgres/PostgresServer.h"
+#include "tests/host/server/ServerTestSupport.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -38,7 +40,22 @@ public:
     sqlite3_close(db);
     return count;
   }
+  bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) override {
+    ::StoreRawValue(admin_.DatabasePath(), userId, name, bytes);
+    return true;  // SQLite keeps text bytes without judging them
+  }
+  QByteArray StoredBytes(std::int64_t userId, const QString& name) override {
+    return ::StoredBytes(admin_.DatabasePath(), userId, name);
+  }
+  bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) override {
+    const QString sql = QStringLiteral("INSERT OR REPLACE INTO REFACCESS VALUES (%1, '%2', %3)")
+                            .arg(userId)
+                            .arg(refName, QString::fromUtf8(stored));
+    ::Execute(admin_.DatabasePath(), sql.toUtf8().constData());
+    return true;
+  }
   bool FoldsEveryAlphabet() const override { return false; }
+  bool TypesEveryColumn() const override { return false; }
 
 private:
   QTemporaryDir folder_;
@@ -52,6 +69,11 @@ QString Login(std::int64_t userId) { return QStringLiteral("user%1").arg(userId)
 std::unique_ptr<TestServerSite> MakeEmbeddedSite() { return std::make_unique<EmbeddedSite>(); }
 
 std::unique_ptr<TestServerSite> MakePostgresSite() { return std::make_unique<PostgresSite>(); }
+
+const std::vector<ServerKind>& ServerKinds() {
+  static const std::vector<ServerKind> kinds{{"Embedded", MakeEmbeddedSite}, {"Postgres", MakePostgresSite}};
+  return kinds;
+}
 
 PostgresSite::PostgresSite() : database_(PostgresCluster::Shared().CreateDatabase()) {
   PostgresConnection owner(OwnerConninfo());
@@ -105,4 +127,37 @@ std::int64_t PostgresSite::AddMessageSite(const MessageSiteRecord& record) {
 int PostgresSite::StoredProperties() {
   PostgresConnection owner(OwnerConninfo());
   return owner.Exec("SELECT count(*) FROM SYSPARAM").at(0).at(0).toInt();
+}
+
+bool PostgresSite::StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) {
+  PostgresConnection owner(OwnerConninfo());
+  try {
+    owner.ExecUtf8(
+        "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES ($1, $2, $3) "
+        "ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("NAME") ") DO UPDATE SET PARAM_VALUE = EXCLUDED.PARAM_VALUE",
+        {QByteArray::number(userId), name.toUtf8(), bytes});
+  } catch (const EPostgresError&) {
+    return false;
+  }
+  return true;
+}
+
+QByteArray PostgresSite::StoredBytes(std::int64_t userId, const QString& name) {
+  PostgresConnection owner(OwnerConninfo());
+  const PostgresUtf8Rows rows = owner.ExecUtf8("SELECT PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = $1 AND NAME = $2",
+                                               {QByteArray::number(userId), name.toUtf8()});
+  return rows.empty() ? QByteArray() : rows.at(0).at(0);
+}
+
+bool PostgresSite::StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) {
+  PostgresConnection owner(OwnerConninfo());
+  const QByteArray sql =
+      QByteArray("INSERT INTO REFACCESS (SYSUSER_ID, REF_NAME, ACCESS_MODE) VALUES ($1, $2, ") + stored +
+      ") ON CONFLICT (SYSUSER_ID, " USERPROP_PG_FOLD("REF_NAME") ") DO UPDATE SET ACCESS_MODE = EXCLUDED.ACCESS_MODE";
+  try {
+    owner.Exec(sql.constData(), {QString::number(userId), refName});
+  } catch (const EPostgresError&) {
+    return false;
+  }
+  return true;
 }

@@ -3,13 +3,17 @@
 // in a temporary folder, the shared one in a fresh database of the process's PostgreSQL cluster
 // with the schema installed and the login roles user7 and user8. Administration goes the way each
 // server's administrator goes: the embedded server's own calls, SQL as the database's owner.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <vector>
 
-#include "host/server/embedded/EmbeddedServer.h"
+#include "host/server/RefAccessMode.h"
+#include "host/server/ServerChannel.h"
+#include "host/server/ServerRecords.h"
 
 class TestServerSite {
 public:
@@ -21,6 +25,14 @@ public:
   virtual std::int64_t AddMessageSite(const MessageSiteRecord& record) = 0;
   // The rows of SYSPARAM, read behind the server's back.
   virtual int StoredProperties() = 0;
+  // Behind the server's back, as another program may write them: the bytes as the user's value of
+  // `name`, and the SQL literal `stored` as his access mode to the reference. False when the database
+  // itself refuses to hold them.
+  virtual bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) = 0;
+  virtual QByteArray StoredBytes(std::int64_t userId, const QString& name) = 0;
+  virtual bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) = 0;
+  // Whether a column holds only values of its declared type, text only in UTF-8.
+  virtual bool TypesEveryColumn() const = 0;
   // Whether names match ignoring letter case beyond ASCII.
   virtual bool FoldsEveryAlphabet() const = 0;
 };
@@ -34,6 +46,8 @@ struct ServerKind {
 
 std::unique_ptr<TestServerSite> MakeEmbeddedSite();
 std::unique_ptr<TestServerSite> MakePostgresSite();
+// Every back end under test, named as the table of back ends names it (host/server/ServerBackends.h).
+const std::vector<ServerKind>& ServerKinds();
 
 // The shared site's own parts, for the tests of what the database itself enforces.
 class PostgresSite : public TestServerSite {
@@ -49,7 +63,11 @@ public:
   std::int64_t AddUserCert(std::int64_t userId, const UserCertRecord& record) override;
   std::int64_t AddMessageSite(const MessageSiteRecord& record) override;
   int StoredProperties() override;
+  bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) override;
+  QByteArray StoredBytes(std::int64_t userId, const QString& name) override;
+  bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) override;
   bool FoldsEveryAlphabet() const override { return true; }
+  bool TypesEveryColumn() const override { return true; }
 
 private:
   QString database_;

@@ -16,6 +16,7 @@
 #include "tests/host/server/ServerTestSupport.h"
 #include "host/server/embedded/EmbeddedServer.h"
 #include "host/server/SysDM.h"
+#include "host/ui/BusyCursor.h"
 #include "platform/sysutils/Exception.h"
 #include "tests/support/Files.h"
 #include "tests/support/SmallDisk.h"
@@ -186,6 +187,8 @@ TEST(ServerSharing, OpeningAndReadingNeverWaitForAnotherWriter) {
 
 TEST(ServerSharing, ASaveWaitsForAnotherWriterUnderTheWaitCursor) {
   QTemporaryDir folder;
+  TBusyCursorSign cursor;  // as the host installs it for a session
+  const TInstalled<IServerWaitSign>::Scope shown(cursor);
   EmbeddedServer server(folder.path(), 7);
   auto writer = std::make_unique<HeldWriteLock>(server.DatabasePath());
   std::atomic<int> seenShape{-1};

@@ -27,6 +27,21 @@
 //     the session's user: an element for anyone else fails the whole request, and nothing of it is
 //     written; so does a save of a user who may only view his properties, and one beyond the
 //     limits of what one user keeps (UserPropertyLimits.h).
+//     The history (ServerHistory.h): the REFERENCE may say WORKSTATION="host name", HOW="dialog"
+//     (the default), "import" or "copy", and CHANGE_ID="32 hex digits" naming the save's records;
+//     beside the SYSPARAM elements, <CLIENTPARAM NAME="Store/Key"><PARAM_VALUE>after</PARAM_VALUE>
+//     <LOADED_VALUE>before</LOADED_VALUE></CLIENTPARAM> names a client parameter the same OK writes
+//     to the workstation's client.ini (no LOADED_VALUE: it had none). COUNT counts SYSPARAM only.
+//   history               <REFERENCE ref_name="SYSPARAM" action="history"/>
+//     -> <RESULT ref_name="SYSPARAM" action="history"><CHANGE ID="9" CHANGE_ID=".." AT="2027-01-03T14:26:25.123Z"
+//          KIND="SYSPARAM" NAME="Key" WORKSTATION=".." HOW="dialog" APPLIED="1"><BEFORE>value</BEFORE>
+//          <AFTER>value</AFTER></CHANGE>...</RESULT>
+//     The session user's records, newest first; KIND="CLIENTPARAM" for a client parameter; no BEFORE
+//     where there was no value before.
+//   not applied           <REFERENCE ref_name="SYSPARAM" action="notapplied" CHANGE_ID=".."/>
+//     -> <RESULT ref_name="SYSPARAM" action="notapplied" COUNT="n"/>
+//     client.ini could not be put in place after the save committed: its client parameter records
+//     say APPLIED="0" from now on.
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not
@@ -66,6 +81,20 @@ inline const QString kLoadedValue = QStringLiteral("LOADED_VALUE");
 inline const QString kLoadedAsValue = QStringLiteral("LOADED_AS_VALUE");
 inline const QString kCount = QStringLiteral("COUNT");
 inline const QString kAccessMode = QStringLiteral("ACCESS_MODE");
+// The history of a user's values.
+inline const QString kHistory = QStringLiteral("history");
+inline const QString kNotApplied = QStringLiteral("notapplied");
+inline const QString kClientParam = QStringLiteral("CLIENTPARAM");
+inline const QString kWorkstation = QStringLiteral("WORKSTATION");
+inline const QString kHow = QStringLiteral("HOW");
+inline const QString kChangeId = QStringLiteral("CHANGE_ID");
+inline const QString kChange = QStringLiteral("CHANGE");
+inline const QString kId = QStringLiteral("ID");
+inline const QString kAt = QStringLiteral("AT");
+inline const QString kKind = QStringLiteral("KIND");
+inline const QString kApplied = QStringLiteral("APPLIED");
+inline const QString kBefore = QStringLiteral("BEFORE");
+inline const QString kAfter = QStringLiteral("AFTER");
 }  // namespace ServerProtocol
 
 // An empty request: <REFERENCE ref_name="refName" action="action"/>.

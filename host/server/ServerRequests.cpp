@@ -34,13 +34,16 @@ QString RequiredAttribute(const XmlElement& element, const QString& name) {
   return element.GetAttribute(name);
 }
 
-// The children of a request element, every one an element of the given tag.
-std::vector<XmlElement> ItemsOf(const XmlElement& parent, const QString& tag) {
+// The children of a request element, every one an element of the given tag (or of `other`).
+std::vector<XmlElement> ItemsOf(const XmlElement& parent, const QString& tag, const QString& other = {}) {
   std::vector<XmlElement> items;
   for (const XmlNode& child : parent.ChildNodes()) {
-    if (!child.IsElement() || child.AsElement().TagName() != tag) {
+    const bool known = child.IsElement() && (child.AsElement().TagName() == tag ||
+                                             (!other.isEmpty() && child.AsElement().TagName() == other));
+    if (!known) {
       Refuse(QStringLiteral("в %1 есть %2, а допустимы только элементы %3")
-                 .arg(QuotedInput(parent.TagName()), QuotedInput(child.NodeName()), tag));
+                 .arg(QuotedInput(parent.TagName()), QuotedInput(child.NodeName()),
+                      other.isEmpty() ? tag : tag + QStringLiteral(" и ") + other));
     }
     items.push_back(child.AsElement());
   }
@@ -134,11 +137,44 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
   return property;
 }
 
+// Who saves and how, as the request's root says; what it may say is checked here, once for every server.
+SaveOrigin OriginOf(const XmlElement& request) {
+  SaveOrigin origin;
+  origin.workstation = GetStrAttr(request, kWorkstation);
+  if (origin.workstation.size() > kMaxUserPropertyNameLength) {
+    Refuse(QStringLiteral("имя рабочего места %1 длиннее %2 символов")
+               .arg(QuotedInput(origin.workstation))
+               .arg(kMaxUserPropertyNameLength));
+  }
+  if (request.HasAttribute(kHow)) {
+    origin.how = request.GetAttribute(kHow);
+    // An administrator's changes are made by the administrator's own program, never through a
+    // user's session.
+    if (origin.how != HistoryHow::kDialog && origin.how != HistoryHow::kImport && origin.how != HistoryHow::kCopy) {
+      Refuse(QStringLiteral("атрибут HOW равен %1, а допустимы dialog, import и copy").arg(QuotedInput(origin.how)));
+    }
+  }
+  origin.changeId = GetStrAttr(request, kChangeId);
+  bool hex = origin.changeId.size() == 32;
+  for (const QChar c : origin.changeId) hex = hex && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
+  if (!origin.changeId.isEmpty() && !hex) {
+    Refuse(QStringLiteral("атрибут CHANGE_ID равен %1, а нужны 32 шестнадцатеричные цифры в нижнем регистре")
+               .arg(QuotedInput(origin.changeId)));
+  }
+  return origin;
+}
+
 void Save(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId, IServerStorage& storage) {
   // The whole request is checked before anything is written: one bad element and nothing is.
+  SaveOrigin origin = OriginOf(request);
   std::vector<UserProperty> properties;
-  for (const XmlElement& item : ItemsOf(request, kSysParam)) {
+  std::vector<UserProperty> clientParams;  // measured by the same limits
+  for (const XmlElement& item : ItemsOf(request, kSysParam, kClientParam)) {
     const QString name = RequiredAttribute(item, kName);
+    if (item.TagName() == kClientParam) {
+      clientParams.push_back(SavedProperty(item, name));
+      continue;
+    }
     const QString owner = RequiredAttribute(item, kSysUserId);
     if (ParseUserId(owner) != userId) {
       throw EServerError(
@@ -150,8 +186,56 @@ void Save(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId
     properties.push_back(SavedProperty(item, name));
   }
   CheckUserPropertyLimits(properties);
-  storage.SaveProperties(properties);
+  CheckUserPropertyLimits(clientParams);
+  for (const UserProperty& param : clientParams) {
+    if (param.loadedValue != param.value) origin.clientParams.push_back({param.name, param.loadedValue, param.value});
+  }
+  storage.SaveProperties(properties, origin);
   answer.Attribute(kCount, QString::number(properties.size()));
+}
+
+void History(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId, IServerStorage& storage) {
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе журнала изменений не должно быть содержимого"));
+  const std::vector<HistoryRecord> records = storage.History();
+  qsizetype size = 0;
+  for (const HistoryRecord& record : records) {
+    size += 4 * kItemMarkup + 6 * (record.name.size() + record.workstation.size());
+    for (const auto& value : {record.before, record.after})
+      if (value) size += XmlTextBuilder::CDATATextSizeUtf8(*value);
+  }
+  answer.Reserve(size);
+  for (const HistoryRecord& record : records) {
+    answer.Open(kChange);
+    answer.Attribute(kId, QString::number(record.id));
+    answer.Attribute(kChangeId, record.changeId);
+    answer.Attribute(kAt, record.at);
+    answer.Attribute(kKind, record.clientParam ? kClientParam : kSysParam);
+    answer.Attribute(kName, record.name);
+    answer.Attribute(kWorkstation, record.workstation);
+    answer.Attribute(kHow, record.how);
+    answer.Attribute(kApplied, record.applied ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const auto& [tag, value] : {std::pair{&kBefore, &record.before}, std::pair{&kAfter, &record.after}}) {
+      if (!*value) continue;
+      try {
+        CheckXmlCharsUtf8(
+            **value,
+            QStringLiteral("Запись журнала изменений %1 пользователя %2").arg(QuotedInput(record.name)).arg(userId));
+      } catch (const EDOMError& e) {
+        throw EServerError(e.Message());
+      }
+      answer.Open(*tag);
+      answer.CDATATextUtf8(**value);
+      answer.Close();
+    }
+    answer.Close();
+  }
+}
+
+void NotApplied(const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе отметки журнала не должно быть содержимого"));
+  const QString changeId = OriginOf(request).changeId;
+  if (changeId.isEmpty()) Refuse(QStringLiteral("у запроса отметки журнала нет атрибута CHANGE_ID"));
+  answer.Attribute(kCount, QString::number(storage.MarkNotApplied(changeId)));
 }
 
 void AccessMode(const QString& refName, const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
@@ -211,6 +295,10 @@ QByteArray AnswerServerRequest(QByteArray requestText, std::int64_t sessionUserI
     Load(root, result, sessionUserId, storage);
   } else if (sysParam && action == kSave) {
     Save(root, result, sessionUserId, storage);
+  } else if (sysParam && action == kHistory) {
+    History(root, result, sessionUserId, storage);
+  } else if (sysParam && action == kNotApplied) {
+    NotApplied(root, result, storage);
   } else if (action == kAccess) {
     AccessMode(refName, root, result, storage);
   } else if (action == kList) {

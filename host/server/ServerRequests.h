@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/server/ServerHistory.h"
 #include "platform/sysutils/RuntimeExport.h"
 
 // What one user may keep on a server, the same on every server; a save that would go beyond them is
@@ -49,8 +50,14 @@ public:
   // name. A changed property is inserted or its value replaced; an unchanged one is written only
   // where the stored value is still its loadedValue, or, without one, inserted only where there is
   // still no row. Refused whole (UserPropertyLimits.h) when the user may only view his properties,
-  // or would hold more than kMaxUserPropertiesPerUser.
-  virtual void SaveProperties(const std::vector<UserProperty>& properties) = 0;
+  // or would hold more than kMaxUserPropertiesPerUser. Every value it changes, and every client
+  // parameter of the origin, is recorded in the same transaction (ServerHistory.h), and the user's
+  // records beyond the site's retention are dropped.
+  virtual void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) = 0;
+  // The session user's records, newest first.
+  virtual std::vector<HistoryRecord> History() = 0;
+  // Marks the session user's client parameter records of that save as not applied; how many were.
+  virtual std::int64_t MarkNotApplied(const QString& changeId) = 0;
   // The session user's mode for the reference; 0 when none is recorded.
   virtual std::int64_t AccessMode(const QString& refName) = 0;
   // The list's records in the order they were added, each holding the list's fields in order.

@@ -13,6 +13,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/UserPropertyLimits.h"
+#include "host/server/embedded/EmbeddedHistory.h"
 #include "host/server/embedded/Sqlite.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
@@ -25,7 +26,8 @@ constexpr int kBusyTimeoutMs = 3000;
 
 struct Table {
   const char* name;
-  const char* definition;  // what follows the name in CREATE TABLE
+  const char* definition;       // what follows the name in CREATE TABLE
+  const char* index = nullptr;  // made with the table
 
   QByteArray Create() const { return QByteArray("CREATE TABLE IF NOT EXISTS ") + name + ' ' + definition; }
   // The statement as the database keeps it once Create has run.
@@ -33,7 +35,7 @@ struct Table {
 };
 
 // The first two tables are the server's own contract and keep its exact definition.
-constexpr Table kSchema[] = {
+const Table kSchema[] = {
     {"SYSPARAM",
      "(SYSUSER_ID INTEGER NOT NULL, NAME TEXT NOT NULL COLLATE NOCASE, PARAM_VALUE TEXT NOT NULL, "
      "PRIMARY KEY (SYSUSER_ID, NAME))"},
@@ -44,6 +46,9 @@ constexpr Table kSchema[] = {
      "(ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, SERIALNUMBER TEXT NOT NULL, SUBJECT TEXT NOT NULL, "
      "ISSUER TEXT NOT NULL, VALID_TO TEXT NOT NULL, UNIQUE (SYSUSER_ID, SERIALNUMBER))"},
     {"MSGSITE", "(ID INTEGER PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT NULL)"},
+    {kEmbeddedHistoryTables[0].name, kEmbeddedHistoryTables[0].definition, kEmbeddedHistoryTables[0].index},
+    {kEmbeddedHistoryTables[1].name, kEmbeddedHistoryTables[1].definition, kEmbeddedHistoryTables[1].index},
+    {kEmbeddedHistoryTables[2].name, kEmbeddedHistoryTables[2].definition, kEmbeddedHistoryTables[2].index},
 };
 
 // The columns each table of kSchema gets, read from a database that the statements just built.
@@ -80,7 +85,11 @@ struct EmbeddedServer::Impl : IServerStorage {
   std::vector<std::size_t> MissingTables();
   QByteArray PropertyValue(const SqliteStatement& row, const QString& name) const;
   std::vector<UserProperty> LoadProperties(const QStringList& names) override;
-  void SaveProperties(const std::vector<UserProperty>& properties) override;
+  void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) override;
+  std::vector<HistoryRecord> History() override { return EmbeddedHistory(db, userId); }
+  std::int64_t MarkNotApplied(const QString& changeId) override {
+    return MarkEmbeddedHistoryNotApplied(db, userId, changeId);
+  }
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
@@ -100,7 +109,10 @@ void EmbeddedServer::Impl::PrepareSchema() {
   if (complete) return;
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Asked again under the write lock: another process may have created them meanwhile.
-  for (std::size_t index : MissingTables()) db.Execute(kSchema[index].Create().constData());
+  for (std::size_t index : MissingTables()) {
+    db.Execute(kSchema[index].Create().constData());
+    if (kSchema[index].index) db.Execute(kSchema[index].index);
+  }
   transaction.Commit();
 }
 
@@ -166,14 +178,17 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
   return found;
 }
 
-void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries) {
+void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries, const SaveOrigin& origin) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Read in the save's own transaction, so that a mode set while the dialog was open holds.
   if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); IsViewOnlyAccess(mode)) {
     throw EServerError(ViewOnlySaveMessage(userId, mode));
   }
   CheckPropertyCount(entries);
+  const HistoryRetention retention = EmbeddedHistoryRetention(db);
   {
+    std::optional<TEmbeddedHistoryWriter> history;
+    if (retention.Keeps()) history.emplace(db, userId, origin);
     SqliteStatement upsert(db,
                            "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT (SYSUSER_ID, NAME) DO UPDATE SET PARAM_VALUE = excluded.PARAM_VALUE");
@@ -184,14 +199,20 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
     SqliteStatement insertMissing(db,
                                   "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
                                   "ON CONFLICT (SYSUSER_ID, NAME) DO NOTHING");
+    using Expect = TEmbeddedHistoryWriter::Expect;
     for (const UserProperty& entry : entries) {
       if (!entry.changed && entry.loadedValue == entry.value) continue;  // it would write what it finds
       SqliteStatement& statement = entry.changed ? upsert : entry.loadedValue ? replaceLoaded : insertMissing;
+      // With the history, a value is written only where the record of its change was made: a value
+      // that would not change, or would not be written, makes neither.
+      const Expect expect = entry.changed ? Expect::Anything : entry.loadedValue ? Expect::LoadedValue : Expect::NoRow;
+      if (history && !history->Record(entry, expect)) continue;
       statement.Reset();
       statement.Bind(1, userId).Bind(2, entry.name).BindUtf8(3, entry.value);
       if (&statement == &replaceLoaded) statement.BindUtf8(4, *entry.loadedValue);
       statement.Run();
     }
+    if (history) history->Finish(retention);
   }
   transaction.Commit();
 }
@@ -305,6 +326,12 @@ QString EmbeddedServer::DatabasePath() const { return impl_->path; }
 QByteArray EmbeddedServer::ExecXMLUtf8(QByteArray request) {
   return AnswerServerRequest(std::move(request), impl_->userId, *impl_);
 }
+
+void EmbeddedServer::SetHistoryRetention(const HistoryRetention& retention) {
+  SetEmbeddedHistoryRetention(impl_->db, retention);
+}
+
+std::vector<HistoryRecord> EmbeddedServer::HistoryOf(std::int64_t userId) { return EmbeddedHistory(impl_->db, userId); }
 
 void EmbeddedServer::SetAccessMode(std::int64_t userId, const QString& refName, TRefAccessMode mode) {
   SqliteStatement upsert(impl_->db,

@@ -15,8 +15,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/server/RefAccessMode.h"
+#include "host/server/ServerHistory.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerRecords.h"
 #include "platform/sysutils/RuntimeExport.h"
@@ -38,6 +40,9 @@ public:
   // Return the new record's ID.
   std::int64_t AddUserCert(std::int64_t userId, const UserCertRecord& record);
   std::int64_t AddMessageSite(const MessageSiteRecord& record);
+  // What the site keeps of each user's history (HISTORY_RETENTION), and any user's records, newest first.
+  void SetHistoryRetention(const HistoryRetention& retention);
+  std::vector<HistoryRecord> HistoryOf(std::int64_t userId);
 
 private:
   struct Impl;

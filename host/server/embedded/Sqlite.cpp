@@ -307,6 +307,8 @@ std::int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_in
 
 bool SqliteStatement::IsInteger(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_INTEGER; }
 
+bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
 std::optional<QString> SqliteStatement::Utf8Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   return DecodeUtf8Exactly(QByteArrayView(text, sqlite3_column_bytes(statement_, column)));

@@ -95,6 +95,7 @@ public:
   std::int64_t Int64(int column) const;
   // True when the column holds an integer, as opposed to a real, a text, a blob or NULL.
   bool IsInteger(int column) const;
+  bool IsNull(int column) const;
   // The column's text exactly as stored, a leading U+FEFF included; nullopt when it is not UTF-8.
   std::optional<QString> Utf8Text(int column) const;
   // The same, raising when the text is not UTF-8.

@@ -3,6 +3,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresHistory.h"
 
 namespace {
 
@@ -130,7 +131,18 @@ DECLARE
   p record;
   held text;
   has_row boolean;
+  -- The history (PostgresHistory.cpp): the save's origin, and the changes it makes.
+  origin json;
+  changed_names text[] := '{}';
+  changed_before text[] := '{}';
+  changed_after text[] := '{}';
+  wrote integer;
+  held_name text;
 BEGIN
+  IF json_typeof(properties) = 'object' THEN
+    origin := properties;
+    properties := origin->'properties';
+  END IF;
   SELECT a.ACCESS_MODE INTO mode FROM REFACCESS a
     WHERE a.SYSUSER_ID = me AND lower(a.REF_NAME COLLATE "und-x-icu") = lower('USERPROP' COLLATE "und-x-icu");
   IF mode IN (1, 2) THEN
@@ -159,13 +171,15 @@ BEGIN
   SELECT count(*) INTO stored FROM SYSPARAM s WHERE s.SYSUSER_ID = me;
   FOR p IN SELECT * FROM ROWS FROM (json_to_recordset(properties) AS (name text, value text, loaded text, changed boolean))
              WITH ORDINALITY AS x(name, value, loaded, changed, position) ORDER BY x.position LOOP
-    SELECT s.PARAM_VALUE INTO held FROM SYSPARAM s
+    SELECT s.PARAM_VALUE, s.NAME INTO held, held_name FROM SYSPARAM s
       WHERE s.SYSUSER_ID = me AND lower(s.NAME COLLATE "und-x-icu") = lower(p.name COLLATE "und-x-icu") FOR UPDATE;
     has_row := FOUND;
+    wrote := 0;
     IF coalesce(p.changed, true) OR (p.loaded IS NULL AND NOT has_row) THEN
       IF has_row THEN
         UPDATE SYSPARAM s SET PARAM_VALUE = p.value
           WHERE s.SYSUSER_ID = me AND lower(s.NAME COLLATE "und-x-icu") = lower(p.name COLLATE "und-x-icu");
+        wrote := 1;
       ELSE
         stored := stored + 1;
         IF stored > @max_count@ THEN
@@ -182,13 +196,21 @@ BEGIN
           INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (me, p.name, p.value)
             ON CONFLICT (SYSUSER_ID, lower(NAME COLLATE "und-x-icu")) DO NOTHING;
         END IF;
+        GET DIAGNOSTICS wrote = ROW_COUNT;
       END IF;
     ELSIF p.loaded IS NOT NULL AND has_row AND held = p.loaded AND held <> p.value THEN
       UPDATE SYSPARAM s SET PARAM_VALUE = p.value
         WHERE s.SYSUSER_ID = me AND lower(s.NAME COLLATE "und-x-icu") = lower(p.name COLLATE "und-x-icu");
+      wrote := 1;
+    END IF;
+    IF wrote > 0 AND (NOT has_row OR held IS DISTINCT FROM p.value) THEN
+      changed_names := changed_names || coalesce(held_name, p.name);
+      changed_before := changed_before || CASE WHEN has_row THEN held END;
+      changed_after := changed_after || p.value;
     END IF;
     saved := saved + 1;
   END LOOP;
+  PERFORM @schema@.userprop_history_record(me, origin, changed_names, changed_before, changed_after);
   RETURN saved;
 END
 $$)sql";
@@ -276,16 +298,17 @@ int InstalledVersion(PostgresConnection& connection) {
   return found.at(0).at(1) == QStringLiteral("t") ? 1 : 0;
 }
 
-void EnsureUserRole(PostgresConnection& connection) {
-  if (connection.Exec("SELECT FROM pg_roles WHERE rolname = 'userprop_user'").size() == 1) return;
+// userprop_user for the users' logins, userprop_admin for the administrators'.
+void EnsureRole(PostgresConnection& connection, const char* role) {
+  if (connection.Exec("SELECT FROM pg_roles WHERE rolname = $1", {QString::fromLatin1(role)}).size() == 1) return;
   try {
-    connection.Exec("CREATE ROLE userprop_user NOLOGIN");
+    connection.Exec(QByteArray("CREATE ROLE ").append(role).append(" NOLOGIN").constData());
   } catch (const EPostgresError& e) {
     if (e.SqlState() != QLatin1String("42501")) throw;
-    Refuse(connection, QStringLiteral("роли userprop_user нет, а владелец не может создавать роли. Суперпользователь "
-                                      "выполняет один раз: CREATE ROLE userprop_user NOLOGIN; GRANT userprop_user TO "
+    Refuse(connection, QStringLiteral("роли %2 нет, а владелец не может создавать роли. Суперпользователь "
+                                      "выполняет один раз: CREATE ROLE %2 NOLOGIN; GRANT %2 TO "
                                       "%1 WITH ADMIN OPTION;")
-                           .arg(connection.Exec("SELECT current_user::text").at(0).at(0)));
+                           .arg(connection.Exec("SELECT current_user::text").at(0).at(0), QString::fromLatin1(role)));
   }
 }
 
@@ -312,12 +335,13 @@ void InstallPostgresSchema(PostgresConnection& connection) {
                            .arg(installed)
                            .arg(kPostgresSchemaVersion));
   }
-  EnsureUserRole(connection);
+  EnsureRole(connection, "userprop_user");
   for (const char* statement : kTables) connection.Exec(statement);
   for (const char* statement : kTableSecurity) connection.Exec(statement);
   const QString schema = connection.Exec("SELECT quote_ident(current_schema())").at(0).at(0);
   for (const char* statement : kFunctions) connection.Exec(WithSettings(statement, schema).constData());
   for (const char* statement : kFunctionSecurity) connection.Exec(statement);
+  InstallPostgresHistory(connection, schema);
   if (installed != kPostgresSchemaVersion) {
     connection.Exec("DELETE FROM USERPROP_SCHEMA");
     connection.Exec("INSERT INTO USERPROP_SCHEMA (VERSION) VALUES ($1::integer)",

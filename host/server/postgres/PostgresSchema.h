@@ -20,7 +20,7 @@ class PostgresConnection;
 
 // The kind of schema this program installs and speaks to; recorded in USERPROP_SCHEMA. A schema
 // without that table but with SYSUSER is the first kind, which gave userprop_user the tables.
-inline constexpr int kPostgresSchemaVersion = 2;
+inline constexpr int kPostgresSchemaVersion = 3;
 
 // Creates what is missing, or upgrades a schema of an earlier kind in place keeping every row, in
 // one transaction, run by the database's owner; running it again changes nothing. Raises

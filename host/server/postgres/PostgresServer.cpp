@@ -39,17 +39,40 @@ void AppendJsonString(QByteArray& out, QByteArrayView text) {
   out += '"';
 }
 
-// The properties of a save as userprop_save takes them, written straight from their UTF-8 values.
-QByteArray SaveSet(const std::vector<UserProperty>& properties) {
-  qsizetype size = 2;
+// The properties of a save and its origin as userprop_save takes them, written straight from their
+// UTF-8 values.
+QByteArray SaveSet(const std::vector<UserProperty>& properties, const SaveOrigin& origin) {
+  qsizetype size = 256;
+  for (const ClientParamChange& change : origin.clientParams)
+    size += 64 + 3 * change.name.size() + change.after.size() + (change.before ? change.before->size() : 0);
   for (const UserProperty& property : properties)
     size += 64 + 3 * property.name.size() + property.value.size() +
             (property.loadedValue ? property.loadedValue->size() : 0);
   QByteArray set;
   set.reserve(size);
-  set += '[';
+  set += "{\"change_id\":";
+  AppendJsonString(set, origin.changeId.toUtf8());
+  set += ",\"workstation\":";
+  AppendJsonString(set, origin.workstation.toUtf8());
+  set += ",\"how\":";
+  AppendJsonString(set, origin.how.toUtf8());
+  set += ",\"client\":[";
+  for (const ClientParamChange& change : origin.clientParams) {
+    if (&change != &origin.clientParams.front()) set += ',';
+    set += "{\"name\":";
+    AppendJsonString(set, change.name.toUtf8());
+    set += ",\"after\":";
+    AppendJsonString(set, change.after);
+    if (change.before) {
+      set += ",\"before\":";
+      AppendJsonString(set, *change.before);
+    }
+    set += '}';
+  }
+  set += "],\"properties\":[";
+  const qsizetype first = set.size();
   for (const UserProperty& property : properties) {
-    if (set.size() > 1) set += ',';
+    if (set.size() > first) set += ',';
     set += "{\"name\":";
     AppendJsonString(set, property.name.toUtf8());
     set += ",\"value\":";
@@ -61,7 +84,7 @@ QByteArray SaveSet(const std::vector<UserProperty>& properties) {
     }
     set += '}';
   }
-  set += ']';
+  set += "]}";
   return set;
 }
 
@@ -135,9 +158,39 @@ struct PostgresServer::Impl : IServerStorage {
     return found;
   }
 
-  void SaveProperties(const std::vector<UserProperty>& properties) override {
+  void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) override {
     // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
-    connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties)}, PostgresConnection::Kind::Writes);
+    connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties, origin)},
+                        PostgresConnection::Kind::Writes);
+  }
+
+  std::vector<HistoryRecord> History() override {
+    std::vector<HistoryRecord> records;
+    for (std::vector<QByteArray>& row : connection.ExecUtf8(
+             "SELECT id, change_id, changed_at, kind, name, before_value, after_value, workstation, how, applied, "
+             "before_value IS NULL, after_value IS NULL FROM userprop_history()",
+             {}, PostgresConnection::Kind::Reads)) {
+      HistoryRecord record;
+      record.id = row[0].toLongLong();
+      record.changeId = QString::fromUtf8(row[1]);
+      record.at = QString::fromUtf8(row[2]);
+      record.clientParam = row[3] == "CLIENTPARAM";
+      record.name = QString::fromUtf8(row[4]);
+      if (row[10] != "t") record.before = std::move(row[5]);
+      if (row[11] != "t") record.after = std::move(row[6]);
+      record.workstation = QString::fromUtf8(row[7]);
+      record.how = QString::fromUtf8(row[8]);
+      record.applied = row[9] == "t";
+      records.push_back(std::move(record));
+    }
+    return records;
+  }
+
+  std::int64_t MarkNotApplied(const QString& changeId) override {
+    return connection.Exec("SELECT userprop_history_not_applied($1)", {changeId}, PostgresConnection::Kind::Writes)
+        .at(0)
+        .at(0)
+        .toLongLong();
   }
 
   std::int64_t AccessMode(const QString& refName) override {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 
 #include "host/server/embedded/EmbeddedServer.h"
@@ -25,6 +27,19 @@ public:
     return admin_.AddUserCert(userId, record);
   }
   std::int64_t AddMessageSite(const MessageSiteRecord& record) override { return admin_.AddMessageSite(record); }
+  void SetHistoryRetention(const HistoryRetention& retention) override { admin_.SetHistoryRetention(retention); }
+  void AgeHistory(std::int64_t userId, int days) override {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(admin_.DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = QStringLiteral(
+                               "UPDATE SYSPARAM_HISTORY SET CHANGED_AT = strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ', "
+                               "CHANGED_AT, '-%1 days') WHERE SYSUSER_ID = %2")
+                               .arg(days)
+                               .arg(userId)
+                               .toUtf8();
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
   int StoredProperties() override {
     sqlite3* db = nullptr;
     int count = -1;
@@ -122,6 +137,21 @@ std::int64_t PostgresSite::AddMessageSite(const MessageSiteRecord& record) {
       .at(0)
       .at(0)
       .toLongLong();
+}
+
+void PostgresSite::SetHistoryRetention(const HistoryRetention& retention) {
+  PostgresConnection owner(OwnerConninfo());
+  owner.Exec("DELETE FROM HISTORY_RETENTION");
+  owner.Exec("INSERT INTO HISTORY_RETENTION (KEEP_DAYS, KEEP_RECORDS) VALUES ($1::integer, $2::integer)",
+             {QString::number(retention.keepDays), QString::number(retention.keepRecords)});
+}
+
+void PostgresSite::AgeHistory(std::int64_t userId, int days) {
+  PostgresConnection owner(OwnerConninfo());
+  owner.Exec(
+      "UPDATE SYSPARAM_HISTORY SET CHANGED_AT = CHANGED_AT - make_interval(days => $2::integer) "
+      "WHERE SYSUSER_ID = $1::bigint",
+      {QString::number(userId), QString::number(days)});
 }
 
 int PostgresSite::StoredProperties() {

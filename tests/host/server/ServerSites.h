@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/server/RefAccessMode.h"
+#include "host/server/ServerHistory.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerRecords.h"
 
@@ -31,6 +32,10 @@ public:
   virtual bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) = 0;
   virtual QByteArray StoredBytes(std::int64_t userId, const QString& name) = 0;
   virtual bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) = 0;
+  // What the site keeps of each user's history, and the user's records made `days` older, as if
+  // they had been made then.
+  virtual void SetHistoryRetention(const HistoryRetention& retention) = 0;
+  virtual void AgeHistory(std::int64_t userId, int days) = 0;
   // Whether a column holds only values of its declared type, text only in UTF-8.
   virtual bool TypesEveryColumn() const = 0;
   // Whether names match ignoring letter case beyond ASCII.
@@ -66,6 +71,8 @@ public:
   bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) override;
   QByteArray StoredBytes(std::int64_t userId, const QString& name) override;
   bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) override;
+  void SetHistoryRetention(const HistoryRetention& retention) override;
+  void AgeHistory(std::int64_t userId, int days) override;
   bool FoldsEveryAlphabet() const override { return true; }
   bool TypesEveryColumn() const override { return true; }
 

@@ -156,7 +156,8 @@ TEST(ServerDatabaseFile, ATableOfTheRightShapeWrittenAnotherWayIsUsed) {
   }
   EmbeddedServer again(folder.path(), 7);
   EXPECT_EQ(Load(again, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("1")}}));
-  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("4")});
+  // The server's four tables and the three of the history.
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("7")});
 }
 
 TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
@@ -166,8 +167,9 @@ TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
   Execute(path, "DROP TABLE MSGSITE");
   EmbeddedServer server(folder.path(), 7);
   EXPECT_EQ(Query(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-            (QStringList{QStringLiteral("MSGSITE"), QStringLiteral("REFACCESS"), QStringLiteral("SYSPARAM"),
-                         QStringLiteral("USERCERT")}));
+            (QStringList{QStringLiteral("HISTORY_RETENTION"), QStringLiteral("MSGSITE"), QStringLiteral("REFACCESS"),
+                         QStringLiteral("SYSPARAM"), QStringLiteral("SYSPARAM_HISTORY"),
+                         QStringLiteral("SYSPARAM_HISTORY_USAGE"), QStringLiteral("USERCERT")}));
 }
 
 TEST(ServerSharing, OpeningAndReadingNeverWaitForAnotherWriter) {

@@ -9,14 +9,22 @@
 
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
+#include "tests/support/PostgresCluster.h"
 #include "tests/host/server/ServerSites.h"
 
 namespace {
 
 // Each table with a column of its own to write.
-constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},      {"SYSPARAM", "NAME"},
-                                                           {"REFACCESS", "REF_NAME"}, {"USERCERT", "SUBJECT"},
-                                                           {"MSGSITE", "URL"},        {"USERPROP_SCHEMA", "VERSION"}};
+constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},
+                                                           {"SYSPARAM", "NAME"},
+                                                           {"REFACCESS", "REF_NAME"},
+                                                           {"USERCERT", "SUBJECT"},
+                                                           {"MSGSITE", "URL"},
+                                                           {"USERPROP_SCHEMA", "VERSION"},
+                                                           {"SYSPARAM_HISTORY", "NAME"},
+                                                           {"SYSPARAM_HISTORY_USAGE", "BYTES"},
+                                                           {"HISTORY_RETENTION", "KEEP_DAYS"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:
@@ -97,8 +105,8 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
   };
   const Case cases[] = {
       {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
-       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("2")}},
-       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("2")}}},
+       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("3")}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("3")}}},
       {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
        {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
        {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},
@@ -251,3 +259,33 @@ TEST(PostgresUserLookup, EveryFunctionFindsTheUserThroughTheIndexAmongManyUsers)
 }
 
 }  // namespace
+
+// The history is the database's to keep: a login reads only its own user's records through
+// userprop_history, writes none by hand, and reads nobody else's; a member of userprop_admin reads all.
+TEST(PostgresHistorySecurity, ALoginReadsOnlyItsOwnRecordsAndWritesNone) {
+  PostgresSite site;
+  PostgresConnection seven(site.UserConninfo(7));
+  PostgresConnection eight(site.UserConninfo(8));
+  seven.Exec(R"(SELECT userprop_save('{"workstation": "ws7", "properties": [{"name": "Key", "value": "seven"}]}'))");
+  eight.Exec(R"(SELECT userprop_save('{"workstation": "ws8", "properties": [{"name": "Key", "value": "eight"}]}'))");
+  EXPECT_EQ(
+      seven.Exec("SELECT name, before_value IS NULL, after_value, workstation FROM userprop_history()"),
+      (PostgresRows{{QStringLiteral("Key"), QStringLiteral("t"), QStringLiteral("seven"), QStringLiteral("ws7")}}));
+  const char* refused[] = {
+      "SELECT * FROM userprop_history_of(NULL)",
+      "SELECT * FROM userprop_history_of('user7')",
+      "SELECT userprop_history_record(7, '{}', ARRAY['Key'], ARRAY['x'], ARRAY['forged'])",
+      "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, CHANGE_ID, CHANGED_AT, KIND, NAME, WORKSTATION, HOW, APPLIED, BYTES) "
+      "VALUES (7, '', now(), 'SYSPARAM', 'Key', '', 'dialog', true, 0)",
+      "UPDATE HISTORY_RETENTION SET KEEP_RECORDS = 0",
+  };
+  for (const char* sql : refused) ExpectNotAllowed(eight, QString::fromUtf8(sql));
+  // The role made by a superuser where the owner may not, and the schema installed again.
+  PostgresCluster::Shared().EnsureLoginInGroup(QStringLiteral("auditor"), "userprop_admin");
+  PostgresConnection owner(site.OwnerConninfo());
+  InstallPostgresSchema(owner);
+  PostgresConnection auditor(PostgresCluster::Shared().Conninfo(site.Database(), QStringLiteral("auditor")));
+  EXPECT_EQ(auditor.Exec("SELECT user_login, after_value FROM userprop_history_of(NULL) ORDER BY 1"),
+            (PostgresRows{{QStringLiteral("user7"), QStringLiteral("seven")},
+                          {QStringLiteral("user8"), QStringLiteral("eight")}}));
+}

@@ -1,5 +1,7 @@
 // The dialog's exchange of user properties with the server: one load request when the dialog
 // opens, one save request on OK.
+#include <QSysInfo>
+#include <QUuid>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "dialog/UserProp_Form.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/ServerHistory.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
@@ -160,12 +163,13 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
 void Tfrm_UserProp::SaveUserPropsToServer() { SendUserPropsSaveRequest(UserPropsSaveRequest()); }
 
 void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
-  if (request.count == 0) return;
+  if (request.text.isEmpty()) return;
   {
     // A distant or busy server keeps OK waiting; the cursor says so.
     const TBusyCursor busy;
     CheckSaved(ParseResultUtf8(ExecXMLUtf8(std::move(request.text))), request.count);
   }
+  if (request.clientParams) committedChangeId_ = request.changeId;
   // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
   // stored.
   for (std::size_t page = 0; page < userPropsSent_.size(); ++page)
@@ -203,12 +207,30 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
       if (item.loaded && *item.loaded != value) size += XmlTextBuilder::CDATATextSize(*item.loaded);
     }
   }
-  if (items.empty()) return {};
+  // The client parameters this OK writes to client.ini, for the server's history: each as its page
+  // showed it when loaded, and as it is now.
+  struct ClientItem {
+    QString name, before, after;
+  };
+  std::vector<ClientItem> clientItems;
+  for (auto& page : *fr_List) {
+    for (const auto& binding : page->Bindings().All()) {
+      if (binding->Key().IsUserProperty() || !binding->Changed()) continue;
+      ClientItem& item = clientItems.emplace_back(ClientItem{binding->Key().Path(), binding->Shown(), binding->Text()});
+      CheckUserPropertyValueSize(item.name, item.after);
+      size += kElementMarkup + 6 * item.name.size() + XmlTextBuilder::CDATATextSize(item.before) +
+              XmlTextBuilder::CDATATextSize(item.after);
+    }
+  }
+  if (items.empty() && clientItems.empty()) return {};
+  const QString changeId = QUuid::createUuid().toString(QUuid::Id128);
   XmlTextBuilder request;
   request.Reserve(size);
   request.Open(kReference);
   request.Attribute(kRefName, kSysParam);
   request.Attribute(kAction, kSave);
+  request.Attribute(kWorkstation, QSysInfo::machineHostName().left(kMaxUserPropertyNameLength));
+  request.Attribute(kChangeId, changeId);
   const QString userId = IntToStr(SysDM().CurrentUserId());
   for (const Item& item : items) {
     request.Open(kSysParam);
@@ -228,6 +250,17 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
     }
     request.Close();
   }
+  for (const ClientItem& item : clientItems) {
+    request.Open(kClientParam);
+    request.Attribute(kName, item.name);
+    request.Open(kParamValue);
+    request.CDATAText(item.after);
+    request.Close();
+    request.Open(kLoadedValue);
+    request.CDATAText(item.before);
+    request.Close();
+    request.Close();
+  }
   userPropsSent_ = std::move(given);
-  return {request.Take(), static_cast<int>(items.size())};
+  return {request.Take(), static_cast<int>(items.size()), changeId, !clientItems.empty()};
 }

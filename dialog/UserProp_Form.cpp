@@ -8,6 +8,8 @@
 #include "dialog/PageDefaults.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
+#include "host/server/ServerChannel.h"
+#include "host/server/ServerHistory.h"
 #include "host/server/SysDM.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
@@ -204,11 +206,29 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
     // Both stores or neither: the request is built and client.ini made ready before the server
     // commits, and client.ini is put in place only after it did.
     TUserPropsSaveRequest request = UserPropsSaveRequest();
-    SaveWithHost([&] { SendUserPropsSaveRequest(std::move(request)); });
+    committedChangeId_.clear();
+    try {
+      SaveWithHost([&] { SendUserPropsSaveRequest(std::move(request)); });
+    } catch (...) {
+      // The server committed and client.ini was not put in place: the history says so of the
+      // client parameters, as far as the server can still be told, and the error goes on as it was.
+      if (!committedChangeId_.isEmpty()) MarkClientParamsNotApplied();
+      throw;
+    }
     // The result tells the host that this closing saved, so that it persists its stores.
     SetModalResult(mrOk);
   }
   Close();
+}
+
+void Tfrm_UserProp::MarkClientParamsNotApplied() {
+  const QString changeId = std::exchange(committedChangeId_, QString());
+  try {
+    if (IServerChannel* channel = TInstalled<IServerChannel>::Current()) MarkSaveNotApplied(*channel, changeId);
+  } catch (const std::exception&) {
+    // The message the user reads is the one about client.ini; a server that is gone by now keeps
+    // these records as they are.
+  }
 }
 
 // Esc in the search field with text empties the field; the dialog stays.

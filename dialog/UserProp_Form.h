@@ -53,8 +53,10 @@ public:
   // The save request of every page's properties, built before anything is saved; empty when no page
   // has any. Raises for a value the server would refuse, naming the key and the limit.
   struct TUserPropsSaveRequest {
-    QByteArray text;  // UTF-8, written as it was built
-    int count = 0;    // the properties it carries, which the server's answer must count
+    QByteArray text;            // UTF-8, written as it was built
+    int count = 0;              // the properties it carries, which the server's answer must count
+    QString changeId;           // the name of its records in the server's history
+    bool clientParams = false;  // it names client parameters the host writes after the server committed
   };
   TUserPropsSaveRequest UserPropsSaveRequest();
   // Sends it and reads the answer: one that is no RESULT, or counts otherwise, raises. The text is
@@ -129,6 +131,8 @@ private:
   void ShowPageFor(const TStdUserPropFrame& page, TWinControl* control);
   // The form is at least as wide as the page area's left edge, its minimum width and the frame.
   void FitWidthToPageArea();
+  // Tells the server that the client parameters of the save it committed in this OK were not applied.
+  void MarkClientParamsNotApplied();
   // Defaults are for a page with settings of its own, when the user may change them.
   void UpdateDefaultsAction();
   TAction* act_Defaults = nullptr;
@@ -139,4 +143,6 @@ private:
   std::unique_ptr<TPageList> fr_List;
   TUserPropBaseline userPropBaseline_;
   std::vector<TStringValueList> userPropsSent_;  // each page's values in the save request last built
+  // The save the server committed in this OK with client parameters recorded, until the host's part is in place.
+  QString committedChangeId_;
 };

@@ -76,6 +76,8 @@ public:
   QString Text() const { return actions_.text(); }
   // Whether the controls hold another value than the last Load or Show gave them.
   bool Changed() const { return Text() != shown_; }
+  // What the last Load or Show gave them, spelt as Text spells it.
+  const QString& Shown() const { return shown_; }
 
 private:
   TValueKey key_;

@@ -41,6 +41,11 @@ const QString kServerKey = QStringLiteral("Documents.ShowDeletedDocuments");
 
 using client_pages::FindBelow;
 
+// The same statement reads both servers' history.
+constexpr const char* kHistoryRows =
+    "SELECT KIND || ' ' || NAME || ': ' || coalesce(BEFORE_VALUE, '-') || ' -> ' || AFTER_VALUE || ', ' || "
+    "CASE WHEN APPLIED THEN 'applied' ELSE 'not applied' END FROM SYSPARAM_HISTORY ORDER BY NAME";
+
 void Untick(TStdCustomForm& form, int page, const char* box) {
   auto* tree = FindBelow<TTreeView>(&form, "TreeView");
   ASSERT_TRUE(tree);
@@ -59,6 +64,8 @@ public:
   virtual SessionServer Choice(const QString& dataFolder) = 0;
   virtual void Seed(const QString& dataFolder) = 0;
   virtual QString Stored(const QString& dataFolder) = 0;
+  // The history's records, "KIND NAME: before -> after, applied" in the order of their names.
+  virtual QStringList History(const QString& dataFolder) = 0;
   virtual void Refuse(const QString& dataFolder) = 0;
   virtual void Vanish() = 0;
 };
@@ -80,6 +87,17 @@ public:
     sqlite3_finalize(row);
     sqlite3_close(db);
     return value;
+  }
+  QStringList History(const QString& folder) override {
+    sqlite3* db = Open(folder);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, kHistoryRows, -1, &row, nullptr);
+    QStringList records;
+    while (sqlite3_step(row) == SQLITE_ROW)
+      records << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return records;
   }
   void Refuse(const QString& folder) override {
     Sql(folder,
@@ -116,6 +134,11 @@ public:
     const PostgresRows rows = PostgresConnection(owner_).Exec(
         "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'");
     return rows.empty() ? QString() : rows[0][0];
+  }
+  QStringList History(const QString&) override {
+    QStringList records;
+    for (const QStringList& row : PostgresConnection(owner_).Exec(kHistoryRows)) records << row[0];
+    return records;
   }
   void Refuse(const QString&) override {
     PostgresConnection owner(owner_);
@@ -264,6 +287,15 @@ protected:
     EXPECT_EQ(server.Stored(dataFolder).toStdString(), serverSaved ? "0" : "1");
     ::chmod(QFile::encodeName(clientIniFile).constData(), 0600);
     EXPECT_EQ(ReadBytes(clientIniFile).toStdString(), (clientIniSaved ? kClientIniSaved : kClientIni).toStdString());
+    // The history holds exactly what is stored: the server's value, and the client parameter as
+    // not applied when client.ini stayed as it was.
+    const QStringList history =
+        c.outcome == Outcome::NothingSaved
+            ? QStringList{}
+            : QStringList{QStringLiteral("CLIENTPARAM ClientParams/DocumentLog: true -> false, %1")
+                              .arg(clientIniSaved ? "applied" : "not applied"),
+                          "SYSPARAM Documents.ShowDeletedDocuments: 1 -> 0, applied"};
+    EXPECT_EQ(server.History(dataFolder).join(u'\n').toStdString(), history.join(u'\n').toStdString());
     const QDir iniFolder = QFileInfo(clientIniFile).absoluteDir();
     EXPECT_TRUE(iniFolder.entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty())
         << "a temporary of client.ini was left behind";

@@ -6,9 +6,10 @@
 #include "host/server/ServerProtocol.h"
 #include "host/stores/StoreError.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/RecordingChannel.h"
 
 QString DialogChannel::AnswerText(const QString& request) {
-  requests.append(request);
+  requests.append(WithoutChangeId(request));
   XmlDocument document;
   document.LoadXML(request);
   const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));

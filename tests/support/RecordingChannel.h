@@ -7,6 +7,10 @@
 
 #include "host/server/ServerChannel.h"
 
+// A save names its history records afresh each time (CHANGE_ID): without that name, two saves of
+// the same values read the same.
+QString WithoutChangeId(const QString& request);
+
 class RecordingChannel : public TextServerChannel {
 public:
   // Records the request, then plays the next scripted step: an answer, or a raised EServerError.
@@ -18,6 +22,7 @@ public:
   void SetDefaultAnswer(const QString& answer) { defaultAnswer_ = answer; }
   const QString& DefaultAnswer() const { return defaultAnswer_; }
 
+  // As sent, but for a save's CHANGE_ID, which is new at every save.
   const QStringList& Requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
 

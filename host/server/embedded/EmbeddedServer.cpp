@@ -206,7 +206,9 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
       // With the history, a value is written only where the record of its change was made: a value
       // that would not change, or would not be written, makes neither.
       const Expect expect = entry.changed ? Expect::Anything : entry.loadedValue ? Expect::LoadedValue : Expect::NoRow;
-      if (history && !history->Record(entry, expect)) continue;
+      // A value the user never touched that fills a key without a row changes nothing he sees: it
+      // is written without a record.
+      if (history && expect != Expect::NoRow && !history->Record(entry, expect)) continue;
       statement.Reset();
       statement.Bind(1, userId).Bind(2, entry.name).BindUtf8(3, entry.value);
       if (&statement == &replaceLoaded) statement.BindUtf8(4, *entry.loadedValue);

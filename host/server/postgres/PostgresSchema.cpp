@@ -203,7 +203,8 @@ BEGIN
         WHERE s.SYSUSER_ID = me AND lower(s.NAME COLLATE "und-x-icu") = lower(p.name COLLATE "und-x-icu");
       wrote := 1;
     END IF;
-    IF wrote > 0 AND (NOT has_row OR held IS DISTINCT FROM p.value) THEN
+    -- A value the user never touched that fills a key without a row changes nothing he sees.
+    IF wrote > 0 AND ((has_row AND held IS DISTINCT FROM p.value) OR (NOT has_row AND coalesce(p.changed, true))) THEN
       changed_names := changed_names || coalesce(held_name, p.name);
       changed_before := changed_before || CASE WHEN has_row THEN held END;
       changed_after := changed_after || p.value;

@@ -11,7 +11,8 @@ const EmbeddedHistoryTable kEmbeddedHistoryTables[3] = {
      "(ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, CHANGE_ID TEXT NOT NULL, CHANGED_AT TEXT NOT NULL, "
      "KIND TEXT NOT NULL, NAME TEXT NOT NULL, BEFORE_VALUE TEXT, AFTER_VALUE TEXT, WORKSTATION TEXT NOT NULL, "
      "HOW TEXT NOT NULL, APPLIED INTEGER NOT NULL, BYTES INTEGER NOT NULL)",
-     "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_AT ON SYSPARAM_HISTORY (SYSUSER_ID, CHANGED_AT)"},
+     "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_AT ON SYSPARAM_HISTORY (SYSUSER_ID, CHANGED_AT); "
+     "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_USER ON SYSPARAM_HISTORY (SYSUSER_ID)"},
     // Each user's records and bytes, kept by the saves, so that a save need not count them.
     {"SYSPARAM_HISTORY_USAGE", "(SYSUSER_ID INTEGER PRIMARY KEY, RECORDS INTEGER NOT NULL, BYTES INTEGER NOT NULL)",
      nullptr},
@@ -127,12 +128,23 @@ void TEmbeddedHistoryWriter::Impl::Trim(const HistoryRetention& retention) {
       weight -= old.Int64(0);
     }
   }
-  if (kept > retention.keepRecords || weight > kMaxUserHistoryBytes) {
+  if (kept > retention.keepRecords) {
+    SqliteStatement oldest(
+        db,
+        "DELETE FROM SYSPARAM_HISTORY WHERE ID IN (SELECT ID FROM SYSPARAM_HISTORY WHERE SYSUSER_ID = "
+        "?1 ORDER BY ID LIMIT ?2) RETURNING BYTES");
+    oldest.Bind(1, userId).Bind(2, kept - retention.keepRecords);
+    while (oldest.Step()) {
+      --kept;
+      weight -= oldest.Int64(0);
+    }
+  }
+  if (weight > kMaxUserHistoryBytes) {
     std::int64_t last = -1;
     {
       SqliteStatement oldest(db, "SELECT ID, BYTES FROM SYSPARAM_HISTORY WHERE SYSUSER_ID = ?1 ORDER BY ID");
       oldest.Bind(1, userId);
-      while ((kept > retention.keepRecords || weight > kMaxUserHistoryBytes) && oldest.Step()) {
+      while (weight > kMaxUserHistoryBytes && oldest.Step()) {
         last = oldest.Int64(0);
         --kept;
         weight -= oldest.Int64(1);

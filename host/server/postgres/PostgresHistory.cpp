@@ -70,9 +70,15 @@ BEGIN
   WITH old AS (DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me
                  AND h.CHANGED_AT < at - make_interval(days => keep_days) RETURNING h.BYTES)
   SELECT kept - count(*), weight - coalesce(sum(old.BYTES), 0) INTO kept, weight FROM old;
-  IF kept > keep_records OR weight > @max_bytes@ THEN
+  IF kept > keep_records THEN
+    WITH gone AS (DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.ID IN (
+                    SELECT o.ID FROM @schema@.SYSPARAM_HISTORY o WHERE o.SYSUSER_ID = me ORDER BY o.ID
+                    LIMIT kept - keep_records) RETURNING h.BYTES)
+    SELECT kept - count(*), weight - coalesce(sum(gone.BYTES), 0) INTO kept, weight FROM gone;
+  END IF;
+  IF weight > @max_bytes@ THEN
     FOR r IN SELECT h.ID, h.BYTES FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me ORDER BY h.ID LOOP
-      EXIT WHEN kept <= keep_records AND weight <= @max_bytes@;
+      EXIT WHEN weight <= @max_bytes@;
       last_id := r.ID;
       kept := kept - 1;
       weight := weight - r.BYTES;

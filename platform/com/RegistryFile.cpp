@@ -490,9 +490,9 @@ TRegistryFile::Key& TRegistryFile::Ensure(QStringView path, bool pathKept) {
       const QStringView key = name == QStringView(folded) ? name : data.KeepFolded(folded);
       const bool onlyParent = current == 0 && end < spelled.size();
       data.keys.push_back(Key{onlyParent ? QStringView() : spelled.first(end), {}, {}});
-      const std::size_t made_index = data.keys.size() - 1;
-      data.keys[current].subkeys.emplace(key, made_index);
-      current = made_index;
+      const std::size_t index = data.keys.size() - 1;
+      data.keys[current].subkeys.emplace(key, index);
+      current = index;
     }
     if (end == spelled.size()) return data.keys[current];
     start = end + 1;

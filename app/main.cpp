@@ -7,6 +7,7 @@
 #include "app/BuildInfo.h"
 #include "app/ConnectingWindow.h"
 #include "app/DataFolder.h"
+#include "app/FirstPaint.h"
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  ExitAfterFirstPaintWhenAsked();
   QApplication::setWindowIcon(ProgramIcon());
   const QtRussianTranslations translations;
   if (!translations.Loaded())

@@ -33,7 +33,8 @@ void CollectControls(TWinControl& parent, std::vector<TWinControl*>& inputs, std
 QStringList ShownCaptions(const TWinControl& parent) {
   QStringList captions;
   for (int i = 0; i < parent.ControlCount(); ++i) {
-    if (auto* label = dynamic_cast<const TLabel*>(parent.Controls(i))) captions << QString(label->Caption()).remove(u'&');
+    if (auto* label = dynamic_cast<const TLabel*>(parent.Controls(i)))
+      captions << QString(label->Caption()).remove(u'&');
     if (auto* container = dynamic_cast<const TWinControl*>(parent.Controls(i))) captions << ShownCaptions(*container);
   }
   return captions;

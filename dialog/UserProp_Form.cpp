@@ -38,7 +38,7 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
     Widget()->setAccessibleDescription(lbl_ViewOnly->Caption());
   }
   fr_List = std::make_unique<TPageList>();
-  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
+  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *lbl_NoPage, *TreeView,
                                           [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
   CreatePages();
 }
@@ -223,6 +223,7 @@ CLASS_FIELD(lbl_NothingFound)
 CLASS_FIELD(TreeView)
 CLASS_FIELD(Splitter1)
 CLASS_FIELD(pnl_Prop)
+CLASS_FIELD(lbl_NoPage)
 CLASS_FIELD(pnl_ViewOnly)
 CLASS_FIELD(lbl_ViewOnly)
 CLASS_FIELD(act_Defaults)

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int kNodeItemType = QTreeWidgetItem::UserType + 1;
+constexpr int kNoteRole = Qt::UserRole + 1;
+// Between the caption and its note.
+constexpr int kNoteGap = 8;
 
 // The tree widget's item for one node, pointing back at it.
 class NodeItem : public QTreeWidgetItem {
@@ -105,6 +109,15 @@ bool TTreeNode::Hidden() const { return item_->isHidden(); }
 
 void TTreeNode::SetHidden(bool hidden) { item_->setHidden(hidden); }
 
+QString TTreeNode::Note() const { return item_->data(0, kNoteRole).toString(); }
+
+void TTreeNode::SetNote(const QString& note, const QString& spoken) {
+  if (note == Note()) return;
+  item_->setData(0, kNoteRole, note.isEmpty() ? QVariant() : QVariant(note));
+  item_->setData(0, Qt::AccessibleTextRole,
+                 spoken.isEmpty() ? QVariant() : QVariant(Text() + QStringLiteral(", ") + spoken));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TTreeNodes::~TTreeNodes() = default;
@@ -152,6 +165,11 @@ TTreeNode* TTreeNodes::GetFirstNode() const { return NodeOf(tree_.TreeWidget()->
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+QFont NoteFont(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
 // Rows as tall as the platform draws them: the text with a little room above and below, so that
 // capitals are never cut at the top of a row.
 class TTreeRowDelegate : public QStyledItemDelegate {
@@ -160,7 +178,24 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+    if (const QString note = index.data(kNoteRole).toString(); !note.isEmpty())
+      size.rwidth() += kNoteGap + 4 + QFontMetrics(NoteFont(option.font)).horizontalAdvance(note);
     return size;
+  }
+  // The note at the row's right end, in the row's text colour, so that it reads as the caption does.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QString note = index.data(kNoteRole).toString();
+    if (note.isEmpty()) return;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    painter->save();
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(NoteFont(option.font));
+    painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, note);
+    painter->restore();
   }
 };
 // The size the tree's delegate gives the item's row, measured as the tree draws it.

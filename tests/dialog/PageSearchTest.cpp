@@ -131,7 +131,7 @@ TEST(PageSearch, TheFirstMatchingPageIsShownWithItsMatchingControlsMarked) {
   EXPECT_TRUE(TSearchMarks::IsMarked(cells.Widget()));
   EXPECT_FALSE(TSearchMarks::IsMarked(multiline.Widget()));
   // A selected page that still shows stays; the marks follow the words.
-  d.Field().SetText(QStringLiteral("списках"));
+  d.Field().SetText(QStringLiteral("надписи"));
   EXPECT_EQ(d.Selected(), QStringLiteral("Интерфейс"));
   EXPECT_FALSE(TSearchMarks::IsMarked(cells.Widget()));
   EXPECT_TRUE(TSearchMarks::IsMarked(client_pages::Control<TControl>(d.dialog->Pages(0), "gb_ListTitles").Widget()));

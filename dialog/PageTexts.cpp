@@ -1,6 +1,7 @@
 #include "dialog/PageTexts.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "dialog/RussianStems.h"
 #include "host/ui/LineGroupBox.h"
@@ -96,10 +97,15 @@ const TSearchText& SearchText(const QString& text) {
 TSearchQuery ParseSearchQuery(const QString& typed) {
   TSearchQuery query;
   for (const QString& part : FoldedForSearch(typed).simplified().split(u' ', Qt::SkipEmptyParts)) {
-    if (part.size() > 1 && part.startsWith(u'@'))
+    if (part.size() > 1 && part.startsWith(u'@')) {
       query.filters.append(part.mid(1));
-    else
-      query.words.push_back({part, RussianStem(part)});
+      continue;
+    }
+    // Split as the texts are, so that «документы-обработка» or «ini-файл» finds what it names.
+    for (const TSearchWord& word : SearchText(part).words)
+      if (std::none_of(query.words.begin(), query.words.end(),
+                       [&](const TSearchWord& known) { return known.word == word.word; }))
+        query.words.push_back(word);
   }
   return query;
 }

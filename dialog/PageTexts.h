@@ -43,8 +43,8 @@ struct TSearchText {
 };
 const TSearchText& SearchText(const QString& text);
 
-// What the user typed: the folded words, split at blanks, and the names of the filters it asks
-// for (`@name`, without the @).
+// What the user typed: its folded words, split as texts are (SearchText), each once, and the names
+// of the filters it asks for (`@name`, without the @).
 struct TSearchQuery {
   std::vector<TSearchWord> words;
   QStringList filters;

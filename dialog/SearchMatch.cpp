@@ -29,10 +29,12 @@ struct TWordFind {
   QString nearest;  // for a typo: the word of the text it was taken for
 };
 
-// How a typed word occurs in one text: as typed anywhere in it, as a form of one of its words, or one
-// edit from one of its words or their stems.
+// How a typed word occurs in one text: as the start of one of its words (the word being typed, or
+// all of it), as a form of one of its words, or, where typos count, one edit from one of its words
+// or their stems.
 TWordFind FindWord(const TSearchWord& typed, const TSearchText& text, bool typos = true) {
-  if (text.folded.contains(typed.word)) return {TMatchKind::Exact, {}};
+  for (const TSearchWord& word : text.words)
+    if (word.word.startsWith(typed.word)) return {TMatchKind::Exact, {}};
   for (const TSearchWord& word : text.words)
     if (word.stem == typed.stem) return {TMatchKind::WordForm, {}};
   if (!typos || typed.word.size() < kTypoMinLength) return {};
@@ -65,12 +67,12 @@ struct TWordOnPage {
     if (kind == TMatchKind::None) return;
     if (kind < best.kind) best = {kind, nearest};
     const int tier = Tier(kind);
-    if (entry == entries) return;  // the caption or the page itself, no control
     if (tier < foundTier) {
       foundTier = tier;
       found.assign(entries, false);
     }
-    if (tier == foundTier) found[entry] = true;
+    // The caption or the page itself finds no control.
+    if (tier == foundTier && entry < entries) found[entry] = true;
   }
 };
 

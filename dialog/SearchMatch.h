@@ -13,7 +13,7 @@ class TControl;
 // How a word was found, best first.
 enum class TMatchKind : std::uint8_t {
   Caption,   // in the node's caption
-  Exact,     // as typed, inside a text the page shows (also the start of a word being typed)
+  Exact,     // as typed, a word the page shows or its start (a word being typed)
   WordForm,  // another form of the word (its Russian stem)
   Keyword,   // a word the page or a control is known by without showing it, or one of its synonyms
   Typo,      // a word of five letters or more, one letter inserted, left out, changed or two swapped

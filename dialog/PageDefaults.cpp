@@ -6,6 +6,7 @@
 #include "host/ui/ReferenceEdit.h"
 #include "pages/StdUserProp_Frame.h"
 #include "platform/vcl/ColorBox.h"
+#include "platform/vcl/LinkLabel.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -34,7 +35,12 @@ void CopyValue(const TComponent& from, TComponent& to) {
 
 }  // namespace
 
-bool HasOwnSettings(const TStdUserPropFrame& page) { return page.ControlCount() > 0; }
+// A page of links to other pages (the formats' group) has none.
+bool HasOwnSettings(const TStdUserPropFrame& page) {
+  for (int i = 0; i < page.ControlCount(); ++i)
+    if (!dynamic_cast<const TLinkLabel*>(page.Controls(i))) return true;
+  return false;
+}
 
 void RestorePageDefaults(TStdUserPropFrame& page) {
   // The server's update method is the session's, not a setting.

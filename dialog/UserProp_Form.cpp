@@ -6,6 +6,7 @@
 
 #include "dialog/FirstOpening.h"
 #include "dialog/PageDefaults.h"
+#include "dialog/PageLinks.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
 #include "dialog/UserPropPages.h"
@@ -41,6 +42,7 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
   search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *lbl_NoPage, *TreeView,
                                           [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
   CreatePages();
+  FollowPageLinks(*this);
 }
 
 // Each page's caption is its entry's in the edition's page list (UserPropPages.h).

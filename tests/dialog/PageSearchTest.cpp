@@ -1,6 +1,7 @@
 // The search field above the page tree, on the real dialogs: what it finds, where Enter and Down
 // take the focus, and Esc giving back the tree as the user left it.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "DialogFixture.h"
 #include "dialog/PageSearch.h"
 #include "host/ui/ClientTreeView.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/LinkLabel.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/PageHarness.h"
 
@@ -377,4 +380,21 @@ TEST(PageSearch, TakesMoreHiddenWordsPerControlAndFiltersByName) {
   EXPECT_EQ(search.MatchingControls(), (std::vector<TControl*>{&d.Get<TControl>("chk_DocumentLog")}));
   d.Field().SetText(QStringLiteral("@неизвестные журнал"));
   EXPECT_TRUE(Found(d).isEmpty());
+}
+
+TEST(FormatGroupPage, NamesTheFiveFormatsEachALinkToItsPageAndHasNoDefaults) {
+  ExtendedDialog d;
+  d.dialog->PageTree()->SetSelected(d.Nodes().Item(10));
+  auto& links = client_pages::Control<TLinkLabel>(d.dialog->SelectedPage(), "lnk_Formats");
+  EXPECT_TRUE(links.Showing());
+  const QString spoken = links.LabelWidget()->accessibleName();
+  for (const char* format : {"ZR", "ZS", "ZN", "ZV", "PP"}) EXPECT_TRUE(spoken.contains(QLatin1String(format)));
+  EXPECT_FALSE(spoken.contains(u'<')) << spoken.toStdString();
+  EXPECT_FALSE(d.dialog->DefaultsAction()->Enabled());
+  // A link opens its page, also from a search that hid it.
+  d.Field().SetText(QStringLiteral("казначейство"));
+  emit links.LabelWidget()->linkActivated(QStringLiteral("Tfr_FKTransferPropZV"));
+  EXPECT_EQ(d.Selected(), QStringLiteral("ZV"));
+  EXPECT_TRUE(d.dialog->SelectedPage()->Showing());
+  EXPECT_TRUE(d.dialog->DefaultsAction()->Enabled());
 }

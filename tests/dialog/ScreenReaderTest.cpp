@@ -110,7 +110,10 @@ std::map<QString, PageTable> Expected() {
       {QStringLiteral("edtUserCert"), {"Сертификат для аутентификации:"}},
       {QStringLiteral("edtSignCert"), {"Сертификат для подписи документов, полученных из СЭДО:"}},
   };
-  pages[QStringLiteral("Обмен в форматах ФК")] = {};
+  pages[QStringLiteral("Обмен в форматах ФК")] = {
+      {QStringLiteral("lnk_Formats"),
+       {"Обмен с казначейством настраивается для каждого из пяти форматов на его странице: ZR, ZS, ZN, ZV и PP."}},
+  };
   for (const char* format : {"ZR", "ZS", "ZN", "ZV", "PP"}) pages[QString::fromLatin1(format)] = FormatPage();
   return pages;
 }

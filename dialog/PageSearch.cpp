@@ -83,6 +83,7 @@ void TPageSearch::TextChanged() {
     return;
   }
   if (!Searching()) {
+    fieldDescription_ = field_.Widget()->accessibleDescription();
     chosen_ = tree_.Selected();
     TTreeNodes& nodes = tree_.Items();
     expanded_.assign(static_cast<std::size_t>(nodes.Count()), false);
@@ -146,7 +147,8 @@ void TPageSearch::Filter() {
   else if (Rank(bestMatch->kind) == 3 && !bestMatch->corrected.isEmpty())
     line_.SetCaption(QStringLiteral("Возможно, вы искали: %1").arg(bestMatch->corrected));
   line_.SetVisible(!best || (Rank(bestMatch->kind) == 3 && !bestMatch->corrected.isEmpty()));
-  field_.Widget()->setAccessibleDescription(line_.Visible() ? line_.Caption() : QString());
+  // A screen reader hears the line with the field, as a reader sees it below the field.
+  field_.Widget()->setAccessibleDescription(line_.Visible() ? line_.Caption() : fieldDescription_);
 
   // The selected page stays while it is among the best found; otherwise the best is shown.
   TTreeNode* selected = tree_.Selected();
@@ -169,7 +171,7 @@ void TPageSearch::ShowWholeTree() {
   }
   found_.clear();
   line_.SetVisible(false);
-  field_.Widget()->setAccessibleDescription(QString());
+  field_.Widget()->setAccessibleDescription(fieldDescription_);
   if (chosen_) Select(chosen_);
   chosen_ = nullptr;
   ShowPageArea(true);

@@ -87,6 +87,7 @@ private:
   std::vector<TTreeNode*> found_;
   // While searching: the node to select again when the search ends, and each node's expansion.
   TTreeNode* chosen_ = nullptr;
+  QString fieldDescription_;  // the field's own, which the line stands in for
   std::vector<bool> expanded_;
   bool selecting_ = false;
   std::vector<TControl*> matching_;

@@ -84,13 +84,23 @@ TEST(FocusVisible, EveryKindOfControlShowsItsFocusInLightAndDarkPalettes) {
             dialog->PageTree()->SetSelected(dialog->PageTree()->Items().Item(i));
       TWinControl* elsewhere =
           control == dialog->SearchField() ? static_cast<TWinControl*>(dialog->PageTree()) : dialog->SearchField();
-      elsewhere->SetFocus();
-      QApplication::processEvents();
-      const QImage unfocused = control->Widget()->grab().toImage();
-      control->SetFocus();
-      QApplication::processEvents();
-      ASSERT_TRUE(control->Focused());
-      const QImage focused = control->Widget()->grab().toImage();
+      // Under a shared X server another program's window may take the activation, and the focus
+      // with it, between the focusing and the picture: a picture counts only when the focus was
+      // where it should be before and after it was taken.
+      const auto pictureWithFocusOn = [&](TWinControl* focus) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+          QApplication::setActiveWindow(dialog->Widget());
+          focus->SetFocus();
+          QApplication::processEvents();
+          if (!focus->Focused()) continue;
+          QImage picture = control->Widget()->grab().toImage();
+          if (focus->Focused()) return picture;
+        }
+        ADD_FAILURE() << "the window kept losing the focus";
+        return QImage();
+      };
+      const QImage unfocused = pictureWithFocusOn(elsewhere);
+      const QImage focused = pictureWithFocusOn(control);
       const int perimeter = 2 * (unfocused.width() + unfocused.height());
       EXPECT_GE(ContrastingChanges(unfocused, focused), perimeter)
           << unfocused.width() << "x" << unfocused.height() << " on " << QApplication::platformName().toStdString();

@@ -1,6 +1,7 @@
 // The search field above the page tree, on the real dialogs: what it finds, where Enter and Down
 // take the focus, and Esc giving back the tree as the user left it.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -397,4 +398,33 @@ TEST(FormatGroupPage, NamesTheFiveFormatsEachALinkToItsPageAndHasNoDefaults) {
   EXPECT_EQ(d.Selected(), QStringLiteral("ZV"));
   EXPECT_TRUE(d.dialog->SelectedPage()->Showing());
   EXPECT_TRUE(d.dialog->DefaultsAction()->Enabled());
+}
+
+// The mark lies around the found control, on its parent: the control's own pixels (its text, the
+// dots of ё) are as they were, and a frame stands out around it.
+TEST(PageSearch, TheMarkIsDrawnAroundTheControlNotOverIt) {
+  ExtendedDialog d;
+  auto& box = d.Get<TCheckBox>("cbGridShowToolTips");
+  QWidget* parent = box.Widget()->parentWidget();
+  const QRect around = box.Widget()->geometry().adjusted(-TSearchMarks::kMargin, -TSearchMarks::kMargin,
+                                                         TSearchMarks::kMargin, TSearchMarks::kMargin);
+  const QImage before = parent->grab(around).toImage(), glyphs = box.Widget()->grab().toImage();
+  d.Type(QStringLiteral("подсказки"));
+  ASSERT_TRUE(TSearchMarks::IsMarked(box.Widget()));
+  const QImage after = parent->grab(around).toImage(), marked = box.Widget()->grab().toImage();
+  const QColor text = box.Widget()->palette().color(QPalette::WindowText);
+  int glyphPixels = 0, frame = 0;
+  for (int y = 0; y < glyphs.height(); ++y)
+    for (int x = 0; x < glyphs.width(); ++x)
+      if (glyphs.pixelColor(x, y) == text) {
+        ++glyphPixels;
+        EXPECT_EQ(marked.pixelColor(x, y), text) << x << "," << y;
+      }
+  EXPECT_GT(glyphPixels, 20);
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (!QRect(TSearchMarks::kMargin, TSearchMarks::kMargin, glyphs.width(), glyphs.height()).contains(x, y) &&
+          after.pixelColor(x, y) != before.pixelColor(x, y))
+        ++frame;
+  EXPECT_GE(frame, glyphs.width() + glyphs.height()) << "no frame around the control";
 }

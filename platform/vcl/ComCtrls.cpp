@@ -1,5 +1,6 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -182,19 +183,34 @@ public:
       size.rwidth() += kNoteGap + 4 + QFontMetrics(NoteFont(option.font)).horizontalAdvance(note);
     return size;
   }
-  // The note at the row's right end, in the row's text colour, so that it reads as the caption does.
+  // The note right after the caption; where the tree is too narrow for both, at the visible right
+  // edge over the end of the caption, so that the count is always in sight.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
     const QString note = index.data(kNoteRole).toString();
     if (note.isEmpty()) return;
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget* view = option.widget;
+    const QStyle* style = view ? view->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+    const QFont font = NoteFont(option.font);
+    const int width = QFontMetrics(font).horizontalAdvance(note) + 4;
+    const auto* scrolled = qobject_cast<const QAbstractScrollArea*>(view);
+    const int visibleRight = scrolled ? scrolled->viewport()->width() : option.rect.right() + 1;
+    const int left = std::min(text.left() + option.fontMetrics.horizontalAdvance(item.text) + kNoteGap,
+                              std::min(visibleRight, option.rect.right() + 1) - width);
+    const QRect place(left, option.rect.top(), width, option.rect.height());
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (option.state & QStyle::State_Active) ? QPalette::Active
                                                                                : QPalette::Inactive;
     painter->save();
+    painter->fillRect(place.adjusted(-kNoteGap / 2, 0, 0, 0),
+                      option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->setFont(NoteFont(option.font));
-    painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, note);
+    painter->setFont(font);
+    painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, note);
     painter->restore();
   }
 };

@@ -29,15 +29,20 @@ struct TWordFind {
   QString nearest;  // for a typo: the word of the text it was taken for
 };
 
-// How a typed word occurs in one text: as the start of one of its words (the word being typed, or
-// all of it), as a form of one of its words, or, where typos count, one edit from one of its words
-// or their stems.
-TWordFind FindWord(const TSearchWord& typed, const TSearchText& text, bool typos = true) {
+// What a word is compared with: what the user types (the start of a word too, since it may still
+// be being typed, and a typo), or a synonym, which is a whole word written by the page (itself or
+// another of its forms only, so that «лог» stands for no «логин»).
+enum class TCompare : std::uint8_t { Typed, Synonym };
+
+// How a word occurs in one text: as one of its words or, typed, the start of one; as a form of one
+// of its words; or, typed, one edit from one of its words or their stems.
+TWordFind FindWord(const TSearchWord& typed, const TSearchText& text, TCompare compare = TCompare::Typed) {
   for (const TSearchWord& word : text.words)
-    if (word.word.startsWith(typed.word)) return {TMatchKind::Exact, {}};
+    if (compare == TCompare::Typed ? word.word.startsWith(typed.word) : word.word == typed.word)
+      return {TMatchKind::Exact, {}};
   for (const TSearchWord& word : text.words)
     if (word.stem == typed.stem) return {TMatchKind::WordForm, {}};
-  if (!typos || typed.word.size() < kTypoMinLength) return {};
+  if (compare == TCompare::Synonym || typed.word.size() < kTypoMinLength) return {};
   // Stems are compared only letter for letter: a stem one letter longer is mostly another word
   // (расход, расходн), while a changed or swapped letter in an equally long stem is a typo in
   // another form of the same word (сертефиката, сертификатов).
@@ -106,7 +111,8 @@ TWordOnPage FindOnPage(const TSearchWord& typed, const TSearchablePage& page, co
       if (!passes[i]) continue;
       for (const TSearchWord& synonym : synonyms.words)
         for (const QString& shown : page.entries[i].shown)
-          if (FindWord(synonym, SearchText(shown), false).kind != TMatchKind::None) on.Offer(kind, {}, i, count);
+          if (FindWord(synonym, SearchText(shown), TCompare::Synonym).kind != TMatchKind::None)
+            on.Offer(kind, {}, i, count);
     }
   }
   return on;

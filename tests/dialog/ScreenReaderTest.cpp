@@ -121,7 +121,10 @@ std::map<QString, PageTable> Expected() {
       {QStringLiteral("edtUserCert"), {"Сертификат для аутентификации:"}},
       {QStringLiteral("edtSignCert"), {"Сертификат для подписи документов, полученных из СЭДО:"}},
   };
-  pages[QStringLiteral("Обмен в форматах ФК")] = {};
+  pages[QStringLiteral("Обмен в форматах ФК")] = {
+      {QStringLiteral("lnk_Formats"),
+       {"Обмен с казначейством настраивается для каждого из пяти форматов на его странице: ZR, ZS, ZN, ZV и PP."}},
+  };
   for (const char* format : {"ZR", "ZS", "ZN", "ZV", "PP"}) pages[QString::fromLatin1(format)] = FormatPage();
   return pages;
 }
@@ -188,4 +191,36 @@ TEST(ScreenReader, TheTreeOfPagesIsNamed) {
   QAccessibleInterface* tree = Accessible(dialog->PageTree()->Widget());
   EXPECT_EQ(tree->role(), QAccessible::Tree);
   EXPECT_EQ(tree->text(QAccessible::Name), QStringLiteral("Разделы настроек"));
+}
+
+// A search is heard as it is seen: each found node says how many controls it found after its
+// caption, and the field says what the line below it says.
+TEST(ScreenReader, TheSearchIsHeardWithItsCountsAndItsLine) {
+  DialogEnvironment env;
+  auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+  dialog->Show();
+  const auto heardNodes = [&] {
+    QStringList names;
+    QAccessibleInterface* tree = Accessible(dialog->PageTree()->Widget());
+    for (int i = 0; i < tree->childCount(); ++i)
+      if (QAccessibleInterface* node = tree->child(i); node && !(node->state().invisible))
+        names << node->text(QAccessible::Name);
+    return names;
+  };
+  QWidget* field = dialog->SearchField()->Widget();
+  const QString description = Accessible(field)->text(QAccessible::Description);
+  dialog->SearchField()->SetText(QStringLiteral("папка"));
+  const QStringList found = heardNodes();
+  EXPECT_TRUE(found.contains(QStringLiteral("Exchange, 15 совпадений"))) << found.join(u'|').toStdString();
+  EXPECT_TRUE(found.contains(QStringLiteral("Обновление клиентской части, 1 совпадение")))
+      << found.join(u'|').toStdString();
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), description);
+  dialog->SearchField()->SetText(QStringLiteral("сертефикат"));
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), QStringLiteral("Возможно, вы искали: сертификат"));
+  EXPECT_TRUE(heardNodes().contains(QStringLiteral("Обмен с СЭДО, 2 совпадения")));
+  dialog->SearchField()->SetText(QStringLiteral("абракадабра"));
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), QStringLiteral("Ничего не найдено"));
+  dialog->SearchField()->SetText(QString());
+  EXPECT_TRUE(heardNodes().contains(QStringLiteral("Exchange")));
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), description);
 }

@@ -1,7 +1,9 @@
 #include "app/Screenshot.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -44,3 +46,23 @@ void WriteScreenshot(IClientObject& object, const QString& file, const QString& 
             "Не удалось записать снимок %1. Что сделать: проверьте, что его папка существует и доступна для записи.")
             .arg(file));
 }
+
+THeadlessScreen::THeadlessScreen() {
+  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.startsWith("offscreen")) platform = "offscreen";
+  if (platform.contains("configfile=")) {
+    qputenv("QT_QPA_PLATFORM", platform);
+    return;
+  }
+  config_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("userprop-screen-XXXXXX.json")));
+  const QByteArray screen =
+      R"({"screens": [{"name": "userprop", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})";
+  // Without the file the platform's own small screen is taken, which only cuts the picture.
+  if (!config_->open() || config_->write(screen) != screen.size() || !config_->flush()) {
+    qputenv("QT_QPA_PLATFORM", platform);
+    return;
+  }
+  qputenv("QT_QPA_PLATFORM", platform + ":configfile=" + QFile::encodeName(config_->fileName()));
+}
+
+THeadlessScreen::~THeadlessScreen() = default;

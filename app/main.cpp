@@ -7,6 +7,7 @@
 #include "app/BuildInfo.h"
 #include "app/ConnectingWindow.h"
 #include "app/DataFolder.h"
+#include "app/FirstPaint.h"
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
@@ -140,10 +141,12 @@ int main(int argc, char** argv) {
                  "картинку окна без дисплея пишет --screenshot FILE.png\n");
     return 1;
   }
-  // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
-  if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A picture needs no display; an offscreen platform with a configuration file (a screen of a given
+  // size) is kept.
+  std::optional<THeadlessScreen> headless;
+  if (options->action == HostOptions::Action::Screenshot) headless.emplace();
   QApplication application(argc, argv);
+  ExitAfterFirstPaintWhenAsked();
   QApplication::setWindowIcon(ProgramIcon());
   const QtRussianTranslations translations;
   if (!translations.Loaded())

@@ -6,6 +6,7 @@
 
 #include "dialog/FirstOpening.h"
 #include "dialog/PageDefaults.h"
+#include "dialog/PageLinks.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
 #include "host/server/ServerChannel.h"
@@ -34,9 +35,10 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
     Widget()->setAccessibleDescription(lbl_ViewOnly->Caption());
   }
   fr_List = std::make_unique<TPageList>();
-  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
+  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *lbl_NoPage, *TreeView,
                                           [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
   CreatePages();
+  FollowPageLinks(*this);
 }
 
 std::span<const TUserPropPageEntry> Tfrm_UserProp::PageList() const { return BaseEditionPages(); }
@@ -258,6 +260,7 @@ CLASS_FIELD(lbl_NothingFound)
 CLASS_FIELD(TreeView)
 CLASS_FIELD(Splitter1)
 CLASS_FIELD(pnl_Prop)
+CLASS_FIELD(lbl_NoPage)
 CLASS_FIELD(pnl_ViewOnly)
 CLASS_FIELD(lbl_ViewOnly)
 CLASS_FIELD(act_Defaults)

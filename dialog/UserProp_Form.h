@@ -121,6 +121,8 @@ protected:
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
+  // In the page area while a search finds nothing.
+  TLabel* lbl_NoPage = nullptr;
   // Above the buttons in a view-only mode: why every control is grey.
   TPanel* pnl_ViewOnly = nullptr;
   TLabel* lbl_ViewOnly = nullptr;

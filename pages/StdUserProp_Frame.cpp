@@ -1,5 +1,7 @@
 #include "pages/StdUserProp_Frame.h"
 
+#include "platform/sysutils/Exception.h"
+
 TStdUserPropFrame::TStdUserPropFrame(TComponent* owner) : TStdFrame(owner) {}
 TStdUserPropFrame::~TStdUserPropFrame() = default;
 
@@ -13,6 +15,12 @@ const TBindings& TStdUserPropFrame::Bindings() const {
 }
 
 void TStdUserPropFrame::DeclareBindings(TBindings&) {}
+
+void TStdUserPropFrame::FailNoControl(const char* name) const {
+  throw EFormError(QStringLiteral("Внутренняя ошибка программы: на странице %1 нет элемента %2 нужного класса. Что "
+                                  "сделать: сообщите разработчикам.")
+                       .arg(ClassName(), QLatin1String(name)));
+}
 
 void TStdUserPropFrame::LoadProps() {
   for (const auto& binding : Bindings().All())

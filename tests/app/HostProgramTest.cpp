@@ -111,6 +111,39 @@ TEST(HostProgram, ScreenshotOnAFreshDefaultFolderRegistersAndRenders) {
   EXPECT_TRUE(text.contains(u"libuserprop.so"));
 }
 
+// Qt's own offscreen screen is 800 px wide, which cut the tree's captions in every picture.
+TEST(HostProgram, APictureTakesADesksScreenUnlessAConfigFileGivesAnother) {
+  QTemporaryDir home;
+  const QString config = home.filePath(QStringLiteral("screen.json"));
+  WriteBytes(config, R"({"screens": [{"name": "small", "width": 1024, "height": 600}]})");
+  const struct {
+    const char* platform;  // null: unset
+    int leastWidth, mostWidth, mostHeight;
+  } cases[] = {
+      {nullptr, 801, 1920, 1080},
+      {"offscreen", 801, 1920, 1080},
+      {"xcb", 801, 1920, 1080},
+      {"small", 0, 1024, 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform ? c.platform : "unset");
+    const QString picture = home.filePath(QStringLiteral("dialog.png"));
+    QFile::remove(picture);
+    QStringList set;
+    if (c.platform)
+      set << QStringLiteral("QT_QPA_PLATFORM=") + (QLatin1String(c.platform) == QLatin1String("small")
+                                                       ? QStringLiteral("offscreen:configfile=") + config
+                                                       : QLatin1String(c.platform));
+    const HostRun run = Host({QStringLiteral("--screenshot"), picture}, home, {QStringLiteral("QT_QPA_PLATFORM")}, set);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(picture);
+    // The first opening is as wide as the tree's widest caption needs, wider than 800 px.
+    EXPECT_GE(image.width(), c.leastWidth);
+    EXPECT_LE(image.width(), c.mostWidth);
+    EXPECT_LE(image.height(), c.mostHeight);
+  }
+}
+
 TEST(HostProgram, APictureLeavesTheConfigurationFolderAsItWas) {
   // Empty (a first opening) and as an earlier opening left it on another page.
   const QByteArray remembered =

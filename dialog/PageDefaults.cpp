@@ -36,25 +36,39 @@ void CopyValue(const TComponent& from, TComponent& to) {
 
 bool HasOwnSettings(const TStdUserPropFrame& page) { return !page.Bindings().Empty(); }
 
-void RestorePageDefaults(TStdUserPropFrame& page) {
+namespace {
+// Another page of the class of `page`, loaded as a first opening loads it, held by `holder`.
+TStdUserPropFrame* FirstOpeningOf(const TStdUserPropFrame& page, TOwned<TForm>& holder) {
   // The server's update method is the session's, not a setting.
   TClientStores initial{{}, TUpdaterParams(UpdaterParams().GetServerUpdateKind()), {}};
   // A form of its own holds the new page, so that its names meet no others.
-  TOwned<TForm> holder(new TForm(nullptr));
-  TStdUserPropFrame* fresh = nullptr;
-  {
-    const ClientStoresScope scope(initial);
-    fresh = static_cast<TStdUserPropFrame*>(CreateComponentOfClass(
-        page.ClassInfo(), holder.get(),
-        [&](TComponent* component) { static_cast<TControl*>(component)->SetParent(holder.get()); }));
-    fresh->LoadProps();
-    fresh->SetUserProps(TStringValueList());
-    fresh->AfterShow();
-  }
+  holder.reset(new TForm(nullptr));
+  const ClientStoresScope scope(initial);
+  auto* fresh = static_cast<TStdUserPropFrame*>(CreateComponentOfClass(
+      page.ClassInfo(), holder.get(),
+      [&](TComponent* component) { static_cast<TControl*>(component)->SetParent(holder.get()); }));
+  fresh->LoadProps();
+  fresh->SetUserProps(TStringValueList());
+  fresh->AfterShow();
+  return fresh;
+}
+}  // namespace
+
+void RestorePageDefaults(TStdUserPropFrame& page) {
+  TOwned<TForm> holder;
+  const TStdUserPropFrame* fresh = FirstOpeningOf(page, holder);
   // Only what the page's bindings show: a control that holds no setting keeps what it holds.
   for (const auto& binding : fresh->Bindings().All())
     for (const TControl* from : binding->Controls()) {
       TComponent* to = page.FindComponent(from->Name());
       if (to && to->ClassInfo().Name() == from->ClassInfo().Name()) CopyValue(*from, *to);
     }
+}
+
+std::vector<QString> DefaultTexts(const TStdUserPropFrame& page) {
+  TOwned<TForm> holder;
+  const TStdUserPropFrame* fresh = FirstOpeningOf(page, holder);
+  std::vector<QString> texts;
+  for (const auto& binding : fresh->Bindings().All()) texts.push_back(binding->Text());
+  return texts;
 }

@@ -3,6 +3,9 @@
 // anywhere: another page of the same class is made from its description and loaded as a first
 // opening loads it (the stores' initial values, no user property from the server), and the shown
 // page's controls take that page's values. Nothing is stored: OK saves them as any edit.
+#include <QString>
+#include <vector>
+
 class TStdUserPropFrame;
 
 // Whether the page binds settings of its own (a group node's page binds none).
@@ -10,3 +13,6 @@ bool HasOwnSettings(const TStdUserPropFrame& page);
 // Every control a binding of the page shows takes its first opening's value; the change runs
 // the control's handlers as a user's would. The page's other state and the stores stay.
 void RestorePageDefaults(TStdUserPropFrame& page);
+// What each binding of the page holds at a new user's first opening, in the table's order, spelt as
+// TBinding::Text spells it.
+std::vector<QString> DefaultTexts(const TStdUserPropFrame& page);

@@ -7,6 +7,7 @@
 #include "dialog/FirstOpening.h"
 #include "dialog/PageDefaults.h"
 #include "dialog/PageLinks.h"
+#include "dialog/BoundSearch.h"
 #include "dialog/PageSearch.h"
 #include "dialog/UserPropMemory.h"
 #include "host/server/ServerChannel.h"
@@ -37,6 +38,7 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
   fr_List = std::make_unique<TPageList>();
   search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *lbl_NoPage, *TreeView,
                                           [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
+  SearchBindings(*search_, *this);
   CreatePages();
   FollowPageLinks(*this);
 }

@@ -288,10 +288,12 @@ TEST(PageSearch, FindsWordFormsKeywordsAndTyposWithTheirCountsTheBestPagesFirst)
       {"certificate", Captions({"Обмен с СЭДО 2"}), nullptr},
       {"ЭП", Captions({"Обмен с СЭДО 2"}), nullptr},
       {"красный", Captions({"Интерфейс 3", "Привлечение/Размещение средств 5"}), nullptr},
+      // A keyword, and the keys of the values the controls show (the four DocumentLog… boxes; the
+      // radio buttons of CheckUpdate and UpdateKind).
       {"log",
-       Captions({"Документы - обработка 4", "Системные окна 1", "Exchange 1", "Просмотр бюджета 1", "Обмен с СЭДО 1"}),
+       Captions({"Документы - обработка 4", "Системные окна 5", "Exchange 1", "Просмотр бюджета 1", "Обмен с СЭДО 1"}),
        nullptr},
-      {"update", Captions({"Обновление клиентской части 3"}), nullptr},
+      {"update", Captions({"Обновление клиентской части 9"}), nullptr},
       {"server", Captions({"Документы - обработка 1", "Обновление клиентской части 2"}), nullptr},
       // One letter off in a word of five letters or more, and what it was taken for.
       {"сертефикат", Captions({"Обмен с СЭДО 2"}), "Возможно, вы искали: сертификат"},
@@ -381,6 +383,48 @@ TEST(PageSearch, TakesMoreHiddenWordsPerControlAndFiltersByName) {
   EXPECT_EQ(search.MatchingControls(), (std::vector<TControl*>{&d.Get<TControl>("chk_DocumentLog")}));
   d.Field().SetText(QStringLiteral("@неизвестные журнал"));
   EXPECT_TRUE(Found(d).isEmpty());
+}
+
+TEST(PageSearch, FindsASettingByTheKeyOfItsValueAndTheChangedValuesByFilter) {
+  ExtendedDialog d;
+  TControl* zorLabel = nullptr;
+  for (int i = 0; i < d.dialog->PageCount() && !zorLabel; ++i)
+    for (int c = 0; c < d.dialog->Pages(i)->ComponentCount(); ++c)
+      if (auto* label = dynamic_cast<TLabel*>(d.dialog->Pages(i)->Components(c));
+          label && label->FocusControl() == &d.Get<TControl>("edtExportZORFolder"))
+        zorLabel = label;
+  ASSERT_NE(zorLabel, nullptr);
+  // A key whole, with its store or with the property's prefix, or its words in any order.
+  for (const char* typed : {"ExportZORFolder", "Exchange.ExportZORFolder", "exportzorfolder"}) {
+    d.Field().SetText(QString::fromLatin1(typed));
+    EXPECT_EQ(Found(d).join(u'|').toStdString(), "Exchange 1") << typed;
+    EXPECT_EQ(d.dialog->Search().MatchingControls(), std::vector<TControl*>{zorLabel}) << typed;
+  }
+  d.Field().SetText(QStringLiteral("zor folder"));
+  EXPECT_EQ(d.ShownNodes(), QStringList{QStringLiteral("Exchange")});
+  const auto& matching = d.dialog->Search().MatchingControls();
+  EXPECT_NE(std::find(matching.begin(), matching.end(), zorLabel), matching.end());
+  d.Field().SetText(QStringLiteral("SaveDocLogToFile"));
+  EXPECT_EQ(d.dialog->Search().MatchingControls(), std::vector<TControl*>{&d.Get<TControl>("chk_SaveDocLogToFile")});
+
+  // Nothing differs from a new user's values at first; then one client parameter and one property.
+  for (const char* typed : {"@изменённые", "@modified", "@ИЗМЕНЕННЫЕ"}) {
+    d.Field().SetText(QString::fromUtf8(typed));
+    EXPECT_TRUE(Found(d).isEmpty()) << typed;
+  }
+  d.Field().SetText(QString());
+  d.Get<TCheckBox>("chk_SaveDocLogToFile").SetChecked(true);
+  d.Get<TEdit>("edtLogin").SetText(QStringLiteral("ivanov"));
+  d.Field().SetText(QStringLiteral("@modified"));
+  EXPECT_EQ(Found(d), Captions({"Документы - обработка 1", "Обмен с СЭДО 1"}));
+  // With words: only what is changed and found by them.
+  d.Field().SetText(QStringLiteral("@изменённые журнал"));
+  EXPECT_EQ(Found(d), Captions({"Документы - обработка 1"}));
+  EXPECT_EQ(d.dialog->Search().MatchingControls(), std::vector<TControl*>{&d.Get<TControl>("chk_SaveDocLogToFile")});
+  // Put back, it is no longer changed.
+  d.Get<TCheckBox>("chk_SaveDocLogToFile").SetChecked(false);
+  d.Field().SetText(QStringLiteral("@modified"));
+  EXPECT_EQ(Found(d), Captions({"Обмен с СЭДО 1"}));
 }
 
 TEST(FormatGroupPage, NamesTheFiveFormatsEachALinkToItsPageAndHasNoDefaults) {

@@ -176,7 +176,7 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
 
 // Written as it is built, into a buffer of the size it will take, without a tree first: the text is
 // the only copy of the values beside the pages' own.
-Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
+Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest(const QString& saveId) {
   struct Item {
     QString name, value;
     std::optional<QString> loaded;
@@ -209,6 +209,7 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
   request.Open(kReference);
   request.Attribute(kRefName, kSysParam);
   request.Attribute(kAction, kSave);
+  if (!saveId.isEmpty()) request.Attribute(kSaveId, saveId);
   const QString userId = IntToStr(SysDM().CurrentUserId());
   for (const Item& item : items) {
     request.Open(kSysParam);

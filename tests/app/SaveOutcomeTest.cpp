@@ -3,6 +3,7 @@
 // client.ini in place afterwards leaves the server saved alone, which the message then says.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ public:
   virtual QString Stored(const QString& dataFolder) = 0;
   virtual void Refuse(const QString& dataFolder) = 0;
   virtual void Vanish() = 0;
+  // The command line's server options for a process of its own.
+  virtual QStringList Options() { return {}; }
 };
 
 class Embedded : public TestServer {
@@ -109,6 +112,7 @@ public:
     PostgresConnection(cluster_.Conninfo(database_)).Exec("ALTER ROLE user7 LOGIN");
   }
   SessionServer Choice(const QString&) override { return SessionServer::Shared(user7_); }
+  QStringList Options() override { return {QStringLiteral("--server"), user7_}; }
   void Seed(const QString&) override {
     PostgresConnection(owner_).Exec("INSERT INTO SYSPARAM VALUES (7, 'Documents.ShowDeletedDocuments', '1')");
   }
@@ -350,6 +354,106 @@ TEST_F(SaveOutcome, OnTheSharedServer) {
                    true});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Postgres server;
+    Run(c, server);
+  }
+}
+
+// The same OK in a process of its own, crashed (SIGKILL) or failed (EIO) at each step of the save
+// by the test build's fault points: the outcome, the message's first words, and what the next
+// opening does. Whatever the step, the next opening finds the two stores agreeing: a client.ini
+// that was prepared for a save the server committed is put in place, one whose save did not commit
+// is removed, each said in one line; after that nothing is left to settle.
+enum class Ended { Closed, StayedOpen, Killed };
+
+struct StepCase {
+  const char* fault;    // USERPROP_TEST_FAULT; empty for an OK that nothing disturbs
+  Ended ended;
+  const char* message;  // how the message begins, for a dialog that stayed open
+  bool saved;           // what both stores hold once the next opening is through: the OK's values
+  const char* nextOpeningSays;
+};
+
+const StepCase kStepCases[] = {
+    {"", Ended::Closed, nullptr, true, nullptr},
+    {"kill@prepared client.ini", Ended::Killed, nullptr, false, "прервано до того, как сервер сохранил"},
+    {"kill@server committed", Ended::Killed, nullptr, true, "прервано после того, как сервер сохранил"},
+    {"kill@renamed client.ini", Ended::Killed, nullptr, true, nullptr},
+    {"kill@folder synced client.ini", Ended::Killed, nullptr, true, nullptr},
+    {"eio@prepared client.ini", Ended::StayedOpen, "Ничего не сохранено", false, nullptr},
+    {"eio@folder synced client.ini", Ended::StayedOpen, "Параметры на сервере сохранены, и файл", true, nullptr},
+};
+
+class SaveSteps : public SaveOutcome {
+protected:
+  void Run(const StepCase& c, TestServer& server) {
+    QTemporaryDir data;
+    const QString folder = data.path();
+    WriteBytes(folder + QStringLiteral("/client.ini"), kClientIni);
+    { HostSession opened(DataFolder(folder), server.Choice(folder)); }
+    server.Seed(folder);
+
+    QProcess ok;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (*c.fault) environment.insert(QStringLiteral("USERPROP_TEST_FAULT"), QString::fromUtf8(c.fault));
+    ok.setProcessEnvironment(environment);
+    ok.start(QStringLiteral(USERPROP_SAVE_ONCE_PATH), QStringList{folder} + ServerArguments(server));
+    ASSERT_TRUE(ok.waitForFinished(60000));
+    const QString said = QString::fromUtf8(ok.readAllStandardError());
+    switch (c.ended) {
+      case Ended::Closed:
+        EXPECT_EQ(ok.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ok.exitCode(), 0) << said.toStdString();
+        break;
+      case Ended::StayedOpen:
+        EXPECT_EQ(ok.exitCode(), 3) << said.toStdString();
+        EXPECT_TRUE(said.section(QStringLiteral("message: "), 1).startsWith(QString::fromUtf8(c.message)))
+            << said.toStdString();
+        break;
+      case Ended::Killed:
+        EXPECT_EQ(ok.exitStatus(), QProcess::CrashExit) << said.toStdString();
+        break;
+    }
+
+    for (const char* expected : {c.nextOpeningSays, static_cast<const char*>(nullptr)}) {
+      QProcess opening;
+      opening.start(QStringLiteral(USERPROP_HOST_PATH),
+                    QStringList{QStringLiteral("--data-dir"), folder} + server.Options() +
+                        QStringList{QStringLiteral("--screenshot"), data.filePath(QStringLiteral("next.png"))});
+      ASSERT_TRUE(opening.waitForFinished(60000));
+      const QString next = QString::fromUtf8(opening.readAllStandardError());
+      EXPECT_EQ(opening.exitCode(), 0) << next.toStdString();
+      if (expected) {
+        EXPECT_TRUE(next.contains(QString::fromUtf8(expected))) << next.toStdString();
+        EXPECT_EQ(next.count(QStringLiteral("userprop-host: ")), 1) << next.toStdString();
+      } else {
+        EXPECT_FALSE(next.contains(QStringLiteral("прервано"))) << next.toStdString();
+      }
+      EXPECT_EQ(server.Stored(folder).toStdString(), c.saved ? "0" : "1");
+      EXPECT_EQ(ReadBytes(folder + QStringLiteral("/client.ini")).toStdString(),
+                (c.saved ? kClientIniSaved : kClientIni).toStdString());
+      EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+  }
+
+  // The embedded server is the session's default; the shared one is named by its CONNINFO.
+  static QStringList ServerArguments(TestServer& server) {
+    const QStringList options = server.Options();
+    return options.isEmpty() ? QStringList{} : QStringList{options.at(1)};
+  }
+};
+
+TEST_F(SaveSteps, OnTheEmbeddedServerTheNextOpeningShowsOneOutcome) {
+  for (const StepCase& c : kStepCases) {
+    SCOPED_TRACE(*c.fault ? c.fault : "nothing in the way");
+    Embedded server;
+    Run(c, server);
+  }
+}
+
+TEST_F(SaveSteps, OnTheSharedServerTheNextOpeningShowsOneOutcome) {
+  for (const StepCase& c : kStepCases) {
+    SCOPED_TRACE(*c.fault ? c.fault : "nothing in the way");
     Postgres server;
     Run(c, server);
   }

@@ -18,6 +18,7 @@
 #include "app/ModuleRegistration.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/SharedServer.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
@@ -59,7 +60,9 @@ public:
   virtual ~TestServer() = default;
   virtual SessionServer Choice(const QString& dataFolder) = 0;
   virtual void Seed(const QString& dataFolder) = 0;
-  virtual QString Stored(const QString& dataFolder) = 0;
+  QString Stored(const QString& dataFolder) { return StoredValue(dataFolder, kServerKey); }
+  virtual QString StoredValue(const QString& dataFolder, const QString& key) = 0;
+  virtual void SeedValue(const QString& dataFolder, const QString& key, const QString& value) = 0;
   virtual void Refuse(const QString& dataFolder) = 0;
   virtual void Vanish() = 0;
   // The command line's server options for a process of its own.
@@ -72,17 +75,29 @@ public:
   void Seed(const QString& folder) override {
     Sql(folder, "INSERT OR REPLACE INTO SYSPARAM VALUES (1, 'Documents.ShowDeletedDocuments', '1')");
   }
-  QString Stored(const QString& folder) override {
+  QString StoredValue(const QString& folder, const QString& key) override {
     sqlite3* db = Open(folder);
     sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'", -1, &row,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = ?1", -1, &row, nullptr);
+    const QByteArray name = key.toUtf8();
+    sqlite3_bind_text(row, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     QString value;
     if (sqlite3_step(row) == SQLITE_ROW)
       value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
     sqlite3_finalize(row);
     sqlite3_close(db);
     return value;
+  }
+  void SeedValue(const QString& folder, const QString& key, const QString& value) override {
+    sqlite3* db = Open(folder);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO SYSPARAM VALUES (1, ?1, ?2)", -1, &row, nullptr);
+    const QByteArray name = key.toUtf8(), bytes = value.toUtf8();
+    sqlite3_bind_text(row, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(row, 2, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(row), SQLITE_DONE);
+    sqlite3_finalize(row);
+    sqlite3_close(db);
   }
   void Refuse(const QString& folder) override {
     Sql(folder,
@@ -116,10 +131,13 @@ public:
   void Seed(const QString&) override {
     PostgresConnection(owner_).Exec("INSERT INTO SYSPARAM VALUES (7, 'Documents.ShowDeletedDocuments', '1')");
   }
-  QString Stored(const QString&) override {
-    const PostgresRows rows = PostgresConnection(owner_).Exec(
-        "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'");
+  QString StoredValue(const QString&, const QString& key) override {
+    const PostgresRows rows =
+        PostgresConnection(owner_).Exec("SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = $1", {key});
     return rows.empty() ? QString() : rows[0][0];
+  }
+  void SeedValue(const QString&, const QString& key, const QString& value) override {
+    PostgresConnection(owner_).Exec("INSERT INTO SYSPARAM VALUES (7, $1, $2)", {key, value});
   }
   void Refuse(const QString&) override {
     PostgresConnection owner(owner_);
@@ -188,6 +206,9 @@ struct Case {
   Outcome outcome;
   std::vector<const char*> said;  // what the message says; "%disk" stands for the small disk's folder
   bool postgresToo;
+  // A further value the server holds at the opening, which the user leaves alone: the server holds
+  // it so afterwards too.
+  std::pair<QString, QString> untouched{};
 };
 
 class SaveOutcome : public testing::Test {
@@ -227,6 +248,7 @@ protected:
       const DataFolder folder(dataFolder);
       HostSession session(folder, server.Choice(dataFolder));
       server.Seed(dataFolder);
+      if (!c.untouched.first.isEmpty()) server.SeedValue(dataFolder, c.untouched.first, c.untouched.second);
       TComPtr<IClientObject> object = CreateSettingsObject();
       TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();
       std::unique_ptr<LosesClientIniAfterTheSave> lossy;
@@ -266,6 +288,9 @@ protected:
     const bool serverSaved = c.outcome != Outcome::NothingSaved;
     const bool clientIniSaved = c.outcome == Outcome::BothSaved;
     EXPECT_EQ(server.Stored(dataFolder).toStdString(), serverSaved ? "0" : "1");
+    if (!c.untouched.first.isEmpty())
+      EXPECT_TRUE(server.StoredValue(dataFolder, c.untouched.first) == c.untouched.second)
+          << "an untouched value changed";
     ::chmod(QFile::encodeName(clientIniFile).constData(), 0600);
     EXPECT_EQ(ReadBytes(clientIniFile).toStdString(), (clientIniSaved ? kClientIniSaved : kClientIni).toStdString());
     const QDir iniFolder = QFileInfo(clientIniFile).absoluteDir();
@@ -326,6 +351,13 @@ const Case kCases[] = {
      Outcome::NothingSaved,
      {},
      true},
+    {"an untouched folder of exactly the server's limit, which the page would give a closing backslash",
+     Layout::OneFolder,
+     nullptr,
+     Outcome::BothSaved,
+     {},
+     true,
+     {QStringLiteral("Exchange.ExportStatementsFolder"), QString(kMaxUserPropertyValueBytes, u'f')}},
     {"client.ini cannot be put in place after the server saved",
      Layout::OneFolder,
      nullptr,
@@ -367,7 +399,7 @@ TEST_F(SaveOutcome, OnTheSharedServer) {
 enum class Ended { Closed, StayedOpen, Killed };
 
 struct StepCase {
-  const char* fault;    // USERPROP_TEST_FAULT; empty for an OK that nothing disturbs
+  const char* fault;  // USERPROP_TEST_FAULT; empty for an OK that nothing disturbs
   Ended ended;
   const char* message;  // how the message begins, for a dialog that stayed open
   bool saved;           // what both stores hold once the next opening is through: the OK's values

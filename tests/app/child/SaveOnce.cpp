@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
   try {
     const DataFolder folder(QString::fromLocal8Bit(argv[1]));
     folder.UseRegistry();
-    HostSession session(folder, argc > 2 ? SessionServer::Shared(QString::fromLocal8Bit(argv[2]))
-                                         : SessionServer::Embedded(1));
+    HostSession session(folder,
+                        argc > 2 ? SessionServer::Shared(QString::fromLocal8Bit(argv[2])) : SessionServer::Embedded(1));
     EnsureModuleRegistered();
     TComPtr<IClientObject> object = CreateSettingsObject();
     TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();

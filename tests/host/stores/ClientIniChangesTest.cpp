@@ -134,7 +134,8 @@ TEST_F(ClientIniChanges, AFileAnOkLeftPreparedIsSettledBeforeTheNextSaveMergesIn
     ASSERT_TRUE(prepared);
     EXPECT_EQ(asked, QStringList{killed});
     ASSERT_EQ(prepared->Settled().lines.size(), 1);
-    EXPECT_TRUE(prepared->Settled().lines[0].contains(QString::fromUtf8(c.line))) << prepared->Settled().lines[0].toStdString();
+    EXPECT_TRUE(prepared->Settled().lines[0].contains(QString::fromUtf8(c.line)))
+        << prepared->Settled().lines[0].toStdString();
     EXPECT_TRUE(QFile::exists(QDir(Folder()).filePath(Q(".client.ini.") + mine + Q(".tmp"))));
     prepared->Commit();
     EXPECT_EQ(Read(), c.result);

@@ -27,7 +27,9 @@ enum class TDoing { Read, Write };
 [[noreturn]] void Fail(TDoing doing, const QString& path, const QString& step, int error) {
   if (error == ENOSPC || error == EDQUOT) {
     // The folder of the disk that is full: a link's target's, not the link's.
-    const QString canonical = QFileInfo(path).canonicalPath();
+    // A file not yet written has no canonical path of its own: then its folder's.
+    const QFileInfo file(path);
+    const QString canonical = file.exists() ? file.canonicalPath() : QFileInfo(file.absolutePath()).canonicalFilePath();
     throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3 — %4). Что "
                                      "сделать: %5 и сохраните снова.")
                           .arg(canonical.isEmpty() ? QFileInfo(path).absolutePath() : canonical, path, step,

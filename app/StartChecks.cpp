@@ -1,0 +1,112 @@
+#include "app/StartChecks.h"
+
+#include <QByteArray>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <utility>
+#include <vector>
+
+#include "platform/sysutils/SystemError.h"
+
+namespace {
+
+void* Nothing(void*) { return nullptr; }
+
+// Qt's display connection and its event reader come first; two threads with the default stack, as
+// Qt's own are.
+constexpr int kProbeThreads = 2;
+
+// Enough for painting one dialog in parallel, and small: each thread's stack is address space that
+// a limited process may not have.
+constexpr int kPaintingThreads = 4;
+constexpr uint kPaintingThreadStackBytes = 512 * 1024;
+constexpr int kPaintingThreadsWaitMs = 5000;
+
+QtMessageHandler previousHandler = nullptr;
+std::vector<std::pair<QtMsgType, QByteArray>>* heldBack = nullptr;
+
+void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (heldBack) heldBack->emplace_back(type, message.toLocal8Bit());
+    return;
+  }
+  bool display = message.contains(QLatin1String("could not connect to display"));
+  for (const auto& [kind, text] : *heldBack) display = display || text.contains("could not connect to display");
+  const QByteArray name = qgetenv("DISPLAY");
+  if (display) {
+    std::fprintf(stderr,
+                 "userprop-host: окно не открылось: не удалось подключиться к дисплею %s (DISPLAY) — X-сервер не "
+                 "запущен, недоступен или не принимает подключения этого пользователя. Что сделать: проверьте "
+                 "DISPLAY и XAUTHORITY (при входе по SSH — ssh -X); картинку окна без дисплея пишет --screenshot "
+                 "FILE.png\n",
+                 name.isEmpty() ? "(не задан)" : name.constData());
+  } else {
+    std::fprintf(stderr,
+                 "userprop-host: окно не открылось: Qt не смог запустить оконную систему (QT_QPA_PLATFORM=%s). Что "
+                 "сделать: проверьте дисплей и QT_QPA_PLATFORM; картинку окна без дисплея пишет --screenshot "
+                 "FILE.png\n",
+                 qgetenv("QT_QPA_PLATFORM").constData());
+  }
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+std::optional<QString> ThreadsCannotStart() {
+  pthread_t threads[kProbeThreads];
+  int started = 0, error = 0;
+  for (; started < kProbeThreads; ++started) {
+    error = ::pthread_create(&threads[started], nullptr, &Nothing, nullptr);
+    if (error != 0) break;
+  }
+  for (int i = 0; i < started; ++i) ::pthread_join(threads[i], nullptr);
+  if (error == 0) return std::nullopt;
+  // EAGAIN here is no lock but the system's refusal of another thread (its stack, its count).
+  return QStringLiteral("не удаётся запустить потоки (система отказала: %1)")
+      .arg(error == EAGAIN ? QStringLiteral("нет ресурсов для нового потока") : SystemErrorReason(error));
+}
+
+TWindowSystemStart::TWindowSystemStart() {
+  heldBack = new std::vector<std::pair<QtMsgType, QByteArray>>;
+  previousHandler = qInstallMessageHandler(&OnStartMessage);
+}
+
+TWindowSystemStart::~TWindowSystemStart() {
+  qInstallMessageHandler(previousHandler);
+  std::vector<std::pair<QtMsgType, QByteArray>>* held = std::exchange(heldBack, nullptr);
+  for (const auto& [type, text] : *held) qt_message_output(type, QMessageLogContext(), QString::fromLocal8Bit(text));
+  delete held;
+}
+
+bool StartPaintingThreads() {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setStackSize(kPaintingThreadStackBytes);
+  pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kPaintingThreads));
+  // Never ended while the program runs, so never started again when memory may be short.
+  pool->setExpiryTimeout(-1);
+  const int count = pool->maxThreadCount();
+  // Each task waits until all have started, so that each runs in a thread of its own. On failure the
+  // semaphores stay: a task that starts late still finds them.
+  auto* started = new QSemaphore;
+  auto* release = new QSemaphore;
+  for (int i = 0; i < count; ++i)
+    pool->start([started, release] {
+      started->release();
+      release->acquire();
+    });
+  const bool all = started->tryAcquire(count, kPaintingThreadsWaitMs);
+  release->release(count);
+  if (!all) return false;
+  pool->waitForDone();
+  delete started;
+  delete release;
+  return true;
+}

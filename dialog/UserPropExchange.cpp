@@ -203,12 +203,13 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest(const Q
       const QString name = values.Names(i);
       const QString value = values.Value(name);
       const bool changed = userPropBaseline_.Changed(pageIndex, name, value);
-      // A value the user did not touch is never the reason an OK fails: one that a page's own
-      // spelling took beyond the limit (a folder of 1 MiB given its closing "\") is left on the
-      // server as it is, as an unchanged value is anyway, and the user's other changes are saved.
-      if (!changed && BytesBeyondTheLimit(value) > 0) continue;
+      std::optional<QString> loaded = userPropBaseline_.Loaded(name);
+      // A server value the user did not touch is never the reason an OK fails: one that a page's
+      // own spelling took beyond the limit (a folder of 1 MiB given its closing "\") is left on
+      // the server as it is, as an unchanged value is anyway, and the user's other changes are saved.
+      if (!changed && loaded && BytesBeyondTheLimit(value) > 0) continue;
       CheckUserPropertyValueSize(name, value);
-      Item& item = items.emplace_back(Item{name, value, userPropBaseline_.Loaded(name), changed});
+      Item& item = items.emplace_back(Item{name, value, std::move(loaded), changed});
       size += kElementMarkup + 6 * name.size() + XmlTextBuilder::CDATATextSize(value);
       if (item.loaded && *item.loaded != value) size += XmlTextBuilder::CDATATextSize(*item.loaded);
     }

@@ -18,6 +18,11 @@ template class TInstalled<TSavedCloseHandler>;
 
 QString NewSaveId() { return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()); }
 
+QString TStdCustomForm::HostSaveId() {
+  const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
+  return handler && handler->prepare ? NewSaveId() : QString();
+}
+
 void TStdCustomForm::SaveWithHost(const QString& saveId, const std::function<void()>& commit) {
   const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
   std::unique_ptr<TPreparedHostSave> prepared;
@@ -54,7 +59,7 @@ void TStdCustomForm::SaveWithHost(const QString& saveId, const std::function<voi
 
 bool TStdCustomForm::CloseQuery() {
   // Only the closing of a form still on screen: OK closes once, whatever asks for it after.
-  if (ModalResult() == mrOk && Showing() && !savedWithHost_) SaveWithHost(NewSaveId(), {});
+  if (ModalResult() == mrOk && Showing() && !savedWithHost_) SaveWithHost(HostSaveId(), {});
   return TForm::CloseQuery();
 }
 

@@ -43,6 +43,10 @@ public:
   // the two can be settled by the next opening.
   void SaveWithHost(const QString& saveId, const std::function<void()>& commit);
 
+  // A new save's identifier (NewSaveId) when the host keeps a part of an OK (TSavedCloseHandler),
+  // else empty: only a save with two parts needs one.
+  static QString HostSaveId();
+
 protected:
   // A form that closes with OK without having saved through SaveWithHost has the host's part saved
   // now, before the form is gone, so a failure leaves the form open to try again or cancel.

@@ -61,13 +61,15 @@ void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 }  // namespace
 
 std::optional<QString> ThreadsCannotStart() {
-  pthread_t threads[kProbeThreads];
-  int started = 0, error = 0;
-  for (; started < kProbeThreads; ++started) {
-    error = ::pthread_create(&threads[started], nullptr, &Nothing, nullptr);
-    if (error != 0) break;
+  pthread_attr_t detached;
+  ::pthread_attr_init(&detached);
+  ::pthread_attr_setdetachstate(&detached, PTHREAD_CREATE_DETACHED);
+  int error = 0;
+  for (int started = 0; started < kProbeThreads && error == 0; ++started) {
+    pthread_t thread;
+    error = ::pthread_create(&thread, &detached, &Nothing, nullptr);
   }
-  for (int i = 0; i < started; ++i) ::pthread_join(threads[i], nullptr);
+  ::pthread_attr_destroy(&detached);
   if (error == 0) return std::nullopt;
   // EAGAIN here is no lock but the system's refusal of another thread (its stack, its count).
   return QStringLiteral("не удаётся запустить потоки (система отказала: %1)")
@@ -86,27 +88,27 @@ TWindowSystemStart::~TWindowSystemStart() {
   delete held;
 }
 
-bool StartPaintingThreads() {
+namespace {
+// Each task holds its thread until all have started, so that each runs in a thread of its own.
+QSemaphore paintingThreadsStarted, paintingThreadsReleased;
+}  // namespace
+
+TPaintingThreads::TPaintingThreads() {
   QThreadPool* pool = QThreadPool::globalInstance();
   pool->setStackSize(kPaintingThreadStackBytes);
   pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kPaintingThreads));
   // Never ended while the program runs, so never started again when memory may be short.
   pool->setExpiryTimeout(-1);
-  const int count = pool->maxThreadCount();
-  // Each task waits until all have started, so that each runs in a thread of its own. On failure the
-  // semaphores stay: a task that starts late still finds them.
-  auto* started = new QSemaphore;
-  auto* release = new QSemaphore;
-  for (int i = 0; i < count; ++i)
-    pool->start([started, release] {
-      started->release();
-      release->acquire();
+  count_ = pool->maxThreadCount();
+  for (int i = 0; i < count_; ++i)
+    pool->start([] {
+      paintingThreadsStarted.release();
+      paintingThreadsReleased.acquire();
     });
-  const bool all = started->tryAcquire(count, kPaintingThreadsWaitMs);
-  release->release(count);
-  if (!all) return false;
-  pool->waitForDone();
-  delete started;
-  delete release;
+}
+
+bool TPaintingThreads::Started() {
+  if (!paintingThreadsStarted.tryAcquire(count_, kPaintingThreadsWaitMs)) return false;
+  paintingThreadsReleased.release(count_);
   return true;
 }

@@ -5,7 +5,8 @@
 #include <QString>
 #include <optional>
 
-// Whether the process can start threads at all; the reason when it cannot.
+// Whether the process can start threads at all (two with the default stack, as Qt's own are); the
+// reason when it cannot. Nothing waits for the threads: they end by themselves.
 std::optional<QString> ThreadsCannotStart();
 
 // For as long as it lives (around the making of the QApplication), a fatal error of Qt's window
@@ -19,7 +20,16 @@ public:
   TWindowSystemStart& operator=(const TWindowSystemStart&) = delete;
 };
 
-// Starts the threads that Qt's painting hands its work to, and keeps them, so that no painting
-// later waits for a thread that cannot be started; false, after a bounded wait, when they do not
-// start. Then nothing may wait for them any more: the caller ends the process at once.
-bool StartPaintingThreads();
+// The threads that Qt's painting hands its work to, started before the application is made and
+// kept, so that no painting later waits for a thread that cannot be started. Started() waits (at
+// most a few seconds, and mostly not at all: the application's making comes between) until each
+// runs; false when one does not, and then nothing may wait for them any more: the caller ends the
+// process at once.
+class TPaintingThreads {
+public:
+  TPaintingThreads();
+  bool Started();
+
+private:
+  int count_ = 0;
+};

@@ -163,10 +163,11 @@ int Main(int argc, char** argv) {
     ReportStartFailure(*why);
     return 1;
   }
+  TPaintingThreads paintingThreads;
   std::optional<TWindowSystemStart> windowSystemStart(std::in_place);
   QApplication application(argc, argv);
   windowSystemStart.reset();
-  if (!StartPaintingThreads()) {
+  if (!paintingThreads.Started()) {
     ReportStartFailure(QStringLiteral("Qt не смог запустить потоки, которыми рисует окно"));
     std::_Exit(1);  // nothing may wait for those threads now, not even the application's destructor
   }

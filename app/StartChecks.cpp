@@ -38,9 +38,18 @@ void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     return;
   }
   bool display = message.contains(QLatin1String("could not connect to display"));
-  for (const auto& [kind, text] : *heldBack) display = display || text.contains("could not connect to display");
+  bool threads = message.contains(QLatin1String("Thread creation error"));
+  for (const auto& [kind, text] : *heldBack) {
+    display = display || text.contains("could not connect to display");
+    threads = threads || text.contains("Thread creation error");
+  }
   const QByteArray name = qgetenv("DISPLAY");
-  if (display) {
+  if (threads) {
+    std::fprintf(stderr,
+                 "userprop-host: окно не открылось: Qt не смог запустить потоки оконной системы — скорее всего, "
+                 "программе не хватает памяти (предел адресного пространства, ulimit -v). Что сделать: снимите или "
+                 "увеличьте предел и запустите программу снова.\n");
+  } else if (display) {
     std::fprintf(stderr,
                  "userprop-host: окно не открылось: не удалось подключиться к дисплею %s (DISPLAY) — X-сервер не "
                  "запущен, недоступен или не принимает подключения этого пользователя. Что сделать: проверьте "

@@ -163,8 +163,8 @@ int Main(int argc, char** argv) {
     ReportStartFailure(*why);
     return 1;
   }
-  TPaintingThreads paintingThreads;
   std::optional<TWindowSystemStart> windowSystemStart(std::in_place);
+  TPaintingThreads paintingThreads;
   QApplication application(argc, argv);
   windowSystemStart.reset();
   if (!paintingThreads.Started()) {

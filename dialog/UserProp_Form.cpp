@@ -207,8 +207,10 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
     SaveAllPages();
     // Both stores or neither: the request is built and client.ini made ready before the server
     // commits, and client.ini is put in place only after it did.
-    TUserPropsSaveRequest request = UserPropsSaveRequest();
-    SaveWithHost([&] { SendUserPropsSaveRequest(std::move(request)); });
+    // One identifier for both, so that a crash between the two commits can be settled.
+    const QString saveId = HostSaveId();
+    TUserPropsSaveRequest request = UserPropsSaveRequest(saveId);
+    SaveWithHost(saveId, [&] { SendUserPropsSaveRequest(std::move(request)); });
     // The result tells the host that this closing saved, so that it persists its stores.
     SetModalResult(mrOk);
   }

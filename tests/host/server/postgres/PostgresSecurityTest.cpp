@@ -14,9 +14,9 @@
 namespace {
 
 // Each table with a column of its own to write.
-constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},      {"SYSPARAM", "NAME"},
-                                                           {"REFACCESS", "REF_NAME"}, {"USERCERT", "SUBJECT"},
-                                                           {"MSGSITE", "URL"},        {"USERPROP_SCHEMA", "VERSION"}};
+constexpr std::pair<const char*, const char*> kTables[] = {
+    {"SYSUSER", "LOGIN"}, {"SYSPARAM", "NAME"},           {"REFACCESS", "REF_NAME"},   {"USERCERT", "SUBJECT"},
+    {"MSGSITE", "URL"},   {"USERPROP_SCHEMA", "VERSION"}, {"USERPROP_SAVE", "SAVE_ID"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:
@@ -97,8 +97,8 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
   };
   const Case cases[] = {
       {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
-       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("2")}},
-       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("2")}}},
+       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("3")}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("3")}}},
       {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
        {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
        {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/server/SaveRecord.h"
 #include "host/server/SysDM.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
@@ -213,7 +214,7 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
     ADD_FAILURE() << "opened a schema of the first kind";
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 1"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия 2"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия 3"))) << e.Message().toStdString();
   }
 
   InstallPostgresSchema(owner);
@@ -228,7 +229,7 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
           << part.at(1).toStdString();
     }
   }
-  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("2")}}));
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("3")}}));
   PostgresServer server(user7);
   EXPECT_EQ(Load(server, {QStringLiteral("kept.key"), QStringLiteral("Other.Key")}),
             (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
@@ -238,14 +239,43 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   EXPECT_EQ(Rows(owner), rows);
 }
 
+// The second kind had no record of saves: installing over it adds the record and its functions and
+// keeps every row, and the program works with it only then.
+TEST(PostgresSchema, TheSecondKindGainsTheRecordOfSavesKeepingEveryRow) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("DROP FUNCTION userprop_save_marked(json, text)");
+  owner.Exec("DROP FUNCTION userprop_save_committed(text)");
+  owner.Exec("DROP TABLE USERPROP_SAVE");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 2");
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+  const PostgresRows rows = Rows(owner);
+  try {
+    PostgresServer early(site.UserConninfo(7));
+    ADD_FAILURE() << "opened a schema of the second kind";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2"))) << e.Message().toStdString();
+  }
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(Rows(owner), rows);
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("3")}}));
+  PostgresServer server(site.UserConninfo(7));
+  const QString id = QStringLiteral("00000000000000000000000000000abc");
+  QString request = SaveRequest({{QStringLiteral("Kept.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
+  request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
+  server.ExecXML(request);
+  EXPECT_TRUE(SaveCommittedOnServer(server, id));
+}
+
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 3");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 4");
   const PostgresRows schema = SchemaOf(owner);
   const auto expectBoth = [](const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2")) || e.Message().contains(QStringLiteral("версию 2")))
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 4"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3")) || e.Message().contains(QStringLiteral("версию 3")))
         << e.Message().toStdString();
   };
   try {

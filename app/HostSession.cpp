@@ -1,6 +1,10 @@
 #include "app/HostSession.h"
 
+#include <cstdio>
+
+#include "host/server/SaveRecord.h"
 #include "host/server/ServerBackends.h"
+#include "host/server/ServerProtocol.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/BusyCursor.h"
@@ -18,6 +22,11 @@ TOpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) 
   return ServerBackendFor(given).open(given, choice.userId);
 }
 
+// What an opening or a save settled of an OK that a crash cut short, one line each.
+void ReportSettled(const TSettledClientIni& settled) {
+  for (const QString& line : settled.lines) std::fprintf(stderr, "userprop-host: %s\n", line.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 struct HostSession::Parts {
@@ -25,7 +34,18 @@ struct HostSession::Parts {
       : stores(LoadClientStores(folder.Path())),
         read(ClientIniValues(*stores)),
         server(OpenServer(folder, choice)),
-        session(*stores, *server.channel, server.userId) {}
+        session(*stores, *server.channel, server.userId) {
+    // Before the dialog shows, client.ini and the server hold one outcome of an OK that a crash
+    // cut short; a client.ini put in place is read again.
+    const TSettledClientIni settled = SettleLeftClientIni(folder.Path(), Committed());
+    ReportSettled(settled);
+    if (settled.lines.isEmpty()) return;
+    *stores = std::move(*LoadClientStores(folder.Path()));
+    read = ClientIniValues(*stores);
+  }
+  TSaveCommitted Committed() {
+    return [this](const QString& saveId) { return SaveCommittedOnServer(*server.channel, saveId); };
+  }
   std::unique_ptr<TClientStores> stores;
   TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
   TOpenedServer server;
@@ -50,10 +70,17 @@ public:
   TPreparedStores(TPreparedClientIni file, TClientIniValues written, TClientIniValues& read)
       : file_(std::move(file)), written_(std::move(written)), read_(read) {}
   void Commit() override {
-    file_.Commit();
+    try {
+      file_.Commit();
+    } catch (...) {
+      // Replaced, only not confirmed on disk: what the file holds is what was written.
+      if (file_.InPlace()) read_ = written_;
+      throw;
+    }
     read_ = std::move(written_);
   }
   QString Path() const override { return file_.Path(); }
+  bool InPlace() const override { return file_.InPlace(); }
 
 private:
   TPreparedClientIni file_;
@@ -64,15 +91,17 @@ private:
 }  // namespace
 
 bool HostSession::SaveStores() {
-  std::unique_ptr<TPreparedHostSave> prepared = PrepareStores();
+  std::unique_ptr<TPreparedHostSave> prepared = PrepareStores({});
   if (!prepared) return false;
   prepared->Commit();
   return true;
 }
 
-std::unique_ptr<TPreparedHostSave> HostSession::PrepareStores() {
-  std::optional<TPreparedClientIni> file = PrepareClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores);
+std::unique_ptr<TPreparedHostSave> HostSession::PrepareStores(const QString& saveId) {
+  std::optional<TPreparedClientIni> file =
+      PrepareClientStoreChanges(folder_.Path(), parts_->read, *parts_->stores, saveId, parts_->Committed());
   if (!file) return nullptr;
+  ReportSettled(file->Settled());
   return std::make_unique<TPreparedStores>(std::move(*file), ClientIniValues(*parts_->stores), parts_->read);
 }
 
@@ -81,7 +110,7 @@ void HostSession::ShowDialog(IClientObject& object) {
   // place after it (TStdCustomForm::SaveWithHost): a failure raises inside OK, so the dialog stays
   // open with the user's values for another try or a cancel. Cancel, Esc, the title bar and a
   // view-only OK end in another result: nothing is persisted.
-  TSavedCloseHandler persist{[this] { return PrepareStores(); }};
+  TSavedCloseHandler persist{[this](const QString& saveId) { return PrepareStores(saveId); }};
   const TInstalled<TSavedCloseHandler>::Scope installed(persist);
   std::int32_t modalResult = mrNone;
   OleCheck(object.ShowModal(&modalResult));

@@ -1,7 +1,6 @@
 // The dialog's exchange of user properties with the server: one load request when the dialog
 // opens, one save request on OK.
 #include <QSysInfo>
-#include <QUuid>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -96,11 +95,17 @@ void CheckSaved(const XmlDocument& answer, int sent) {
 
 // The server refuses the whole save for one value beyond its limit; said before anything is sent,
 // and with the key, so that the user knows which field to shorten.
-void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+// The value's size in UTF-8 when it is beyond the server's limit, else 0.
+qsizetype BytesBeyondTheLimit(const QString& value) {
   // A UTF-16 unit is at most three UTF-8 bytes: most values need no count.
-  if (value.size() <= kMaxUserPropertyValueBytes / 3) return;
+  if (value.size() <= kMaxUserPropertyValueBytes / 3) return 0;
   const qsizetype bytes = value.toUtf8().size();
-  if (bytes <= kMaxUserPropertyValueBytes) return;
+  return bytes > kMaxUserPropertyValueBytes ? bytes : 0;
+}
+
+void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+  const qsizetype bytes = BytesBeyondTheLimit(value);
+  if (bytes == 0) return;
   throw EServerError(QStringLiteral("Значение параметра %1 занимает %2 байт, а сервер хранит не больше %3 байт "
                                     "(1 МиБ) на значение. Сократите его и сохраните снова")
                          .arg(QuotedInput(name))
@@ -169,7 +174,7 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
     const TBusyCursor busy;
     CheckSaved(ParseResultUtf8(ExecXMLUtf8(std::move(request.text))), request.count);
   }
-  if (request.clientParams) committedChangeId_ = request.changeId;
+  if (request.clientParams) committedSaveId_ = request.saveId;
   // A second OK (the dialog stays open when a later step of OK fails) merges against what this one
   // stored.
   for (std::size_t page = 0; page < userPropsSent_.size(); ++page)
@@ -180,7 +185,7 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
 
 // Written as it is built, into a buffer of the size it will take, without a tree first: the text is
 // the only copy of the values beside the pages' own.
-Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
+Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest(const QString& saveId) {
   struct Item {
     QString name, value;
     std::optional<QString> loaded;
@@ -200,9 +205,14 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
       // By name, as a page's list reads: a name given twice sends its first value twice.
       const QString name = values.Names(i);
       const QString value = values.Value(name);
+      const bool changed = userPropBaseline_.Changed(pageIndex, name, value);
+      std::optional<QString> loaded = userPropBaseline_.Loaded(name);
+      // A server value the user did not touch is never the reason an OK fails: one that a page's
+      // own spelling took beyond the limit (a folder of 1 MiB given its closing "\") is left on
+      // the server as it is, as an unchanged value is anyway, and the user's other changes are saved.
+      if (!changed && loaded && BytesBeyondTheLimit(value) > 0) continue;
       CheckUserPropertyValueSize(name, value);
-      Item& item = items.emplace_back(
-          Item{name, value, userPropBaseline_.Loaded(name), userPropBaseline_.Changed(pageIndex, name, value)});
+      Item& item = items.emplace_back(Item{name, value, std::move(loaded), changed});
       size += kElementMarkup + 6 * name.size() + XmlTextBuilder::CDATATextSize(value);
       if (item.loaded && *item.loaded != value) size += XmlTextBuilder::CDATATextSize(*item.loaded);
     }
@@ -223,14 +233,14 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
     }
   }
   if (items.empty() && clientItems.empty()) return {};
-  const QString changeId = QUuid::createUuid().toString(QUuid::Id128);
+  const QString id = saveId.isEmpty() ? NewSaveId() : saveId;
   XmlTextBuilder request;
   request.Reserve(size);
   request.Open(kReference);
   request.Attribute(kRefName, kSysParam);
   request.Attribute(kAction, kSave);
+  request.Attribute(kSaveId, id);
   request.Attribute(kWorkstation, QSysInfo::machineHostName().left(kMaxUserPropertyNameLength));
-  request.Attribute(kChangeId, changeId);
   const QString userId = IntToStr(SysDM().CurrentUserId());
   for (const Item& item : items) {
     request.Open(kSysParam);
@@ -262,5 +272,5 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
     request.Close();
   }
   userPropsSent_ = std::move(given);
-  return {request.Take(), static_cast<int>(items.size()), changeId, !clientItems.empty()};
+  return {request.Take(), static_cast<int>(items.size()), id, !clientItems.empty()};
 }

@@ -209,14 +209,18 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
     SaveAllPages();
     // Both stores or neither: the request is built and client.ini made ready before the server
     // commits, and client.ini is put in place only after it did.
-    TUserPropsSaveRequest request = UserPropsSaveRequest();
-    committedChangeId_.clear();
+    // One identifier for both, so that a crash between the two commits can be settled, and for the
+    // history's records of this OK; a save without the host's part is named all the same.
+    QString saveId = HostSaveId();
+    if (saveId.isEmpty()) saveId = NewSaveId();
+    TUserPropsSaveRequest request = UserPropsSaveRequest(saveId);
+    committedSaveId_.clear();
     try {
-      SaveWithHost([&] { SendUserPropsSaveRequest(std::move(request)); });
+      SaveWithHost(saveId, [&] { SendUserPropsSaveRequest(std::move(request)); });
     } catch (...) {
       // The server committed and client.ini was not put in place: the history says so of the
       // client parameters, as far as the server can still be told, and the error goes on as it was.
-      if (!committedChangeId_.isEmpty()) MarkClientParamsNotApplied();
+      if (!committedSaveId_.isEmpty()) MarkClientParamsNotApplied();
       throw;
     }
     // The result tells the host that this closing saved, so that it persists its stores.
@@ -226,9 +230,9 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
 }
 
 void Tfrm_UserProp::MarkClientParamsNotApplied() {
-  const QString changeId = std::exchange(committedChangeId_, QString());
+  const QString saveId = std::exchange(committedSaveId_, QString());
   try {
-    if (IServerChannel* channel = TInstalled<IServerChannel>::Current()) MarkSaveNotApplied(*channel, changeId);
+    if (IServerChannel* channel = TInstalled<IServerChannel>::Current()) MarkSaveNotApplied(*channel, saveId);
   } catch (const std::exception&) {
     // The message the user reads is the one about client.ini; a server that is gone by now keeps
     // these records as they are.

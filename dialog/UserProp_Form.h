@@ -51,14 +51,15 @@ public:
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
   // The save request of every page's properties, built before anything is saved; empty when no page
-  // has any. Raises for a value the server would refuse, naming the key and the limit.
+  // has any. Raises for a value the server would refuse, naming the key and the limit. A saveId goes
+  // with it for the server to record with the save and its history; without one it gets its own.
   struct TUserPropsSaveRequest {
     QByteArray text;            // UTF-8, written as it was built
     int count = 0;              // the properties it carries, which the server's answer must count
-    QString changeId;           // the name of its records in the server's history
+    QString saveId;             // the save's identifier, which its history records carry
     bool clientParams = false;  // it names client parameters the host writes after the server committed
   };
-  TUserPropsSaveRequest UserPropsSaveRequest();
+  TUserPropsSaveRequest UserPropsSaveRequest(const QString& saveId = {});
   // Sends it and reads the answer: one that is no RESULT, or counts otherwise, raises. The text is
   // handed to the channel, so that it is not held here while the server reads it.
   void SendUserPropsSaveRequest(TUserPropsSaveRequest request);
@@ -146,5 +147,5 @@ private:
   TUserPropBaseline userPropBaseline_;
   std::vector<TStringValueList> userPropsSent_;  // each page's values in the save request last built
   // The save the server committed in this OK with client parameters recorded, until the host's part is in place.
-  QString committedChangeId_;
+  QString committedSaveId_;
 };

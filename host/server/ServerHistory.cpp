@@ -19,7 +19,7 @@ std::vector<HistoryRecord> AskHistory(IServerChannel& channel) {
     const XmlElement change = node.AsElement();
     HistoryRecord record;
     record.id = GetStrAttr(change, kId).toLongLong();
-    record.changeId = GetStrAttr(change, kChangeId);
+    record.saveId = GetStrAttr(change, kSaveId);
     record.at = GetStrAttr(change, kAt);
     record.clientParam = GetStrAttr(change, kKind) == kClientParam;
     record.name = GetStrAttr(change, kName);
@@ -37,10 +37,10 @@ std::vector<HistoryRecord> AskHistory(IServerChannel& channel) {
   return records;
 }
 
-std::int64_t MarkSaveNotApplied(IServerChannel& channel, const QString& changeId) {
+std::int64_t MarkSaveNotApplied(IServerChannel& channel, const QString& saveId) {
   using namespace ServerProtocol;
   XmlDocument request = NewRequest(kSysParam, kNotApplied);
-  request.DocumentElement().SetAttribute(kChangeId, changeId);
+  request.DocumentElement().SetAttribute(kSaveId, saveId);
   const XmlDocument answer = ParseResultUtf8(channel.ExecXMLUtf8(request.XML().toUtf8()));
   return GetStrAttr(answer.DocumentElement(), kCount).toLongLong();
 }

@@ -30,7 +30,7 @@ struct USERPROP_RUNTIME_EXPORT ClientParamChange {
 
 // Who made a save and how, and what else it changed on the workstation.
 struct USERPROP_RUNTIME_EXPORT SaveOrigin {
-  QString changeId;     // the save's name for its records (32 hex digits), empty when none was given
+  QString saveId;       // the save's name for its records (32 hex digits), empty when none was given
   QString workstation;  // the host name the save came from
   QString how = HistoryHow::kDialog;
   std::vector<ClientParamChange> clientParams;
@@ -38,7 +38,7 @@ struct USERPROP_RUNTIME_EXPORT SaveOrigin {
 
 struct USERPROP_RUNTIME_EXPORT HistoryRecord {
   std::int64_t id = 0;  // grows with every record: the newest has the largest
-  QString changeId;
+  QString saveId;
   QString at;  // server time, UTC: 2027-01-03T14:26:25.123Z
   bool clientParam = false;
   QString name;
@@ -68,5 +68,5 @@ class IServerChannel;
 
 // The session user's records through the channel (the history request of ServerProtocol.h).
 USERPROP_RUNTIME_EXPORT std::vector<HistoryRecord> AskHistory(IServerChannel& channel);
-// Says that client.ini of the save named changeId was not put in place; how many records it marked.
-USERPROP_RUNTIME_EXPORT std::int64_t MarkSaveNotApplied(IServerChannel& channel, const QString& changeId);
+// Says that client.ini of the save named saveId was not put in place; how many records it marked.
+USERPROP_RUNTIME_EXPORT std::int64_t MarkSaveNotApplied(IServerChannel& channel, const QString& saveId);

@@ -26,22 +26,28 @@
 //     once rather than twice; it means the same as a LOADED_VALUE of that text. SYSUSER_ID must be
 //     the session's user: an element for anyone else fails the whole request, and nothing of it is
 //     written; so does a save of a user who may only view his properties, and one beyond the
-//     limits of what one user keeps (UserPropertyLimits.h).
-//     The history (ServerHistory.h): the REFERENCE may say WORKSTATION="host name", HOW="dialog"
-//     (the default), "import" or "copy", and CHANGE_ID="32 hex digits" naming the save's records;
-//     beside the SYSPARAM elements, <CLIENTPARAM NAME="Store/Key"><PARAM_VALUE>after</PARAM_VALUE>
+//     limits of what one user keeps (UserPropertyLimits.h). SAVE_ID="…" on the REFERENCE (32
+//     lowercase hex digits) names the save: the server records it for the session's user in the same
+//     transaction, so that whoever prepared something else under that name can ask afterwards, and
+//     its history records carry it.
+//     The history (ServerHistory.h): the REFERENCE may say WORKSTATION="host name" and HOW="dialog"
+//     (the default), "import" or "copy"; beside the SYSPARAM elements, <CLIENTPARAM NAME="Store/Key"><PARAM_VALUE>after</PARAM_VALUE>
 //     <LOADED_VALUE>before</LOADED_VALUE></CLIENTPARAM> names a client parameter the same OK writes
 //     to the workstation's client.ini (no LOADED_VALUE: it had none). COUNT counts SYSPARAM only.
 //   history               <REFERENCE ref_name="SYSPARAM" action="history"/>
-//     -> <RESULT ref_name="SYSPARAM" action="history"><CHANGE ID="9" CHANGE_ID=".." AT="2027-01-03T14:26:25.123Z"
+//     -> <RESULT ref_name="SYSPARAM" action="history"><CHANGE ID="9" SAVE_ID=".." AT="2027-01-03T14:26:25.123Z"
 //          KIND="SYSPARAM" NAME="Key" WORKSTATION=".." HOW="dialog" APPLIED="1"><BEFORE>value</BEFORE>
 //          <AFTER>value</AFTER></CHANGE>...</RESULT>
 //     The session user's records, newest first; KIND="CLIENTPARAM" for a client parameter; no BEFORE
 //     where there was no value before.
-//   not applied           <REFERENCE ref_name="SYSPARAM" action="notapplied" CHANGE_ID=".."/>
+//   not applied           <REFERENCE ref_name="SYSPARAM" action="notapplied" SAVE_ID=".."/>
 //     -> <RESULT ref_name="SYSPARAM" action="notapplied" COUNT="n"/>
 //     client.ini could not be put in place after the save committed: its client parameter records
 //     say APPLIED="0" from now on.
+//   was a save committed  <REFERENCE ref_name="SYSPARAM" action="saved" SAVE_ID="…"/>
+//     -> <RESULT ref_name="SYSPARAM" action="saved" SAVED="1"/>
+//     SAVED="1" when a save of the session's user with that SAVE_ID was committed, "0" otherwise.
+//     A server keeps the records of each user's latest saves (kKeptSaveRecords).
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not
@@ -87,7 +93,6 @@ inline const QString kNotApplied = QStringLiteral("notapplied");
 inline const QString kClientParam = QStringLiteral("CLIENTPARAM");
 inline const QString kWorkstation = QStringLiteral("WORKSTATION");
 inline const QString kHow = QStringLiteral("HOW");
-inline const QString kChangeId = QStringLiteral("CHANGE_ID");
 inline const QString kChange = QStringLiteral("CHANGE");
 inline const QString kId = QStringLiteral("ID");
 inline const QString kAt = QStringLiteral("AT");
@@ -95,6 +100,13 @@ inline const QString kKind = QStringLiteral("KIND");
 inline const QString kApplied = QStringLiteral("APPLIED");
 inline const QString kBefore = QStringLiteral("BEFORE");
 inline const QString kAfter = QStringLiteral("AFTER");
+// The save's identifier.
+inline const QString kSaveId = QStringLiteral("SAVE_ID");
+inline const QString kSavedAction = QStringLiteral("saved");
+inline const QString kSaved = QStringLiteral("SAVED");
+// How many of a user's latest saves a server remembers by their SAVE_ID: far more than a crash
+// leaves unsettled, since every opening and save settles them.
+inline constexpr int kKeptSaveRecords = 100;
 }  // namespace ServerProtocol
 
 // An empty request: <REFERENCE ref_name="refName" action="action"/>.

@@ -137,6 +137,20 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
   return property;
 }
 
+// Empty when the request names no save; refused when it names one in another form.
+QString SaveIdOf(const XmlElement& request, bool required) {
+  if (!request.HasAttribute(kSaveId)) {
+    if (required) RequiredAttribute(request, kSaveId);
+    return {};
+  }
+  const QString id = request.GetAttribute(kSaveId);
+  bool valid = id.size() == 32;
+  for (const QChar c : id) valid = valid && (c.isDigit() || (c >= u'a' && c <= u'f'));
+  if (!valid)
+    Refuse(QStringLiteral("SAVE_ID равен %1, а должен быть из 32 шестнадцатеричных цифр").arg(QuotedInput(id)));
+  return id;
+}
+
 // Who saves and how, as the request's root says; what it may say is checked here, once for every server.
 SaveOrigin OriginOf(const XmlElement& request) {
   SaveOrigin origin;
@@ -154,13 +168,7 @@ SaveOrigin OriginOf(const XmlElement& request) {
       Refuse(QStringLiteral("атрибут HOW равен %1, а допустимы dialog, import и copy").arg(QuotedInput(origin.how)));
     }
   }
-  origin.changeId = GetStrAttr(request, kChangeId);
-  bool hex = origin.changeId.size() == 32;
-  for (const QChar c : origin.changeId) hex = hex && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
-  if (!origin.changeId.isEmpty() && !hex) {
-    Refuse(QStringLiteral("атрибут CHANGE_ID равен %1, а нужны 32 шестнадцатеричные цифры в нижнем регистре")
-               .arg(QuotedInput(origin.changeId)));
-  }
+  origin.saveId = SaveIdOf(request, false);
   return origin;
 }
 
@@ -207,7 +215,7 @@ void History(const XmlElement& request, XmlTextBuilder& answer, std::int64_t use
   for (const HistoryRecord& record : records) {
     answer.Open(kChange);
     answer.Attribute(kId, QString::number(record.id));
-    answer.Attribute(kChangeId, record.changeId);
+    answer.Attribute(kSaveId, record.saveId);
     answer.Attribute(kAt, record.at);
     answer.Attribute(kKind, record.clientParam ? kClientParam : kSysParam);
     answer.Attribute(kName, record.name);
@@ -233,9 +241,12 @@ void History(const XmlElement& request, XmlTextBuilder& answer, std::int64_t use
 
 void NotApplied(const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
   if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе отметки журнала не должно быть содержимого"));
-  const QString changeId = OriginOf(request).changeId;
-  if (changeId.isEmpty()) Refuse(QStringLiteral("у запроса отметки журнала нет атрибута CHANGE_ID"));
-  answer.Attribute(kCount, QString::number(storage.MarkNotApplied(changeId)));
+  answer.Attribute(kCount, QString::number(storage.MarkNotApplied(SaveIdOf(request, true))));
+}
+
+void Saved(const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе о сохранении не должно быть содержимого"));
+  answer.Attribute(kSaved, storage.SaveCommitted(SaveIdOf(request, true)) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void AccessMode(const QString& refName, const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
@@ -295,6 +306,8 @@ QByteArray AnswerServerRequest(QByteArray requestText, std::int64_t sessionUserI
     Load(root, result, sessionUserId, storage);
   } else if (sysParam && action == kSave) {
     Save(root, result, sessionUserId, storage);
+  } else if (sysParam && action == kSavedAction) {
+    Saved(root, result, storage);
   } else if (sysParam && action == kHistory) {
     History(root, result, sessionUserId, storage);
   } else if (sysParam && action == kNotApplied) {

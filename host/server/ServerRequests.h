@@ -52,12 +52,16 @@ public:
   // still no row. Refused whole (UserPropertyLimits.h) when the user may only view his properties,
   // or would hold more than kMaxUserPropertiesPerUser. Every value it changes, and every client
   // parameter of the origin, is recorded in the same transaction (ServerHistory.h), and the user's
-  // records beyond the site's retention are dropped.
+  // records beyond the site's retention are dropped. The origin's saveId (empty when the request had
+  // none) is recorded in the same transaction too, and of each user's records of saves only the
+  // latest kKeptSaveRecords are kept.
   virtual void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) = 0;
+  // Whether a save of the session's user with that identifier was committed.
+  virtual bool SaveCommitted(const QString& saveId) = 0;
   // The session user's records, newest first.
   virtual std::vector<HistoryRecord> History() = 0;
   // Marks the session user's client parameter records of that save as not applied; how many were.
-  virtual std::int64_t MarkNotApplied(const QString& changeId) = 0;
+  virtual std::int64_t MarkNotApplied(const QString& saveId) = 0;
   // The session user's mode for the reference; 0 when none is recorded.
   virtual std::int64_t AccessMode(const QString& refName) = 0;
   // The list's records in the order they were added, each holding the list's fields in order.

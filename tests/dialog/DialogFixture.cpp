@@ -9,7 +9,7 @@
 #include "tests/support/RecordingChannel.h"
 
 QString DialogChannel::AnswerText(const QString& request) {
-  requests.append(WithoutChangeId(request));
+  requests.append(WithoutSaveId(request));
   XmlDocument document;
   document.LoadXML(request);
   const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));

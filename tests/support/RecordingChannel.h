@@ -7,9 +7,9 @@
 
 #include "host/server/ServerChannel.h"
 
-// A save names its history records afresh each time (CHANGE_ID): without that name, two saves of
+// A save names its history records afresh each time (SAVE_ID): without that name, two saves of
 // the same values read the same.
-QString WithoutChangeId(const QString& request);
+QString WithoutSaveId(const QString& request);
 
 class RecordingChannel : public TextServerChannel {
 public:
@@ -22,7 +22,7 @@ public:
   void SetDefaultAnswer(const QString& answer) { defaultAnswer_ = answer; }
   const QString& DefaultAnswer() const { return defaultAnswer_; }
 
-  // As sent, but for a save's CHANGE_ID, which is new at every save.
+  // As sent, but for a save's SAVE_ID, which is new at every save.
   const QStringList& Requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
 

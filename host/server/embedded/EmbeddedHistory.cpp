@@ -8,7 +8,7 @@
 const EmbeddedHistoryTable kEmbeddedHistoryTables[3] = {
     // BEFORE_VALUE is NULL where there was no value before; BYTES is what the record weighs.
     {"SYSPARAM_HISTORY",
-     "(ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, CHANGE_ID TEXT NOT NULL, CHANGED_AT TEXT NOT NULL, "
+     "(ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, SAVE_ID TEXT NOT NULL, CHANGED_AT TEXT NOT NULL, "
      "KIND TEXT NOT NULL, NAME TEXT NOT NULL, BEFORE_VALUE TEXT, AFTER_VALUE TEXT, WORKSTATION TEXT NOT NULL, "
      "HOW TEXT NOT NULL, APPLIED INTEGER NOT NULL, BYTES INTEGER NOT NULL)",
      "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_AT ON SYSPARAM_HISTORY (SYSUSER_ID, CHANGED_AT); "
@@ -46,7 +46,7 @@ struct TEmbeddedHistoryWriter::Impl {
         // The stored value is read in the statement that records it, so that a save looks each
         // key up once more than it did without the history, not twice.
         property(db,
-                 "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, CHANGE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, "
+                 "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, "
                  "AFTER_VALUE, WORKSTATION, HOW, APPLIED, BYTES) "
                  "SELECT ?1, ?2, ?3, 'SYSPARAM', coalesce(s.NAME, ?4), s.PARAM_VALUE, ?5, ?6, ?7, 1, "
                  "length(CAST(?4 AS BLOB)) + coalesce(length(CAST(s.PARAM_VALUE AS BLOB)), 0) + "
@@ -75,7 +75,7 @@ TEmbeddedHistoryWriter::~TEmbeddedHistoryWriter() = default;
 bool TEmbeddedHistoryWriter::Record(const UserProperty& entry, Expect expect) {
   SqliteStatement& insert = impl_->property;
   insert.Reset();
-  insert.Bind(1, impl_->userId).Bind(2, impl_->origin.changeId).Bind(3, impl_->at);
+  insert.Bind(1, impl_->userId).Bind(2, impl_->origin.saveId).Bind(3, impl_->at);
   insert.Bind(6, impl_->origin.workstation).Bind(7, impl_->origin.how);
   insert.Bind(4, entry.name).BindUtf8(5, entry.value).Bind(8, static_cast<std::int64_t>(expect));
   if (expect == Expect::LoadedValue) insert.BindUtf8(9, *entry.loadedValue);
@@ -89,12 +89,12 @@ bool TEmbeddedHistoryWriter::Record(const UserProperty& entry, Expect expect) {
 void TEmbeddedHistoryWriter::Impl::ClientParams() {
   if (origin.clientParams.empty()) return;
   SqliteStatement insert(db,
-                         "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, CHANGE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, "
+                         "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, "
                          "AFTER_VALUE, WORKSTATION, HOW, APPLIED, BYTES) "
                          "VALUES (?1, ?2, ?3, 'CLIENTPARAM', ?4, ?5, ?6, ?7, ?8, 1, ?9)");
   for (const ClientParamChange& change : origin.clientParams) {
     insert.Reset();
-    insert.Bind(1, userId).Bind(2, origin.changeId).Bind(3, at).Bind(4, change.name).Bind(7, origin.workstation);
+    insert.Bind(1, userId).Bind(2, origin.saveId).Bind(3, at).Bind(4, change.name).Bind(7, origin.workstation);
     insert.Bind(8, origin.how).BindUtf8(6, change.after);
     if (change.before) insert.BindUtf8(5, *change.before);
     const std::int64_t weight =
@@ -169,13 +169,13 @@ std::vector<HistoryRecord> EmbeddedHistory(SqliteDatabase& db, std::int64_t user
   SqliteTransaction snapshot(db, SqliteTransaction::Kind::Read);
   {
     SqliteStatement select(db,
-                           "SELECT ID, CHANGE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, AFTER_VALUE, WORKSTATION, HOW, "
+                           "SELECT ID, SAVE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, AFTER_VALUE, WORKSTATION, HOW, "
                            "APPLIED FROM SYSPARAM_HISTORY WHERE SYSUSER_ID = ?1 ORDER BY ID DESC");
     select.Bind(1, userId);
     while (select.Step()) {
       HistoryRecord record;
       record.id = select.Int64(0);
-      record.changeId = select.Text(1);
+      record.saveId = select.Text(1);
       record.at = select.Text(2);
       record.clientParam = select.Text(3) == QStringLiteral("CLIENTPARAM");
       record.name = select.Text(4);
@@ -191,14 +191,14 @@ std::vector<HistoryRecord> EmbeddedHistory(SqliteDatabase& db, std::int64_t user
   return records;
 }
 
-std::int64_t MarkEmbeddedHistoryNotApplied(SqliteDatabase& db, std::int64_t userId, const QString& changeId) {
+std::int64_t MarkEmbeddedHistoryNotApplied(SqliteDatabase& db, std::int64_t userId, const QString& saveId) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   std::int64_t marked = 0;
   {
     SqliteStatement update(db,
-                           "UPDATE SYSPARAM_HISTORY SET APPLIED = 0 WHERE SYSUSER_ID = ?1 AND CHANGE_ID = ?2 "
+                           "UPDATE SYSPARAM_HISTORY SET APPLIED = 0 WHERE SYSUSER_ID = ?1 AND SAVE_ID = ?2 "
                            "AND KIND = 'CLIENTPARAM' RETURNING 1");
-    update.Bind(1, userId).Bind(2, changeId);
+    update.Bind(1, userId).Bind(2, saveId);
     while (update.Step()) ++marked;
   }
   transaction.Commit();

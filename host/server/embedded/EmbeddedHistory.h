@@ -50,4 +50,4 @@ private:
 // The user's records, newest first.
 USERPROP_RUNTIME_EXPORT std::vector<HistoryRecord> EmbeddedHistory(SqliteDatabase& db, std::int64_t userId);
 // How many client parameter records of the save were marked.
-std::int64_t MarkEmbeddedHistoryNotApplied(SqliteDatabase& db, std::int64_t userId, const QString& changeId);
+std::int64_t MarkEmbeddedHistoryNotApplied(SqliteDatabase& db, std::int64_t userId, const QString& saveId);

@@ -10,7 +10,7 @@ namespace {
 // that nothing a caller creates can stand in for one of ours.
 constexpr const char* kTables[] = {
     "CREATE TABLE IF NOT EXISTS @schema@.SYSPARAM_HISTORY (ID BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
-    "SYSUSER_ID BIGINT NOT NULL REFERENCES @schema@.SYSUSER ON DELETE CASCADE, CHANGE_ID TEXT NOT NULL, "
+    "SYSUSER_ID BIGINT NOT NULL REFERENCES @schema@.SYSUSER ON DELETE CASCADE, SAVE_ID TEXT NOT NULL, "
     "CHANGED_AT TIMESTAMPTZ NOT NULL, KIND TEXT NOT NULL, NAME TEXT NOT NULL, BEFORE_VALUE TEXT, AFTER_VALUE TEXT, "
     "WORKSTATION TEXT NOT NULL, HOW TEXT NOT NULL, APPLIED BOOLEAN NOT NULL, BYTES BIGINT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_USER ON @schema@.SYSPARAM_HISTORY (SYSUSER_ID, ID)",
@@ -32,14 +32,14 @@ constexpr const char* kTables[] = {
 // then the user's oldest records go, as many as fall outside the retention. Each step reads only
 // what it drops: the user's count and bytes are kept in SYSPARAM_HISTORY_USAGE.
 constexpr const char* kRecord = R"sql(
-CREATE OR REPLACE FUNCTION @schema@.userprop_history_record(me bigint, origin json, names text[], befores text[],
-                                                             afters text[]) RETURNS void
+CREATE OR REPLACE FUNCTION @schema@.userprop_history_record(me bigint, marked_id text, origin json, names text[],
+                                                             befores text[], afters text[]) RETURNS void
 LANGUAGE plpgsql VOLATILE )sql" DEFINER R"sql( AS $$
 DECLARE
   keep_days integer := 365;
   keep_records integer := 10000;
   at timestamptz := now();
-  change text := coalesce(origin->>'change_id', '');
+  change text := coalesce(marked_id, '');
   station text := coalesce(origin->>'workstation', '');
   how text := coalesce(origin->>'how', 'dialog');
   added bigint;
@@ -53,7 +53,7 @@ BEGIN
   IF NOT FOUND THEN keep_days := 365; keep_records := 10000; END IF;
   IF keep_days <= 0 OR keep_records <= 0 THEN RETURN; END IF;
   WITH made AS (
-    INSERT INTO @schema@.SYSPARAM_HISTORY (SYSUSER_ID, CHANGE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, AFTER_VALUE,
+    INSERT INTO @schema@.SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, BEFORE_VALUE, AFTER_VALUE,
                                            WORKSTATION, HOW, APPLIED, BYTES)
     SELECT me, change, at, 'SYSPARAM', c.n, c.b, c.a, station, how, true,
            octet_length(c.n) + coalesce(octet_length(c.b), 0) + octet_length(c.a)
@@ -91,11 +91,11 @@ END
 $$)sql";
 
 // The columns every reading function returns, the time as records spell it (ServerHistory.h).
-#define RECORD_COLUMNS                                                                                 \
-  "h.ID, h.CHANGE_ID, to_char(h.CHANGED_AT AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), " \
+#define RECORD_COLUMNS                                                                               \
+  "h.ID, h.SAVE_ID, to_char(h.CHANGED_AT AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), " \
   "h.KIND, h.NAME, h.BEFORE_VALUE, h.AFTER_VALUE, h.WORKSTATION, h.HOW, h.APPLIED"
-#define RECORD_TABLE                                                                                        \
-  "id bigint, change_id text, changed_at text, kind text, name text, before_value text, after_value text, " \
+#define RECORD_TABLE                                                                                      \
+  "id bigint, save_id text, changed_at text, kind text, name text, before_value text, after_value text, " \
   "workstation text, how text, applied boolean"
 
 constexpr const char* kOwn = R"sql(
@@ -117,7 +117,7 @@ DECLARE
   marked bigint;
 BEGIN
   UPDATE @schema@.SYSPARAM_HISTORY h SET APPLIED = false
-    WHERE h.SYSUSER_ID = me AND h.CHANGE_ID = change AND h.KIND = 'CLIENTPARAM';
+    WHERE h.SYSUSER_ID = me AND h.SAVE_ID = change AND h.KIND = 'CLIENTPARAM';
   GET DIAGNOSTICS marked = ROW_COUNT;
   RETURN marked;
 END
@@ -139,7 +139,7 @@ $$)sql";
 #undef DEFINER
 
 constexpr const char* kFunctionSecurity[] = {
-    "REVOKE ALL ON FUNCTION @schema@.userprop_history_record(bigint, json, text[], text[], text[]), "
+    "REVOKE ALL ON FUNCTION @schema@.userprop_history_record(bigint, text, json, text[], text[], text[]), "
     "@schema@.userprop_history(), @schema@.userprop_history_not_applied(text), @schema@.userprop_history_of(text) "
     "FROM PUBLIC",
     "GRANT EXECUTE ON FUNCTION @schema@.userprop_history(), @schema@.userprop_history_not_applied(text) TO "

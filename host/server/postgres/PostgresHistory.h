@@ -5,7 +5,7 @@
 // KEEP_RECORDS, 365 and 10,000 without one), on which no login has any privilege, and the functions:
 //   userprop_history_record(...)  called by userprop_save only, in its transaction
 //   userprop_history()            the session user's records, newest first      (userprop_user)
-//   userprop_history_not_applied(change_id)  marks his client parameter records (userprop_user)
+//   userprop_history_not_applied(save_id)  marks his client parameter records (userprop_user)
 //   userprop_history_of(login)    any user's records, every user's without one  (userprop_admin)
 #include <QString>
 

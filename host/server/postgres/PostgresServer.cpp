@@ -50,9 +50,7 @@ QByteArray SaveSet(const std::vector<UserProperty>& properties, const SaveOrigin
             (property.loadedValue ? property.loadedValue->size() : 0);
   QByteArray set;
   set.reserve(size);
-  set += "{\"change_id\":";
-  AppendJsonString(set, origin.changeId.toUtf8());
-  set += ",\"workstation\":";
+  set += "{\"workstation\":";
   AppendJsonString(set, origin.workstation.toUtf8());
   set += ",\"how\":";
   AppendJsonString(set, origin.how.toUtf8());
@@ -159,20 +157,33 @@ struct PostgresServer::Impl : IServerStorage {
   }
 
   void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) override {
-    // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
-    connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties, origin)},
+    const QString& saveId = origin.saveId;
+    // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h),
+    // except by asking for its identifier afterwards.
+    if (saveId.isEmpty()) {
+      connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties, origin)},
+                          PostgresConnection::Kind::Writes);
+      return;
+    }
+    connection.ExecUtf8("SELECT userprop_save_marked($1::json, $2)", {SaveSet(properties, origin), saveId.toUtf8()},
                         PostgresConnection::Kind::Writes);
+  }
+
+  bool SaveCommitted(const QString& saveId) override {
+    return connection.Exec("SELECT userprop_save_committed($1)", {saveId}, PostgresConnection::Kind::Reads)
+               .at(0)
+               .at(0) == QStringLiteral("t");
   }
 
   std::vector<HistoryRecord> History() override {
     std::vector<HistoryRecord> records;
     for (std::vector<QByteArray>& row : connection.ExecUtf8(
-             "SELECT id, change_id, changed_at, kind, name, before_value, after_value, workstation, how, applied, "
+             "SELECT id, save_id, changed_at, kind, name, before_value, after_value, workstation, how, applied, "
              "before_value IS NULL, after_value IS NULL FROM userprop_history()",
              {}, PostgresConnection::Kind::Reads)) {
       HistoryRecord record;
       record.id = row[0].toLongLong();
-      record.changeId = QString::fromUtf8(row[1]);
+      record.saveId = QString::fromUtf8(row[1]);
       record.at = QString::fromUtf8(row[2]);
       record.clientParam = row[3] == "CLIENTPARAM";
       record.name = QString::fromUtf8(row[4]);
@@ -186,8 +197,8 @@ struct PostgresServer::Impl : IServerStorage {
     return records;
   }
 
-  std::int64_t MarkNotApplied(const QString& changeId) override {
-    return connection.Exec("SELECT userprop_history_not_applied($1)", {changeId}, PostgresConnection::Kind::Writes)
+  std::int64_t MarkNotApplied(const QString& saveId) override {
+    return connection.Exec("SELECT userprop_history_not_applied($1)", {saveId}, PostgresConnection::Kind::Writes)
         .at(0)
         .at(0)
         .toLongLong();

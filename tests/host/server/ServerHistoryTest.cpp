@@ -13,7 +13,7 @@ namespace {
 
 struct Origin {
   QString workstation = QStringLiteral("ws-01");
-  QString changeId;
+  QString saveId;
   std::vector<ClientParamChange> clientParams;
 };
 
@@ -22,7 +22,7 @@ void SaveFrom(IServerChannel& server, std::int64_t userId, const std::vector<Use
   XmlDocument doc = NewRequest(ServerProtocol::kSysParam, ServerProtocol::kSave);
   XmlElement root = doc.DocumentElement();
   root.SetAttribute(ServerProtocol::kWorkstation, origin.workstation);
-  if (!origin.changeId.isEmpty()) root.SetAttribute(ServerProtocol::kChangeId, origin.changeId);
+  if (!origin.saveId.isEmpty()) root.SetAttribute(ServerProtocol::kSaveId, origin.saveId);
   for (const UserProperty& property : properties) {
     XmlElement item = root.AppendElement(ServerProtocol::kSysParam);
     item.SetAttribute(ServerProtocol::kName, property.name);
@@ -71,7 +71,7 @@ TEST_P(ServerHistory, TwoOKsRecordExactlyTheChangedKeysWithBeforeAndAfter) {
             Changed("DocLog", "0", QByteArray("1")),
             Changed("DocLog.Batch", "1"),
             Changed("exchange.folder", "D:\\Treasury", QByteArray("C:\\In"))},
-           {.workstation = "ws-02", .changeId = "0123456789abcdef0123456789abcdef"});
+           {.workstation = "ws-02", .saveId = "0123456789abcdef0123456789abcdef"});
   const std::vector<HistoryRecord> records = AskHistory(*server);
   EXPECT_EQ(Changes(records), (QStringList{"Exchange.Folder: C:\\In -> D:\\Treasury", "DocLog.Batch: - -> 1",
                                            "DocLog: 1 -> 0", "DocLog: - -> 1", "Exchange.Folder: - -> C:\\In"}));
@@ -81,7 +81,7 @@ TEST_P(ServerHistory, TwoOKsRecordExactlyTheChangedKeysWithBeforeAndAfter) {
     const bool second = i < 3;
     EXPECT_EQ(records[i].workstation, second ? QStringLiteral("ws-02") : QStringLiteral("ws-01"));
     EXPECT_EQ(records[i].how, HistoryHow::kDialog);
-    EXPECT_EQ(records[i].changeId, second ? QStringLiteral("0123456789abcdef0123456789abcdef") : QString());
+    EXPECT_EQ(records[i].saveId, second ? QStringLiteral("0123456789abcdef0123456789abcdef") : QString());
     EXPECT_TRUE(records[i].applied);
     EXPECT_EQ(records[i].at.size(), 24) << records[i].at.toStdString();  // 2027-01-03T14:26:25.123Z
     if (i > 0) EXPECT_GT(records[i - 1].id, records[i].id);
@@ -93,10 +93,10 @@ TEST_P(ServerHistory, TwoOKsRecordExactlyTheChangedKeysWithBeforeAndAfter) {
 }
 
 TEST_P(ServerHistory, ClientParametersAreRecordedForTheWorkstationAndMarkedWhenNotApplied) {
-  const QString changeId = QStringLiteral("00000000000000000000000000000abc");
+  const QString saveId = QStringLiteral("00000000000000000000000000000abc");
   SaveFrom(*server, 7, {Changed("DocLog", "1")},
            {.workstation = "ws-07",
-            .changeId = changeId,
+            .saveId = saveId,
             .clientParams = {{"ClientParams/ExchangeFolder", QByteArray("C:\\Old"), QByteArray("C:\\New")},
                              {"ClientParams/Unchanged", QByteArray("same"), QByteArray("same")},
                              {"ClientParams/Added", std::nullopt, QByteArray("1")}}});
@@ -104,8 +104,8 @@ TEST_P(ServerHistory, ClientParametersAreRecordedForTheWorkstationAndMarkedWhenN
             (QStringList{"client ClientParams/Added: - -> 1", "client ClientParams/ExchangeFolder: C:\\Old -> C:\\New",
                          "DocLog: - -> 1"}));
   // Another user cannot mark this user's records.
-  EXPECT_EQ(MarkSaveNotApplied(*site->Open(8), changeId), 0);
-  EXPECT_EQ(MarkSaveNotApplied(*server, changeId), 2);
+  EXPECT_EQ(MarkSaveNotApplied(*site->Open(8), saveId), 0);
+  EXPECT_EQ(MarkSaveNotApplied(*server, saveId), 2);
   for (const HistoryRecord& record : AskHistory(*server)) {
     EXPECT_EQ(record.applied, !record.clientParam) << record.name.toStdString();
     EXPECT_EQ(record.workstation, QStringLiteral("ws-07"));
@@ -162,7 +162,7 @@ TEST_P(ServerHistory, TheRetentionDropsTheOldestRecords) {
 TEST_P(ServerHistory, TheRequestSaysOnlyWhatItMaySay) {
   const char* refused[] = {
       R"(<REFERENCE ref_name="SYSPARAM" action="save" HOW="administrator"/>)",
-      R"(<REFERENCE ref_name="SYSPARAM" action="save" CHANGE_ID="'; DROP TABLE x; --"/>)",
+      R"(<REFERENCE ref_name="SYSPARAM" action="save" SAVE_ID="'; DROP TABLE x; --"/>)",
       R"(<REFERENCE ref_name="SYSPARAM" action="history"><SYSPARAM NAME="x"/></REFERENCE>)",
       R"(<REFERENCE ref_name="SYSPARAM" action="notapplied"/>)",
   };

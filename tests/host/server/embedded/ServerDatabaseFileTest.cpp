@@ -123,6 +123,8 @@ TEST(ServerDatabaseFile, AFileOfAnotherShapeIsRefusedBeforeAnythingIsAddedToIt) 
        "SYSPARAM"},
       {"a view in place of a table", "CREATE VIEW MSGSITE AS SELECT 1 AS ID, 'a' AS NAME, 'b' AS URL", "MSGSITE"},
       {"not a database", "", "не база данных"},
+      {"another program's database", "CREATE TABLE foo (x INTEGER)", "другой программы: в ней таблица 'foo'"},
+      {"a later kind of the server's schema", "PRAGMA user_version = 7", "версия схемы 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,8 +158,8 @@ TEST(ServerDatabaseFile, ATableOfTheRightShapeWrittenAnotherWayIsUsed) {
   }
   EmbeddedServer again(folder.path(), 7);
   EXPECT_EQ(Load(again, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("1")}}));
-  // The server's four tables and the three of the history.
-  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("7")});
+  // The server's four tables, the record of saves and the three of the history.
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("8")});
 }
 
 TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
@@ -169,7 +171,38 @@ TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
   EXPECT_EQ(Query(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
             (QStringList{QStringLiteral("HISTORY_RETENTION"), QStringLiteral("MSGSITE"), QStringLiteral("REFACCESS"),
                          QStringLiteral("SYSPARAM"), QStringLiteral("SYSPARAM_HISTORY"),
-                         QStringLiteral("SYSPARAM_HISTORY_USAGE"), QStringLiteral("USERCERT")}));
+                         QStringLiteral("SYSPARAM_HISTORY_USAGE"), QStringLiteral("USERCERT"),
+                         QStringLiteral("USERPROP_SAVE")}));
+}
+
+// The server's own files open as before: an empty one becomes the server's, and one of an earlier
+// kind (user_version 0 without the record of saves, 1 without the history) gains what it lacks and
+// the current version, keeping every row.
+TEST(ServerDatabaseFile, AnEmptyFileOrOneOfTheFirstReleaseOpensKeepingItsRows) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("server.db"));
+  WriteBytes(path, QByteArray());
+  { EmbeddedServer empty(folder.path(), 7); }
+  EXPECT_EQ(Query(path, "PRAGMA user_version"), QStringList{QStringLiteral("2")});
+
+  Execute(path, "DROP TABLE USERPROP_SAVE");
+  Execute(path, "PRAGMA user_version = 0");
+  Execute(path, "INSERT INTO SYSPARAM VALUES (7, 'Kept', 'kept')");
+  EmbeddedServer first(folder.path(), 7);
+  EXPECT_EQ(Load(first, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("kept")}}));
+  EXPECT_EQ(Query(path, "PRAGMA user_version"), QStringList{QStringLiteral("2")});
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM USERPROP_SAVE"), QStringList{QStringLiteral("0")});
+
+  for (const char* table : {"SYSPARAM_HISTORY", "SYSPARAM_HISTORY_USAGE", "HISTORY_RETENTION"})
+    Execute(path, QByteArray("DROP TABLE ").append(table).constData());
+  Execute(path, "PRAGMA user_version = 1");
+  Execute(path, "INSERT INTO USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (7, '00000000000000000000000000000abc')");
+  EmbeddedServer second(folder.path(), 7);
+  EXPECT_EQ(Load(second, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("kept")}}));
+  EXPECT_EQ(Query(path, "PRAGMA user_version"), QStringList{QStringLiteral("2")});
+  EXPECT_EQ(Query(path, "SELECT SAVE_ID FROM USERPROP_SAVE"),
+            QStringList{QStringLiteral("00000000000000000000000000000abc")});
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM SYSPARAM_HISTORY"), QStringList{QStringLiteral("0")});
 }
 
 TEST(ServerSharing, OpeningAndReadingNeverWaitForAnotherWriter) {

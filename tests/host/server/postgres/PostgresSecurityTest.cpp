@@ -22,6 +22,7 @@ constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},
                                                            {"USERCERT", "SUBJECT"},
                                                            {"MSGSITE", "URL"},
                                                            {"USERPROP_SCHEMA", "VERSION"},
+                                                           {"USERPROP_SAVE", "SAVE_ID"},
                                                            {"SYSPARAM_HISTORY", "NAME"},
                                                            {"SYSPARAM_HISTORY_USAGE", "BYTES"},
                                                            {"HISTORY_RETENTION", "KEEP_DAYS"}};
@@ -105,8 +106,8 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
   };
   const Case cases[] = {
       {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
-       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("3")}},
-       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("3")}}},
+       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("4")}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("4")}}},
       {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
        {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
        {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},
@@ -274,8 +275,10 @@ TEST(PostgresHistorySecurity, ALoginReadsOnlyItsOwnRecordsAndWritesNone) {
   const char* refused[] = {
       "SELECT * FROM userprop_history_of(NULL)",
       "SELECT * FROM userprop_history_of('user7')",
-      "SELECT userprop_history_record(7, '{}', ARRAY['Key'], ARRAY['x'], ARRAY['forged'])",
-      "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, CHANGE_ID, CHANGED_AT, KIND, NAME, WORKSTATION, HOW, APPLIED, BYTES) "
+      "SELECT userprop_history_record(7, NULL, '{}', ARRAY['Key'], ARRAY['x'], ARRAY['forged'])",
+      // The save's inner function would record any identifier as the save's.
+      "SELECT userprop_save_as('[]', 'forged')",
+      "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, WORKSTATION, HOW, APPLIED, BYTES) "
       "VALUES (7, '', now(), 'SYSPARAM', 'Key', '', 'dialog', true, 0)",
       "UPDATE HISTORY_RETENTION SET KEEP_RECORDS = 0",
   };

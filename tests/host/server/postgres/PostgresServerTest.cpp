@@ -15,6 +15,8 @@
 #include <cstring>
 #include <thread>
 
+#include "host/server/SaveRecord.h"
+#include "host/server/ServerHistory.h"
 #include "host/server/SysDM.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
@@ -240,14 +242,68 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   EXPECT_EQ(Rows(owner), rows);
 }
 
+// What the history added over the third kind; the second lacked the record of saves as well.
+void DropTheHistory(PostgresConnection& owner) {
+  owner.Exec("DROP FUNCTION userprop_save_as(json, text)");
+  owner.Exec("DROP FUNCTION userprop_history_record(bigint, text, json, text[], text[], text[])");
+  owner.Exec("DROP FUNCTION userprop_history(), userprop_history_not_applied(text), userprop_history_of(text)");
+  owner.Exec("DROP TABLE SYSPARAM_HISTORY, SYSPARAM_HISTORY_USAGE, HISTORY_RETENTION");
+}
+
+// The second kind had no record of saves and the third no history: installing over either adds what
+// it lacks and keeps every row (the record of saves too), and the program works with it only then:
+// a save is recorded under its identifier in both places.
+TEST(PostgresSchema, TheSecondAndThirdKindsGainTheRecordOfSavesAndTheHistoryKeepingEveryRow) {
+  for (const int kind : {2, 3}) {
+    SCOPED_TRACE(kind);
+    PostgresSite site;
+    PostgresConnection owner(site.OwnerConninfo());
+    DropTheHistory(owner);
+    const QString kept = QStringLiteral("00000000000000000000000000000def");
+    if (kind == 2) {
+      owner.Exec("DROP FUNCTION userprop_save_marked(json, text)");
+      owner.Exec("DROP FUNCTION userprop_save_committed(text)");
+      owner.Exec("DROP TABLE USERPROP_SAVE");
+    } else {
+      owner.Exec("INSERT INTO USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (7, $1)", {kept});
+    }
+    owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QString::number(kind)});
+    owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+    const PostgresRows rows = Rows(owner);
+    try {
+      PostgresServer early(site.UserConninfo(7));
+      ADD_FAILURE() << "opened a schema of an earlier kind";
+    } catch (const EServerError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(kind))) << e.Message().toStdString();
+    }
+
+    InstallPostgresSchema(owner);
+    EXPECT_EQ(Rows(owner), rows);
+    EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"),
+              (PostgresRows{{QString::number(kPostgresSchemaVersion)}}));
+    PostgresServer server(site.UserConninfo(7));
+    if (kind == 3) EXPECT_TRUE(SaveCommittedOnServer(server, kept));
+    const QString id = QStringLiteral("00000000000000000000000000000abc");
+    QString request = SaveRequest({{QStringLiteral("Kept.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
+    request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
+    server.ExecXML(request);
+    EXPECT_TRUE(SaveCommittedOnServer(server, id));
+    const std::vector<HistoryRecord> history = AskHistory(server);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].saveId, id);
+    EXPECT_EQ(history[0].before, QByteArray("kept"));
+    EXPECT_EQ(history[0].after, QByteArray("new"));
+  }
+}
+
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 4");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 5");
   const PostgresRows schema = SchemaOf(owner);
   const auto expectBoth = [](const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 4"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3")) || e.Message().contains(QStringLiteral("версию 3")))
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 5"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 4")) || e.Message().contains(QStringLiteral("версию 4")))
         << e.Message().toStdString();
   };
   try {

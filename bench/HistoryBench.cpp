@@ -4,6 +4,7 @@
 // local socket (a throw-away cluster).
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -23,6 +24,8 @@ QByteArray SaveRequest(std::int64_t round) {
   XmlDocument doc = NewRequest(kSysParam, kSave);
   XmlElement root = doc.DocumentElement();
   root.SetAttribute(kWorkstation, QStringLiteral("bench-ws"));
+  // As every OK names itself.
+  root.SetAttribute(kSaveId, QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()));
   for (int key = 0; key < kKeys; ++key) {
     XmlElement item = root.AppendElement(kSysParam);
     item.SetAttribute(kName, QStringLiteral("Exchange.Folder%1").arg(key));
@@ -33,6 +36,10 @@ QByteArray SaveRequest(std::int64_t round) {
 }
 
 enum Server { kEmbedded, kPostgres };
+
+// The measured step alone, so that a profiler can count it apart from the filling:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedSave*'
+[[gnu::noinline]] void TimedSave(IServerChannel& server, QByteArray request) { server.ExecXMLUtf8(std::move(request)); }
 
 void Save(benchmark::State& state) {
   const bool keeps = state.range(1) != 0;
@@ -61,7 +68,7 @@ void Save(benchmark::State& state) {
     state.PauseTiming();
     QByteArray request = SaveRequest(++round);
     state.ResumeTiming();
-    server->ExecXMLUtf8(std::move(request));
+    TimedSave(*server, std::move(request));
   }
 }
 

@@ -37,7 +37,7 @@ struct USERPROP_RUNTIME_EXPORT SaveOrigin {
 };
 
 struct USERPROP_RUNTIME_EXPORT HistoryRecord {
-  std::int64_t id = 0;  // grows with every record: the newest has the largest
+  std::int64_t id = 0;  // grows with each of the user's records: his newest has the largest
   QString saveId;
   QString at;  // server time, UTC: 2027-01-03T14:26:25.123Z
   bool clientParam = false;

@@ -4,7 +4,9 @@
 // drop what the site's retention no longer keeps.
 #include <QString>
 #include <cstdint>
+#include <QByteArrayView>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/server/ServerHistory.h"
@@ -34,12 +36,11 @@ public:
   TEmbeddedHistoryWriter(const TEmbeddedHistoryWriter&) = delete;
   TEmbeddedHistoryWriter& operator=(const TEmbeddedHistoryWriter&) = delete;
 
-  // What the save is about to write for the property: how it finds the stored value.
-  enum class Expect { Anything, LoadedValue, NoRow };
-  // Records the change when the stored value meets what is expected and differs from the new one;
-  // true then, and the caller writes the value.
-  bool Record(const UserProperty& property, Expect expect);
-  // The origin's client parameters, then what the retention no longer keeps goes.
+  // A value the save changes (its stored spelling of the name; no `before` where there was no
+  // row), recorded when Finish runs.
+  void Add(const QString& name, std::optional<QByteArrayView> before, QByteArrayView after);
+  // The records of what was added and of the origin's client parameters, a few rows to a
+  // statement; then what the retention no longer keeps goes.
   void Finish(const HistoryRetention& retention);
 
 private:

@@ -238,31 +238,40 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
   {
     std::optional<TEmbeddedHistoryWriter> history;
     if (retention.Keeps()) history.emplace(db, userId, origin);
-    SqliteStatement upsert(db,
-                           "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
-                           "ON CONFLICT (SYSUSER_ID, NAME) DO UPDATE SET PARAM_VALUE = excluded.PARAM_VALUE");
-    // What another session of the user saved since this one opened is kept: an untouched value
-    // replaces only the one it was loaded as, and fills only a key that still has no row.
-    SqliteStatement replaceLoaded(
-        db, "UPDATE SYSPARAM SET PARAM_VALUE = ?3 WHERE SYSUSER_ID = ?1 AND NAME = ?2 AND PARAM_VALUE = ?4");
-    SqliteStatement insertMissing(db,
-                                  "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3) "
-                                  "ON CONFLICT (SYSUSER_ID, NAME) DO NOTHING");
-    using Expect = TEmbeddedHistoryWriter::Expect;
+    // Each key is looked up once and then written by its row: what another session of the user
+    // saved since this one opened is kept, as an untouched value replaces only the one it was loaded
+    // as and fills only a key that still has no row; the history takes what each write changed.
+    SqliteStatement& find =
+        db.Prepared("SELECT rowid, NAME, PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = ?1 AND NAME = ?2");
+    SqliteStatement& update = db.Prepared("UPDATE SYSPARAM SET PARAM_VALUE = ?2 WHERE rowid = ?1");
+    SqliteStatement& insert = db.Prepared("INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (?1, ?2, ?3)");
     for (const UserProperty& entry : entries) {
       if (!entry.changed && entry.loadedValue == entry.value) continue;  // it would write what it finds
-      SqliteStatement& statement = entry.changed ? upsert : entry.loadedValue ? replaceLoaded : insertMissing;
-      // With the history, a value is written only where the record of its change was made: a value
-      // that would not change, or would not be written, makes neither.
-      const Expect expect = entry.changed ? Expect::Anything : entry.loadedValue ? Expect::LoadedValue : Expect::NoRow;
-      // A value the user never touched that fills a key without a row changes nothing he sees: it
-      // is written without a record.
-      if (history && expect != Expect::NoRow && !history->Record(entry, expect)) continue;
-      statement.Reset();
-      statement.Bind(1, userId).Bind(2, entry.name).BindUtf8(3, entry.value);
-      if (&statement == &replaceLoaded) statement.BindUtf8(4, *entry.loadedValue);
-      statement.Run();
+      find.Reset();
+      find.Bind(1, userId).Bind(2, entry.name);
+      if (!find.Step()) {
+        find.Reset();
+        // A value the user never touched that fills a key without a row changes nothing he sees.
+        if (!entry.changed && entry.loadedValue) continue;
+        insert.Reset();
+        insert.Bind(1, userId).Bind(2, entry.name).BindUtf8(3, entry.value).Run();
+        if (history && entry.changed) history->Add(entry.name, std::nullopt, entry.value);
+        continue;
+      }
+      const std::int64_t row = find.Int64(0);
+      const std::optional<QByteArray> held = find.Utf8Bytes(2);
+      const bool wanted = entry.changed || (entry.loadedValue && held == entry.loadedValue);
+      if (!wanted || held == entry.value) {
+        find.Reset();
+        continue;
+      }
+      if (history) history->Add(find.Text(1), held ? std::optional<QByteArrayView>(*held) : std::nullopt, entry.value);
+      find.Reset();
+      update.Reset();
+      update.Bind(1, row).BindUtf8(2, entry.value).Run();
     }
+    update.Reset();
+    insert.Reset();
     if (history) history->Finish(retention);
   }
   if (!origin.saveId.isEmpty()) RecordSave(origin.saveId);

@@ -135,7 +135,23 @@ SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs) : path_(p
   sqlite3_busy_handler(db_, &SqliteDatabase::OnBusy, this);
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
+SqliteDatabase::~SqliteDatabase() {
+  prepared_.clear();  // before the connection they belong to
+  sqlite3_close_v2(db_);
+}
+
+SqliteStatement& SqliteDatabase::Prepared(const char* sql) {
+  for (auto& [text, statement] : prepared_) {
+    if (text != sql) continue;
+    statement->Reset();
+    return *statement;
+  }
+  return *prepared_.emplace_back(sql, std::make_unique<SqliteStatement>(*this, sql)).second;
+}
+
+std::int64_t SqliteDatabase::Changes() const { return sqlite3_changes64(db_); }
+
+std::int64_t SqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::InMemory() {
   std::unique_ptr<SqliteDatabase> db(new SqliteDatabase());
@@ -281,6 +297,11 @@ SqliteStatement& SqliteStatement::BindUtf8(int index, QByteArrayView value) {
   return *this;
 }
 
+SqliteStatement& SqliteStatement::BindNull(int index) {
+  if (sqlite3_bind_null(statement_, index) != SQLITE_OK) db_.Fail(QString::fromUtf8(sqlite3_sql(statement_)));
+  return *this;
+}
+
 bool SqliteStatement::Step() {
   const int rc = sqlite3_step(statement_);
   db_.EndWait();
@@ -302,6 +323,8 @@ void SqliteStatement::Reset() {
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
 }
+
+void SqliteStatement::Rewind() { sqlite3_reset(statement_); }
 
 std::int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_int64(statement_, column); }
 

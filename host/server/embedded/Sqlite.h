@@ -29,6 +29,8 @@ struct USERPROP_RUNTIME_EXPORT SqliteColumn {
   QString Description() const;  // as a column definition reads
 };
 
+class SqliteStatement;
+
 class USERPROP_RUNTIME_EXPORT SqliteDatabase {
 public:
   // Opens the file, creating it when missing, readable and writable by its owner only: it holds
@@ -57,6 +59,13 @@ public:
   void SetUserVersion(int version);
   sqlite3* Handle() const { return db_; }
   const QString& Path() const { return path_; }
+  // The statement for this text, compiled on its first use and kept with the connection, reset and
+  // unbound: for what every save runs, so that a save steps statements rather than compiles them.
+  // `sql` is a literal, found again by its address.
+  SqliteStatement& Prepared(const char* sql);
+  // Rows the last INSERT, UPDATE or DELETE changed, and the rowid the last INSERT gave.
+  std::int64_t Changes() const;
+  std::int64_t LastInsertRowId() const;
   // Raises with SQLite's last error; `what` names the step. A busy or foreign file is said plainly.
   [[noreturn]] void Fail(const QString& what) const;
 
@@ -70,6 +79,7 @@ private:
 
   sqlite3* db_ = nullptr;
   QString path_;
+  std::vector<std::pair<const char*, std::unique_ptr<SqliteStatement>>> prepared_;
   int busyTimeoutMs_;
   std::chrono::steady_clock::time_point waitStarted_;
   std::optional<TServerWait> wait_;
@@ -88,12 +98,15 @@ public:
   // UTF-8 text bound where it lies, not copied: the bytes must stay until the statement is bound
   // again, reset for good or destroyed.
   SqliteStatement& BindUtf8(int index, QByteArrayView value);
+  SqliteStatement& BindNull(int index);
   // True while there is a row to read.
   bool Step();
   // Runs a statement that returns no rows.
   void Run();
   // Ready for the next run with new parameters.
   void Reset();
+  // Ready for the next run with the same parameters, those bound anew replacing theirs.
+  void Rewind();
 
   std::int64_t Int64(int column) const;
   // True when the column holds an integer, as opposed to a real, a text, a blob or NULL.

@@ -8,13 +8,15 @@ namespace {
 
 // Every name is qualified with the schema and every function sees only pg_catalog and pg_temp, so
 // that nothing a caller creates can stand in for one of ours.
+// Every name is qualified with the schema and every function sees only pg_catalog and pg_temp, so
+// that nothing a caller creates can stand in for one of ours. The one index is the key: it finds a
+// user's records in the order they were made, which is the order they go. No foreign key: its
+// check would run once for every record a save makes; a trigger forgets a removed user's records.
 constexpr const char* kTables[] = {
-    "CREATE TABLE IF NOT EXISTS @schema@.SYSPARAM_HISTORY (ID BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
-    "SYSUSER_ID BIGINT NOT NULL REFERENCES @schema@.SYSUSER ON DELETE CASCADE, SAVE_ID TEXT NOT NULL, "
-    "CHANGED_AT TIMESTAMPTZ NOT NULL, KIND TEXT NOT NULL, NAME TEXT NOT NULL, BEFORE_VALUE TEXT, AFTER_VALUE TEXT, "
-    "WORKSTATION TEXT NOT NULL, HOW TEXT NOT NULL, APPLIED BOOLEAN NOT NULL, BYTES BIGINT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_USER ON @schema@.SYSPARAM_HISTORY (SYSUSER_ID, ID)",
-    "CREATE INDEX IF NOT EXISTS SYSPARAM_HISTORY_AT ON @schema@.SYSPARAM_HISTORY (SYSUSER_ID, CHANGED_AT)",
+    "CREATE TABLE IF NOT EXISTS @schema@.SYSPARAM_HISTORY (ID BIGINT GENERATED ALWAYS AS IDENTITY, "
+    "SYSUSER_ID BIGINT NOT NULL, SAVE_ID TEXT NOT NULL, CHANGED_AT TIMESTAMPTZ NOT NULL, KIND TEXT NOT NULL, "
+    "NAME TEXT NOT NULL, BEFORE_VALUE TEXT, AFTER_VALUE TEXT, WORKSTATION TEXT NOT NULL, HOW TEXT NOT NULL, "
+    "APPLIED BOOLEAN NOT NULL, BYTES BIGINT NOT NULL, PRIMARY KEY (SYSUSER_ID, ID))",
     "CREATE TABLE IF NOT EXISTS @schema@.SYSPARAM_HISTORY_USAGE (SYSUSER_ID BIGINT PRIMARY KEY REFERENCES "
     "@schema@.SYSUSER ON DELETE CASCADE, RECORDS BIGINT NOT NULL, BYTES BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS @schema@.HISTORY_RETENTION (KEEP_DAYS INTEGER NOT NULL, KEEP_RECORDS INTEGER NOT "
@@ -28,9 +30,27 @@ constexpr const char* kTables[] = {
 
 #define DEFINER "SECURITY DEFINER SET search_path = pg_catalog, pg_temp"
 
-// The save's changes and its origin's client parameters become records in the save's transaction;
-// then the user's oldest records go, as many as fall outside the retention. Each step reads only
-// what it drops: the user's count and bytes are kept in SYSPARAM_HISTORY_USAGE.
+constexpr const char* kForget = R"sql(
+CREATE OR REPLACE FUNCTION @schema@.userprop_history_forget() RETURNS trigger
+LANGUAGE plpgsql )sql" DEFINER R"sql( AS $$
+BEGIN
+  DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = OLD.SYSUSER_ID;
+  RETURN OLD;
+END
+$$)sql";
+
+constexpr const char* kForgetTrigger[] = {
+    "DROP TRIGGER IF EXISTS sysuser_history_forget ON @schema@.SYSUSER",
+    "CREATE TRIGGER sysuser_history_forget AFTER DELETE ON @schema@.SYSUSER FOR EACH ROW EXECUTE FUNCTION "
+    "@schema@.userprop_history_forget()",
+};
+
+// The save's changes and its origin's client parameters become records in one statement of the
+// save's transaction; then the user's oldest records go, in one pass from the oldest that stops at
+// the first record that stays: those older than the site keeps, and as many as take the user beyond
+// the number of records or the bytes he may keep. The user's count and bytes are kept in
+// SYSPARAM_HISTORY_USAGE, so that nothing is counted. Records are made in the order of their server
+// time; after a clock set back, a record may stay a little beyond its days until those before it go.
 constexpr const char* kRecord = R"sql(
 CREATE OR REPLACE FUNCTION @schema@.userprop_history_record(me bigint, marked_id text, origin json, names text[],
                                                              befores text[], afters text[]) RETURNS void
@@ -39,6 +59,7 @@ DECLARE
   keep_days integer := 365;
   keep_records integer := 10000;
   at timestamptz := now();
+  cutoff timestamptz;
   change text := coalesce(marked_id, '');
   station text := coalesce(origin->>'workstation', '');
   how text := coalesce(origin->>'how', 'dialog');
@@ -47,6 +68,7 @@ DECLARE
   kept bigint;
   weight bigint;
   last_id bigint;
+  counted boolean;
   r record;
 BEGIN
   SELECT r0.KEEP_DAYS, r0.KEEP_RECORDS INTO keep_days, keep_records FROM @schema@.HISTORY_RETENTION r0 LIMIT 1;
@@ -64,29 +86,30 @@ BEGIN
       FROM json_to_recordset(coalesce(origin->'client', '[]')) AS c(name text, before text, after text)
     RETURNING BYTES)
   SELECT count(*), coalesce(sum(made.BYTES), 0) INTO added, added_bytes FROM made;
-  INSERT INTO @schema@.SYSPARAM_HISTORY_USAGE AS u (SYSUSER_ID, RECORDS, BYTES) VALUES (me, added, added_bytes)
-    ON CONFLICT (SYSUSER_ID) DO UPDATE SET RECORDS = u.RECORDS + EXCLUDED.RECORDS, BYTES = u.BYTES + EXCLUDED.BYTES
-    RETURNING u.RECORDS, u.BYTES INTO kept, weight;
-  WITH old AS (DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me
-                 AND h.CHANGED_AT < at - make_interval(days => keep_days) RETURNING h.BYTES)
-  SELECT kept - count(*), weight - coalesce(sum(old.BYTES), 0) INTO kept, weight FROM old;
-  IF kept > keep_records THEN
-    WITH gone AS (DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.ID IN (
-                    SELECT o.ID FROM @schema@.SYSPARAM_HISTORY o WHERE o.SYSUSER_ID = me ORDER BY o.ID
-                    LIMIT kept - keep_records) RETURNING h.BYTES)
-    SELECT kept - count(*), weight - coalesce(sum(gone.BYTES), 0) INTO kept, weight FROM gone;
-  END IF;
-  IF weight > @max_bytes@ THEN
-    FOR r IN SELECT h.ID, h.BYTES FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me ORDER BY h.ID LOOP
-      EXIT WHEN weight <= @max_bytes@;
-      last_id := r.ID;
-      kept := kept - 1;
-      weight := weight - r.BYTES;
-    END LOOP;
+  SELECT u.RECORDS + added, u.BYTES + added_bytes INTO kept, weight FROM @schema@.SYSPARAM_HISTORY_USAGE u
+    WHERE u.SYSUSER_ID = me FOR UPDATE;
+  counted := FOUND;
+  IF NOT counted THEN kept := added; weight := added_bytes; END IF;
+  cutoff := at - make_interval(days => keep_days);
+  FOR r IN SELECT h.ID, h.BYTES, h.CHANGED_AT FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me
+             ORDER BY h.ID LOOP
+    EXIT WHEN r.CHANGED_AT >= cutoff AND kept <= keep_records AND weight <= @max_bytes@;
+    last_id := r.ID;
+    kept := kept - 1;
+    weight := weight - r.BYTES;
+  END LOOP;
+  IF last_id IS NOT NULL THEN
     DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me AND h.ID <= last_id;
   END IF;
-  UPDATE @schema@.SYSPARAM_HISTORY_USAGE u SET RECORDS = greatest(kept, 0), BYTES = greatest(weight, 0)
-    WHERE u.SYSUSER_ID = me AND (u.RECORDS <> kept OR u.BYTES <> weight);
+  IF counted AND (added > 0 OR last_id IS NOT NULL) THEN
+    UPDATE @schema@.SYSPARAM_HISTORY_USAGE u SET RECORDS = greatest(kept, 0), BYTES = greatest(weight, 0)
+      WHERE u.SYSUSER_ID = me;
+  ELSIF NOT counted THEN
+    -- The user's first records: another session may be making its own at the same time.
+    INSERT INTO @schema@.SYSPARAM_HISTORY_USAGE AS u (SYSUSER_ID, RECORDS, BYTES)
+      VALUES (me, greatest(kept, 0), greatest(weight, 0))
+      ON CONFLICT (SYSUSER_ID) DO UPDATE SET RECORDS = u.RECORDS + EXCLUDED.RECORDS, BYTES = u.BYTES + EXCLUDED.BYTES;
+  END IF;
 END
 $$)sql";
 
@@ -139,7 +162,8 @@ $$)sql";
 #undef DEFINER
 
 constexpr const char* kFunctionSecurity[] = {
-    "REVOKE ALL ON FUNCTION @schema@.userprop_history_record(bigint, text, json, text[], text[], text[]), "
+    "REVOKE ALL ON FUNCTION @schema@.userprop_history_forget(), "
+    "@schema@.userprop_history_record(bigint, text, json, text[], text[], text[]), "
     "@schema@.userprop_history(), @schema@.userprop_history_not_applied(text), @schema@.userprop_history_of(text) "
     "FROM PUBLIC",
     "GRANT EXECUTE ON FUNCTION @schema@.userprop_history(), @schema@.userprop_history_not_applied(text) TO "
@@ -168,8 +192,9 @@ QByteArray WithSchema(const char* statement, const QString& schema) {
 
 void InstallPostgresHistory(PostgresConnection& connection, const QString& schema) {
   for (const char* statement : kTables) connection.Exec(WithSchema(statement, schema).constData());
-  for (const char* statement : {kRecord, kOwn, kNotApplied, kOf})
+  for (const char* statement : {kForget, kRecord, kOwn, kNotApplied, kOf})
     connection.Exec(WithSchema(statement, schema).constData());
+  for (const char* statement : kForgetTrigger) connection.Exec(WithSchema(statement, schema).constData());
   for (const char* statement : kFunctionSecurity) connection.Exec(WithSchema(statement, schema).constData());
   if (EnsureAdminRole(connection)) {
     connection.Exec(WithSchema("REVOKE ALL ON @schema@.SYSPARAM_HISTORY, @schema@.SYSPARAM_HISTORY_USAGE, "

@@ -291,4 +291,8 @@ TEST(PostgresHistorySecurity, ALoginReadsOnlyItsOwnRecordsAndWritesNone) {
   EXPECT_EQ(auditor.Exec("SELECT user_login, after_value FROM userprop_history_of(NULL) ORDER BY 1"),
             (PostgresRows{{QStringLiteral("user7"), QStringLiteral("seven")},
                           {QStringLiteral("user8"), QStringLiteral("eight")}}));
+  // A user removed takes his records with him: another given his number later reads none of them.
+  owner.Exec("DELETE FROM SYSUSER WHERE SYSUSER_ID = 8");
+  EXPECT_EQ(owner.Exec("SELECT DISTINCT SYSUSER_ID::text FROM SYSPARAM_HISTORY"),
+            (PostgresRows{{QStringLiteral("7")}}));
 }

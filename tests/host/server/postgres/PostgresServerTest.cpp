@@ -247,6 +247,7 @@ void DropTheHistory(PostgresConnection& owner) {
   owner.Exec("DROP FUNCTION userprop_save_as(json, text)");
   owner.Exec("DROP FUNCTION userprop_history_record(bigint, text, json, text[], text[], text[])");
   owner.Exec("DROP FUNCTION userprop_history(), userprop_history_not_applied(text), userprop_history_of(text)");
+  owner.Exec("DROP FUNCTION userprop_history_forget() CASCADE");
   owner.Exec("DROP TABLE SYSPARAM_HISTORY, SYSPARAM_HISTORY_USAGE, HISTORY_RETENTION");
 }
 

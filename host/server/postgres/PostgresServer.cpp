@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <utility>
 
-#include "host/server/JsonText.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
@@ -17,6 +16,28 @@ constexpr const char* kUndefinedTable = "42P01";
 constexpr const char* kNotAllowed = "42501";
 
 QString Json(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+
+// A JSON string of UTF-8 text, which is copied as it is but for what JSON escapes.
+void AppendJsonString(QByteArray& out, QByteArrayView text) {
+  out += '"';
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c != '"' && c != '\\' && c >= 0x20) continue;
+    out.append(text.data() + start, i - start);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else {
+      out += "\\u00";
+      out += "0123456789abcdef"[c >> 4];
+      out += "0123456789abcdef"[c & 0xF];
+    }
+    start = i + 1;
+  }
+  out.append(text.data() + start, text.size() - start);
+  out += '"';
+}
 
 // The properties of a save and its origin as userprop_save takes them, written straight from their
 // UTF-8 values.

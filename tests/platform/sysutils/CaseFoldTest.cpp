@@ -8,9 +8,9 @@ namespace {
 // The quick way must give Qt's answers, outside ASCII too (where it hands over to Qt).
 TEST(CaseFold, AnswersAsQtDoes) {
   const char* const texts[] = {
-      "",      "Caption", "caption", "CAPTION", "Captio", "Caption1", "caption1", "_x[]@`{", "_X[]@`{",
-      "Имя",   "имя",     "ИМЯ",     "Имя2",   "kelvin", "\u212Aelvin",  // KELVIN SIGN folds to k
-      "straße", "STRASSE", "ǅ",      "ǆ",      "Ǆ",      "\U0001D400",   "a\U0001D400",
+      "",        "Caption", "caption", "CAPTION", "Captio", "Caption1",   "caption1",    "_x[]@`{",
+      "_X[]@`{", "Имя",     "имя",     "ИМЯ",     "Имя2",   "kelvin",     "\u212Aelvin",  // KELVIN SIGN folds to k
+      "straße",  "STRASSE", "ǅ",       "ǆ",       "Ǆ",      "\U0001D400", "a\U0001D400",
   };
   for (const char* a : texts) {
     const QString x = QString::fromUtf8(a);

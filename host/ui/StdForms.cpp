@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 
 TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
@@ -20,6 +21,11 @@ void TStdCustomForm::SaveWithHost(const std::function<void()>& commit) {
   try {
     if (handler && handler->prepare) prepared = handler->prepare();
     if (commit) commit();
+  } catch (const ESaveOutcomeUnknown&) {
+    // The server may have saved: only what its message says is true, and the next OK writes the
+    // same values again, client.ini's with them.
+    prepared.reset();
+    throw;
   } catch (const std::exception& error) {
     prepared.reset();
     throw Exception(QStringLiteral("Ничего не сохранено: ни параметры на сервере, ни файлы на этом компьютере "

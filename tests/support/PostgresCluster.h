@@ -24,8 +24,9 @@ public:
   int Port() const { return kPort; }
 
   // A fresh UTF-8 database owned by a fresh login role, which may grant userprop_user and create
-  // nothing else, as the README's administrator sets up; each call its own names. Returns the database's name, which is also its
-  // owner's.
+  // nothing else, as the README's administrator sets up; each call its own names. The owner's
+  // search_path there starts with the schema userprop. Returns the database's name, which is also
+  // its owner's.
   QString CreateDatabase();
 
   // A login role that holds userprop_user, made once per cluster.

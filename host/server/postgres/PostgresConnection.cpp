@@ -274,11 +274,12 @@ auto PostgresConnection::Retrying(const char* sql, const std::vector<QByteArray>
     return read(Result(Run(sql, parameters)));
   } catch (const EPostgresConnectionLost&) {
     if (inTransaction_) FailLost(committing_ ? Lost::WhileWriting : Lost::BeforeCommit);
-    if (kind == Kind::Writes) FailLost(Lost::WhileWriting);
+    if (kind == Kind::Writes && !endedBeforeRunning_) FailLost(Lost::WhileWriting);
     // A server that did not answer in time is not asked to wait all over again.
     if (timedOut_) throw;
   }
-  // A read that lost its connection is sent once more on a new one.
+  // A read that lost its connection is sent once more on a new one, and so is a write that the
+  // server ended the connection before running.
   Open();
   return read(Result(Run(sql, parameters)));
 }
@@ -405,6 +406,7 @@ pg_result* PostgresConnection::Send(const char* sql, const std::vector<QByteArra
   const int count = static_cast<int>(values.size());
   ++roundTrips_;
   timedOut_ = false;
+  endedBeforeRunning_ = false;
   deadline_ = NowMs() + settings_.wait.count() + kGraceMs;
   if (inTransaction_ || alone_) {
     // As PQexecParams would, but within the bound: the last of the statement's results.
@@ -450,6 +452,13 @@ pg_result* PostgresConnection::Send(const char* sql, const std::vector<QByteArra
     const ExecStatusType status = PQresultStatus(result.get());
     answer = std::move(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) break;
+  }
+  // A server that is shut down or ends the connection says so and ends it, undoing the transaction;
+  // said in place of the statement's answer, before the Sync that commits, nothing of it was kept.
+  if (answer && PQresultStatus(answer.get()) == PGRES_FATAL_ERROR) {
+    const char* state = PQresultErrorField(answer.get(), PG_DIAG_SQLSTATE);
+    endedBeforeRunning_ = state && (std::strcmp(state, "57P01") == 0 || std::strcmp(state, "57P02") == 0 ||
+                                    std::strcmp(state, "57P03") == 0);
   }
   // Whatever is left comes before the Sync: a statement skipped after a failure, and its null; and
   // the commit, which runs at the Sync, after the statement has answered: a commit that fails (a

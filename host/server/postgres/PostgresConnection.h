@@ -124,6 +124,7 @@ private:
   QStringList hostsTried_;  // each host of a connection string that lists several, while none answers
   long long deadline_ = 0;  // of the statement on its way, in the steady clock's milliseconds
   bool timedOut_ = false;
+  bool endedBeforeRunning_ = false;  // the server ended the connection before the statement could commit
   bool inTransaction_ = false;
   bool alone_ = false;
   bool committing_ = false;

@@ -286,3 +286,45 @@ TEST(PostgresConnectionStrings, AMalformedOneIsSaidAsSuchWithItsKeyAndEveryHostT
 }
 
 }  // namespace
+
+namespace {
+
+// A standby takes no change: reached alone it is named as such with what to add to the connection
+// string; listed after a primary that is down, every host tried is named with what to do.
+TEST(PostgresStandby, AStandbyOrAPrimaryThatIsDownIsSaidAsSuchNamingEveryHostTried) {
+  PostgresSite site;
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  const int standbyPort = cluster.StartStandby();
+  const QString standby = QStringLiteral("host=%1 port=%2 dbname=%3 user=user7")
+                              .arg(cluster.SocketFolder())
+                              .arg(standbyPort)
+                              .arg(site.Database());
+  PostgresServer reading(standby);
+  EXPECT_EQ(reading.SessionUserId(), 7);
+  try {
+    Save(reading, 7, {{QStringLiteral("Key"), QStringLiteral("value")}});
+    ADD_FAILURE() << "saved on a standby";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("резервный (только чтение)"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("target_session_attrs=read-write"))) << e.Message().toStdString();
+  }
+  const QString primaryDown = QStringLiteral(
+                                  "host=/nonexistent/primary,%1 port=5999,%2 dbname=%3 user=user7 "
+                                  "target_session_attrs=read-write")
+                                  .arg(cluster.SocketFolder())
+                                  .arg(standbyPort)
+                                  .arg(site.Database());
+  try {
+    PostgresServer server(primaryDown);
+    ADD_FAILURE() << "opened on a standby for writing";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("узлы /nonexistent/primary (порт 5999), %1 (порт %2)")
+                                         .arg(cluster.SocketFolder())
+                                         .arg(standbyPort)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("резервные (только чтение)"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("основной сервер запущен"))) << e.Message().toStdString();
+  }
+}
+
+}  // namespace

@@ -240,6 +240,48 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   EXPECT_EQ(Rows(owner), rows);
 }
 
+// The second kind: the first's tables with USERPROP_SCHEMA, and definer functions beside them in
+// public, where a login may have been able to create look-alikes.
+TEST(PostgresSchema, TheSecondKindMovesIntoItsOwnSchemaKeepingEveryRowAndLeavesNothingInPublic) {
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  const QString database = cluster.CreateDatabase();
+  cluster.EnsureUserLogin(QStringLiteral("user7"));
+  PostgresConnection owner(cluster.Conninfo(database, database));
+  for (const char* statement : kFirstKindSchema) owner.Exec(statement);
+  owner.Exec("CREATE TABLE USERPROP_SCHEMA (VERSION INTEGER NOT NULL)");
+  owner.Exec("INSERT INTO USERPROP_SCHEMA VALUES (2)");
+  for (const char* function :
+       {"userprop_session(reference text DEFAULT NULL) RETURNS integer",
+        "userprop_save(properties json) RETURNS integer", "userprop_load(names json) RETURNS integer"}) {
+    owner.Exec(QStringLiteral("CREATE FUNCTION %1 LANGUAGE sql SECURITY DEFINER AS 'SELECT 2'")
+                   .arg(QLatin1String(function))
+                   .toUtf8()
+                   .constData());
+  }
+  owner.Exec("INSERT INTO SYSUSER VALUES (7, 'user7')");
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+  owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Site', 'https://site.example')");
+  const PostgresRows rows = Rows(owner);
+  try {
+    PostgresServer early(cluster.Conninfo(database, QStringLiteral("user7")));
+    ADD_FAILURE() << "opened a schema of the second kind";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2"))) << e.Message().toStdString();
+  }
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(Rows(owner), rows);
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"),
+            (PostgresRows{{QStringLiteral("0")}}));
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace"),
+            (PostgresRows{{QStringLiteral("0")}}));
+  PostgresServer server(cluster.Conninfo(database, QStringLiteral("user7")));
+  EXPECT_EQ(Load(server, {QStringLiteral("kept.key")}), (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
+  // A new row gets the next identity: the sequences came with their tables.
+  EXPECT_EQ(owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Next', 'x') RETURNING ID"),
+            (PostgresRows{{QStringLiteral("2")}}));
+}
+
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());

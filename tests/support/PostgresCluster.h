@@ -25,6 +25,8 @@ public:
   // the groups below.
   QString Conninfo(const QString& database, const QString& role = QStringLiteral("postgres")) const;
   QString SocketFolder() const { return folder_; }
+  // A program of the server's installation, pgbench for one.
+  QString Program(const QString& name) const { return bin_ + u'/' + name; }
   int Port() const { return port_; }
   // For the TLS cluster: reached over TCP by the given name, verifying the server's certificate
   // against rootCert.

@@ -309,7 +309,6 @@ QString PostgresCluster::CreateDatabase() {
   admin.Exec(
       "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
       "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
-  admin.Exec(QStringLiteral("GRANT userprop_user TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
   // The owner's own SQL names the tables as a psql session of the administrator's would after
   // SET search_path; the install and the functions name everything themselves.
   admin.Exec(

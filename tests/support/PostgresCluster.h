@@ -34,13 +34,13 @@ public:
   QString CaFile() const { return folder_ + QStringLiteral("/ca.crt"); }
   QString OtherCaFile() const { return folder_ + QStringLiteral("/other-ca.crt"); }
 
-  // A fresh UTF-8 database owned by a fresh login role, which may grant userprop_user and create
-  // nothing else, as the README's administrator sets up; each call its own names. The owner's
+  // A fresh UTF-8 database owned by a fresh login role, which is not a member of userprop_user and
+  // may create nothing else, as the README's administrator sets up; each call its own names. The owner's
   // search_path there starts with the schema userprop. Returns the database's name, which is also
   // its owner's.
   QString CreateDatabase();
 
-  // A login role that holds userprop_user, made once per cluster.
+  // A login role that holds userprop_user, made once per cluster and granted by the superuser.
   void EnsureUserLogin(const QString& role);
   // The same, in one of these groups: its login needs the password "secret-<role>", or is refused.
   static constexpr const char* kPasswordLogins = "password_logins";

@@ -433,10 +433,11 @@ void EnsureUserRole(PostgresConnection& connection, const SchemaFacts& facts) {
     connection.Exec("CREATE ROLE userprop_user NOLOGIN");
   } catch (const EPostgresError& e) {
     if (e.SqlState() != QLatin1String("42501")) throw;
-    Refuse(connection, QStringLiteral("роли userprop_user нет, а владелец не может создавать роли. Суперпользователь "
-                                      "выполняет один раз: CREATE ROLE userprop_user NOLOGIN; GRANT userprop_user TO "
-                                      "%1 WITH ADMIN OPTION;")
-                           .arg(facts.me));
+    Refuse(connection,
+           QStringLiteral("роли userprop_user нет, а владелец не может создавать роли. Суперпользователь "
+                          "выполняет один раз: CREATE ROLE userprop_user NOLOGIN; и выдаёт её входам пользователей (не "
+                          "владельцу %1): GRANT userprop_user TO …")
+               .arg(facts.me));
   }
 }
 

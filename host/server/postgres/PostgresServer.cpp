@@ -110,7 +110,7 @@ struct Statements {
   }
   if (e.SqlState() == QLatin1String(kNotAllowed)) {
     const QString login = connection.Exec("SELECT session_user::text", {}, PostgresConnection::Kind::Reads).at(0).at(0);
-    throw EServerError(QStringLiteral("Входу %1 не выдана роль userprop_user (%2). Владелец базы данных выдаёт её: "
+    throw EServerError(QStringLiteral("Входу %1 не выдана роль userprop_user (%2). Администратор сервера выдаёт её: "
                                       "GRANT userprop_user TO %1")
                            .arg(login, where));
   }

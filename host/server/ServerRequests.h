@@ -16,6 +16,7 @@
 inline constexpr int kMaxUserPropertyNameLength = 255;          // characters
 inline constexpr int kMaxUserPropertyValueBytes = 1024 * 1024;  // UTF-8 bytes
 inline constexpr int kMaxUserPropertiesPerUser = 10000;
+inline constexpr long long kMaxUserPropertyBytesPerUser = 64LL * 1024 * 1024;  // UTF-8 bytes of names and values
 
 // Values travel as UTF-8 from the request's text to the storage and back, as both databases keep
 // them: no server holds a second copy of every value in UTF-16.
@@ -48,8 +49,8 @@ public:
   // One transaction for the session's user, all or nothing, keeping the stored spelling of every
   // name. A changed property is inserted or its value replaced; an unchanged one is written only
   // where the stored value is still its loadedValue, or, without one, inserted only where there is
-  // still no row. Refused whole (UserPropertyLimits.h) when the user may only view his properties,
-  // or would hold more than kMaxUserPropertiesPerUser.
+  // still no row. Refused whole (UserPropertyLimits.h) when the user's access mode is not one that
+  // edits, or he would hold more than kMaxUserPropertiesPerUser or kMaxUserPropertyBytesPerUser.
   // A saveId (empty when the request had none) is recorded in the same transaction, and of each
   // user's records only the latest kKeptSaveRecords are kept.
   virtual void SaveProperties(const std::vector<UserProperty>& properties, const QString& saveId) = 0;

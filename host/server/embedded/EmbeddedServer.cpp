@@ -94,6 +94,8 @@ struct EmbeddedServer::Impl : IServerStorage {
   void RecordSave(const QString& saveId);
   bool SaveCommitted(const QString& saveId) override;
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
+  // After the save's writes, in its transaction: what the user would hold, in UTF-8 bytes.
+  void CheckPropertyBytes();
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
 };
@@ -217,8 +219,8 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
 void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries, const QString& saveId) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Read in the save's own transaction, so that a mode set while the dialog was open holds.
-  if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); IsViewOnlyAccess(mode)) {
-    throw EServerError(ViewOnlySaveMessage(userId, mode));
+  if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); !MaySaveUserProperties(mode)) {
+    throw EServerError(RefusedSaveMessage(userId, mode));
   }
   CheckPropertyCount(entries);
   {
@@ -241,6 +243,7 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
       statement.Run();
     }
   }
+  CheckPropertyBytes();
   if (!saveId.isEmpty()) RecordSave(saveId);
   transaction.Commit();
 }
@@ -285,6 +288,16 @@ void EmbeddedServer::Impl::CheckPropertyCount(const std::vector<UserProperty>& e
     added.insert(folded);
     if (++stored > kMaxUserPropertiesPerUser) throw EServerError(TooManyUserPropertiesMessage(entry.name, userId));
   }
+}
+
+void EmbeddedServer::Impl::CheckPropertyBytes() {
+  SqliteStatement sum(db,
+                      "SELECT coalesce(sum(length(CAST(NAME AS BLOB)) + length(CAST(PARAM_VALUE AS BLOB))), 0) "
+                      "FROM SYSPARAM WHERE SYSUSER_ID = ?1");
+  sum.Bind(1, userId);
+  sum.Step();
+  if (const std::int64_t bytes = sum.Int64(0); bytes > kMaxUserPropertyBytesPerUser)
+    throw EServerError(TooManyUserPropertyBytesMessage(userId, bytes));
 }
 
 std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {

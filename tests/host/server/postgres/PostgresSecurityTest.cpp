@@ -9,14 +9,16 @@
 
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
 #include "tests/host/server/ServerSites.h"
 
 namespace {
 
 // Each table with a column of its own to write.
 constexpr std::pair<const char*, const char*> kTables[] = {
-    {"SYSUSER", "LOGIN"}, {"SYSPARAM", "NAME"},           {"REFACCESS", "REF_NAME"},   {"USERCERT", "SUBJECT"},
-    {"MSGSITE", "URL"},   {"USERPROP_SCHEMA", "VERSION"}, {"USERPROP_SAVE", "SAVE_ID"}};
+    {"userprop.SYSUSER", "LOGIN"},    {"userprop.SYSPARAM", "NAME"}, {"userprop.REFACCESS", "REF_NAME"},
+    {"userprop.USERCERT", "SUBJECT"}, {"userprop.MSGSITE", "URL"},   {"userprop.USERPROP_SCHEMA", "VERSION"},
+    {"userprop.USERPROP_SAVE", "SAVE_ID"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:
@@ -80,9 +82,9 @@ TEST_F(PostgresSecurityTest, AUserLoginCanNeitherReadNorWriteNorLockAnyTable) {
       }
     }
     const char* others[] = {
-        "DROP POLICY sysparam_own ON SYSPARAM",
-        "SELECT userprop_login_user()",
-        "SELECT userprop_quoted('x')",
+        "DROP POLICY sysparam_own ON userprop.SYSPARAM",
+        "SELECT userprop.userprop_login_user()",
+        "SELECT userprop.userprop_quoted('x')",
         "SET ROLE postgres",
     };
     for (const char* statement : others) ExpectNotAllowed(login, QString::fromUtf8(statement));
@@ -96,14 +98,14 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
     PostgresRows seven, eight;
   };
   const Case cases[] = {
-      {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
-       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("3")}},
-       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("3")}}},
-      {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
+      {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop.userprop_session('userprop')",
+       {{QStringLiteral("7"), QStringLiteral("1"), QString::number(kPostgresSchemaVersion)}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QString::number(kPostgresSchemaVersion)}}},
+      {"SELECT name, param_value FROM userprop.userprop_load('[\"Seven.Key\", \"eight.key\"]')",
        {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
        {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},
-      {"SELECT serialnumber FROM userprop_certificates()", {{QStringLiteral("S7")}}, {{QStringLiteral("S8")}}},
-      {"SELECT name FROM userprop_sites()", {{QStringLiteral("Site")}}, {{QStringLiteral("Site")}}},
+      {"SELECT serialnumber FROM userprop.userprop_certificates()", {{QStringLiteral("S7")}}, {{QStringLiteral("S8")}}},
+      {"SELECT name FROM userprop.userprop_sites()", {{QStringLiteral("Site")}}, {{QStringLiteral("Site")}}},
   };
   PostgresConnection seven(site.UserConninfo(7));
   PostgresConnection eight(site.UserConninfo(8));
@@ -116,7 +118,7 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
     EXPECT_EQ(eight.Exec(c.sql), c.eight);
   }
   // A save writes to the caller's own user only, whatever the set names.
-  eight.Exec("SELECT userprop_save('[{\"name\": \"Seven.Key\", \"value\": \"from eight\"}]')");
+  eight.Exec("SELECT userprop.userprop_save('[{\"name\": \"Seven.Key\", \"value\": \"from eight\"}]')");
   PostgresConnection owner(site.OwnerConninfo());
   EXPECT_EQ(owner.Exec("SELECT SYSUSER_ID::text, PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Seven.Key' ORDER BY 1"),
             (PostgresRows{{QStringLiteral("7"), QStringLiteral("seven")},
@@ -130,7 +132,7 @@ TEST_F(PostgresSecurityTest, AViewOnlyUsersSaveIsRefusedWhole) {
                           "[{\"name\": \"Seven.New\", \"value\": \"x\", \"changed\": false}]", "[]"}) {
     SCOPED_TRACE(set);
     try {
-      seven.Exec("SELECT userprop_save($1::json)", {QString::fromUtf8(set)});
+      seven.Exec("SELECT userprop.userprop_save($1::json)", {QString::fromUtf8(set)});
       ADD_FAILURE() << "saved";
     } catch (const EPostgresError& e) {
       EXPECT_EQ(e.SqlState(), QStringLiteral("42501"));
@@ -169,7 +171,7 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says.toStdString());
     try {
-      eight.Exec("SELECT userprop_save($1::json)",
+      eight.Exec("SELECT userprop.userprop_save($1::json)",
                  {QString::fromUtf8(QJsonDocument(c.set).toJson(QJsonDocument::Compact))});
       ADD_FAILURE() << "saved";
     } catch (const EPostgresError& e) {
@@ -177,10 +179,11 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
       EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
     }
   }
-  EXPECT_THROW(eight.Exec("SELECT userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
+  EXPECT_THROW(eight.Exec("SELECT userprop.userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
   EXPECT_EQ(Everything(), before);
   eight.Exec(
-      "SELECT userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", \"value\": "
+      "SELECT userprop.userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", "
+      "\"value\": "
       "\"\"}]')");
   EXPECT_EQ(owner.Exec("SELECT count(*) FROM SYSPARAM WHERE SYSUSER_ID = 8"),
             (PostgresRows{{QString::number(kMaxUserPropertiesPerUser)}}));
@@ -194,7 +197,7 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
   const auto save = [](PostgresConnection& session, std::initializer_list<QJsonObject> set) {
     QJsonArray array;
     for (const QJsonObject& item : set) array.append(item);
-    session.Exec("SELECT userprop_save($1::json)",
+    session.Exec("SELECT userprop.userprop_save($1::json)",
                  {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
   };
   const auto as = [](const char* name, const char* value, const char* loaded, bool changed) {
@@ -234,11 +237,11 @@ TEST(PostgresUserLookup, EveryFunctionFindsTheUserThroughTheIndexAmongManyUsers)
   owner.Exec("ANALYZE SYSUSER");
   PostgresConnection seven(site.UserConninfo(7));
   const char* calls[] = {
-      "SELECT * FROM userprop_session('USERPROP')",
-      "SELECT * FROM userprop_load('[\"A\", \"B\"]')",
-      "SELECT userprop_save('[{\"name\": \"A\", \"value\": \"1\"}]')",
-      "SELECT * FROM userprop_certificates()",
-      "SELECT * FROM userprop_sites()",
+      "SELECT * FROM userprop.userprop_session('USERPROP')",
+      "SELECT * FROM userprop.userprop_load('[\"A\", \"B\"]')",
+      "SELECT userprop.userprop_save('[{\"name\": \"A\", \"value\": \"1\"}]')",
+      "SELECT * FROM userprop.userprop_certificates()",
+      "SELECT * FROM userprop.userprop_sites()",
   };
   for (const char* call : calls) {
     SCOPED_TRACE(call);

@@ -214,7 +214,8 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
     ADD_FAILURE() << "opened a schema of the first kind";
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 1"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия 3"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия %1").arg(kPostgresSchemaVersion)))
+        << e.Message().toStdString();
   }
 
   InstallPostgresSchema(owner);
@@ -229,7 +230,8 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
           << part.at(1).toStdString();
     }
   }
-  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("3")}}));
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"),
+            (PostgresRows{{QString::number(kPostgresSchemaVersion)}}));
   PostgresServer server(user7);
   EXPECT_EQ(Load(server, {QStringLiteral("kept.key"), QStringLiteral("Other.Key")}),
             (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
@@ -239,19 +241,30 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   EXPECT_EQ(Rows(owner), rows);
 }
 
-// The second kind had no record of saves: installing over it adds the record and its functions and
-// keeps every row, and the program works with it only then.
-TEST(PostgresSchema, TheSecondKindGainsTheRecordOfSavesKeepingEveryRow) {
-  PostgresSite site;
-  PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("DROP FUNCTION userprop_save_marked(json, text)");
-  owner.Exec("DROP FUNCTION userprop_save_committed(text)");
-  owner.Exec("DROP TABLE USERPROP_SAVE");
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 2");
+// The second kind: the first's tables with USERPROP_SCHEMA, and definer functions beside them in
+// public, where a login may have been able to create look-alikes.
+TEST(PostgresSchema, TheSecondKindMovesIntoItsOwnSchemaKeepingEveryRowAndLeavesNothingInPublic) {
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  const QString database = cluster.CreateDatabase();
+  cluster.EnsureUserLogin(QStringLiteral("user7"));
+  PostgresConnection owner(cluster.Conninfo(database, database));
+  for (const char* statement : kFirstKindSchema) owner.Exec(statement);
+  owner.Exec("CREATE TABLE USERPROP_SCHEMA (VERSION INTEGER NOT NULL)");
+  owner.Exec("INSERT INTO USERPROP_SCHEMA VALUES (2)");
+  for (const char* function :
+       {"userprop_session(reference text DEFAULT NULL) RETURNS integer",
+        "userprop_save(properties json) RETURNS integer", "userprop_load(names json) RETURNS integer"}) {
+    owner.Exec(QStringLiteral("CREATE FUNCTION %1 LANGUAGE sql SECURITY DEFINER AS 'SELECT 2'")
+                   .arg(QLatin1String(function))
+                   .toUtf8()
+                   .constData());
+  }
+  owner.Exec("INSERT INTO SYSUSER VALUES (7, 'user7')");
   owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+  owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Site', 'https://site.example')");
   const PostgresRows rows = Rows(owner);
   try {
-    PostgresServer early(site.UserConninfo(7));
+    PostgresServer early(cluster.Conninfo(database, QStringLiteral("user7")));
     ADD_FAILURE() << "opened a schema of the second kind";
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2"))) << e.Message().toStdString();
@@ -259,23 +272,33 @@ TEST(PostgresSchema, TheSecondKindGainsTheRecordOfSavesKeepingEveryRow) {
 
   InstallPostgresSchema(owner);
   EXPECT_EQ(Rows(owner), rows);
-  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("3")}}));
-  PostgresServer server(site.UserConninfo(7));
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"),
+            (PostgresRows{{QStringLiteral("0")}}));
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace"),
+            (PostgresRows{{QStringLiteral("0")}}));
+  PostgresServer server(cluster.Conninfo(database, QStringLiteral("user7")));
+  EXPECT_EQ(Load(server, {QStringLiteral("kept.key")}), (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
+  // It gained the record of saves on the way.
   const QString id = QStringLiteral("00000000000000000000000000000abc");
-  QString request = SaveRequest({{QStringLiteral("Kept.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
+  QString request = SaveRequest({{QStringLiteral("Other.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
   request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
   server.ExecXML(request);
   EXPECT_TRUE(SaveCommittedOnServer(server, id));
+  // A new row gets the next identity: the sequences came with their tables.
+  EXPECT_EQ(owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Next', 'x') RETURNING ID"),
+            (PostgresRows{{QStringLiteral("2")}}));
 }
 
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 4");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QString::number(kPostgresSchemaVersion + 1)});
   const PostgresRows schema = SchemaOf(owner);
   const auto expectBoth = [](const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 4"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3")) || e.Message().contains(QStringLiteral("версию 3")))
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(kPostgresSchemaVersion + 1)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(kPostgresSchemaVersion)) ||
+                e.Message().contains(QStringLiteral("версию %1").arg(kPostgresSchemaVersion)))
         << e.Message().toStdString();
   };
   try {

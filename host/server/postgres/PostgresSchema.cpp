@@ -308,8 +308,8 @@ $$)sql";
 
 #undef DEFINER
 
-constexpr const char* kFunctions[] = {kQuoted, kLoginUser, kSession,      kLoad,       kSave,
-                                      kCertificates, kSites, kSaveMarked, kSaveCommitted};
+constexpr const char* kFunctions[] = {kQuoted,       kLoginUser, kSession,    kLoad,         kSave,
+                                      kCertificates, kSites,     kSaveMarked, kSaveCommitted};
 
 // A new function may be run by anyone until revoked: each is taken from PUBLIC, and only those a
 // login calls are given to userprop_user.
@@ -318,9 +318,14 @@ struct FunctionGrant {
   bool forUsers;
 };
 constexpr FunctionGrant kFunctionGrants[] = {
-    {"userprop_quoted(text)", false}, {"userprop_login_user()", false}, {"userprop_session(text)", true},
-    {"userprop_load(json)", true},    {"userprop_save(json)", true},    {"userprop_certificates()", true},
-    {"userprop_sites()", true},       {"userprop_save_marked(json, text)", true},
+    {"userprop_quoted(text)", false},
+    {"userprop_login_user()", false},
+    {"userprop_session(text)", true},
+    {"userprop_load(json)", true},
+    {"userprop_save(json)", true},
+    {"userprop_certificates()", true},
+    {"userprop_sites()", true},
+    {"userprop_save_marked(json, text)", true},
     {"userprop_save_committed(text)", true},
 };
 

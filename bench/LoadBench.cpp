@@ -1,13 +1,25 @@
 // Many workstations at once against the shared server: N concurrent sessions (N = 1, 10, 50, 200),
-// each in a loop connecting, opening as the dialog does (the access mode, then the load of its 33
-// properties), saving the 33 properties changed, and closing, against a throw-away cluster with 200
-// and with 5,000 users in SYSUSER. It prints OKs per second, the median and the 99th percentile of
-// the wall time of an opening (connecting included) and of an OK, and the round trips (waits for
-// the server's answer, logging in not counted) each takes; and an OK of the same 33 properties on the embedded server, to compare with.
+// each its own login, against a throw-away cluster with 200 and with 5,000 users in SYSUSER,
+// directly and through PgBouncer. Each row is run four ways for SECONDS_PER_RUN:
+//   kept         a host that stays open: one connection per session, looping opening the dialog
+//                (the access mode, the load of its 33 properties) and OK (saving them changed)
+//   per session  each round connecting, finding the user, opening, OK and closing
+//   pgbench      PostgreSQL's own client running the same function calls with each pattern (a
+//                pgbench process per login, -C for a connection per session), the database's own
+//                rate for what the program asks
+// It prints OKs per second of each, the ratio to pgbench's, the median and 99th percentile wall time
+// of an opening (connecting included) and of an OK per session, and the round trips each takes;
+// ROUNDS rounds alternate the 200 and 5,000 users and the table is their median (single runs on a
+// shared machine differ widely), with the spread; and an OK on the embedded server, to compare with.
 //
-//   bench_userprop_load [SECONDS_PER_RUN]     (3 by default)
+//   bench_userprop_load [SECONDS_PER_RUN [ROUNDS]]     (3 seconds, 3 rounds by default)
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
+#include <map>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -80,8 +92,9 @@ struct RunFigures {
   std::string failure;
 };
 
-// `sessions` threads, each a workstation of its own login, cycling until the time is up.
-RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double seconds) {
+// `sessions` threads, each a workstation of its own login, cycling until the time is up: with a
+// connection kept, each opening and OK on the one connection; else each round a session of its own.
+RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double seconds, bool kept) {
   RunFigures figures;
   std::mutex merge;
   std::latch start(sessions + 1);
@@ -93,9 +106,11 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
       RunFigures own;
       start.arrive_and_wait();
       try {
+        std::unique_ptr<PostgresServer> open;
         for (int round = 0; !stop || round == 0; ++round) {
           const Clock::time_point begun = Clock::now();
-          PostgresServer server(conninfo(session));
+          if (!kept || !open) open = std::make_unique<PostgresServer>(conninfo(session));
+          PostgresServer& server = *open;
           const long long connected = server.RoundTrips();
           server.ExecXML(access);
           server.ExecXML(load);
@@ -107,7 +122,7 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
           const Clock::time_point saved = Clock::now();
           own.openings.push_back(Ms(opened - begun));
           own.okTimes.push_back(Ms(saved - okBegun));
-          own.connectTrips = connected;
+          if (!kept) own.connectTrips = connected;
           own.openingTrips = afterOpening - connected;
           own.okTrips = server.RoundTrips() - afterOpening;
           ++own.oks;
@@ -119,7 +134,7 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
       figures.oks += own.oks;
       figures.openings.insert(figures.openings.end(), own.openings.begin(), own.openings.end());
       figures.okTimes.insert(figures.okTimes.end(), own.okTimes.begin(), own.okTimes.end());
-      figures.connectTrips = own.connectTrips;
+      figures.connectTrips = std::max(figures.connectTrips, own.connectTrips);
       figures.openingTrips = own.openingTrips;
       figures.okTrips = own.okTrips;
       if (figures.failure.empty()) figures.failure = own.failure;
@@ -168,16 +183,88 @@ double EmbeddedOkMs(double seconds) {
   return Percentile(times, 0.5);
 }
 
+// The same calls as an opening and an OK, for pgbench: the values differ from round to round.
+QString PgbenchScript(bool perSession) {
+  QString names, values;
+  for (int k = 0; k < kProperties; ++k) {
+    names += (k ? QStringLiteral(",") : QString()) + u'"' + Key(k) + u'"';
+    values +=
+        (k ? QStringLiteral(",") : QString()) +
+        QStringLiteral("{\"name\":\"%1\",\"value\":\"value %2 of round ' || CAST(:r AS text) || '\",\"changed\": true}")
+            .arg(Key(k))
+            .arg(k);
+  }
+  QString script = QStringLiteral("\\set r random(1, 1000000000)\n");
+  if (perSession) script += QStringLiteral("SELECT sysuser_id, schema_version FROM userprop.userprop_session();\n");
+  script += QStringLiteral("SELECT access_mode FROM userprop.userprop_session('USERPROP');\n");
+  script +=
+      QStringLiteral("SELECT name, param_value FROM userprop.userprop_load('[%1]') ORDER BY asked_at;\n").arg(names);
+  script += QStringLiteral("SELECT userprop.userprop_save(CAST('[%1]' AS json));\n").arg(values);
+  return script;
+}
+
+// One pgbench process per session, each its own login, as the program's sessions are; their
+// transactions per second (each an opening and an OK) summed.
+double Pgbench(const QString& host, int port, const QString& database, int sessions, double seconds,
+               const QString& script, bool perSession) {
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (int session = 0; session < sessions; ++session) {
+    auto process = std::make_unique<QProcess>();
+    QStringList arguments{QStringLiteral("-n"),
+                          QStringLiteral("-M"),
+                          QStringLiteral("extended"),
+                          QStringLiteral("-c"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-j"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-T"),
+                          QString::number(std::max(1, static_cast<int>(std::lround(seconds)))),
+                          QStringLiteral("-f"),
+                          script,
+                          QStringLiteral("-h"),
+                          host,
+                          QStringLiteral("-p"),
+                          QString::number(port),
+                          QStringLiteral("-U"),
+                          Login(session)};
+    if (perSession) arguments << QStringLiteral("-C");
+    arguments << database;
+    process->start(PostgresCluster::Shared().Program(QStringLiteral("pgbench")), arguments);
+    runs.push_back(std::move(process));
+  }
+  static const QRegularExpression tps(QStringLiteral("tps = ([0-9.]+)"));
+  double total = 0;
+  for (const auto& process : runs) {
+    process->waitForFinished(std::lround(seconds * 1000) + 120000);
+    const QString out = QString::fromLocal8Bit(process->readAllStandardOutput());
+    const QRegularExpressionMatch found = tps.match(out);
+    if (!found.hasMatch()) {
+      std::printf("       pgbench failed: %s\n", process->readAllStandardError().left(300).constData());
+      continue;
+    }
+    total += found.captured(1).toDouble();
+  }
+  return total;
+}
+
+struct Row {
+  std::vector<double> kept, session, pgKept, pgSession, openP50, openP99, okP50, okP99;
+  long long connectTrips = 0, openingTrips = 0, okTrips = 0;
+};
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const double seconds = argc > 1 ? std::max(0.5, QString::fromLocal8Bit(argv[1]).toDouble()) : 3.0;
+  const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
   PostgresCluster& cluster = PostgresCluster::Shared();
   {
-    // Room for every session at once, and for the administrator.
+    // Room for every session at once, pgbench's reconnections, and the administrator.
     PostgresConnection admin(cluster.Conninfo(QStringLiteral("postgres")));
-    admin.ExecAlone("ALTER SYSTEM SET max_connections = 260");
+    admin.ExecAlone("ALTER SYSTEM SET max_connections = 300");
   }
   cluster.Restart();
   QStringList logins;
@@ -185,37 +272,88 @@ int main(int argc, char** argv) {
     cluster.EnsureUserLogin(Login(session));
     logins << Login(session);
   }
+  QTemporaryDir scripts;
+  const QString keptScript = scripts.filePath(QStringLiteral("kept.sql"));
+  const QString sessionScript = scripts.filePath(QStringLiteral("session.sql"));
+  for (const auto& [path, perSession] : {std::pair{keptScript, false}, std::pair{sessionScript, true}}) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(PgbenchScript(perSession).toUtf8()) < 0) return 1;
+  }
 
   const double embeddedOk = EmbeddedOkMs(seconds);
   std::printf("embedded server: OK of %d properties, median %.3f ms\n\n", kProperties, embeddedOk);
-  std::printf("%-6s %-9s %4s %9s %14s %14s %12s %12s %17s\n", "users", "path", "N", "OKs/s", "opening p50 ms",
-              "opening p99 ms", "OK p50 ms", "OK p99 ms", "trips who/open/OK");
-  for (int users : {200, 5000}) {
-    const QString database = CreateSite(users);
-    // Each workstation is a login of its own, so each has a pool of its own: one server connection.
-    // A pooler per site, so that the server connections it keeps go with it.
-    const PgBouncer pooler(logins, 1);
-    struct Path {
-      const char* name;
-      std::function<QString(int)> conninfo;
-    };
-    const Path paths[] = {
-        {"direct", [&](int session) { return cluster.Conninfo(database, Login(session)); }},
-        {"pgbouncer", [&](int session) { return pooler.Conninfo(database, Login(session)); }},
-    };
-    for (const Path& path : paths) {
-      for (int sessions : kSessions) {
-        const RunFigures figures = Run(path.conninfo, sessions, seconds);
-        std::printf("%-6d %-9s %4d %9.0f %14.2f %14.2f %12.2f %12.2f %7llu/%llu/%llu\n", users, path.name, sessions,
-                    figures.oks / figures.seconds, Percentile(figures.openings, 0.5),
-                    Percentile(figures.openings, 0.99), Percentile(figures.okTimes, 0.5),
-                    Percentile(figures.okTimes, 0.99), static_cast<unsigned long long>(figures.connectTrips),
-                    static_cast<unsigned long long>(figures.openingTrips),
-                    static_cast<unsigned long long>(figures.okTrips));
-        if (!figures.failure.empty()) std::printf("       a session failed: %s\n", figures.failure.c_str());
-        std::fflush(stdout);
+  std::map<std::tuple<int, std::string, int>, Row> table;
+  for (int round = 1; round <= rounds; ++round) {
+    for (int users : {200, 5000}) {
+      const QString database = CreateSite(users);
+      // Each workstation is a login of its own, so each has a pool of its own: one server connection.
+      // A pooler per site, so that the server connections it keeps go with it.
+      const PgBouncer pooler(logins, 1);
+      struct Path {
+        const char* name;
+        std::function<QString(int)> conninfo;
+        QString host;
+        int port;
+      };
+      const Path paths[] = {
+          {"direct", [&](int session) { return cluster.Conninfo(database, Login(session)); }, cluster.SocketFolder(),
+           cluster.Port()},
+          {"pgbouncer", [&](int session) { return pooler.Conninfo(database, Login(session)); }, pooler.SocketFolder(),
+           pooler.Port()},
+      };
+      for (const Path& path : paths) {
+        for (int sessions : kSessions) {
+          Row& row = table[{users, path.name, sessions}];
+          const RunFigures kept = Run(path.conninfo, sessions, seconds, true);
+          const RunFigures session = Run(path.conninfo, sessions, seconds, false);
+          row.kept.push_back(kept.oks / kept.seconds);
+          row.session.push_back(session.oks / session.seconds);
+          row.pgKept.push_back(Pgbench(path.host, path.port, database, sessions, seconds, keptScript, false));
+          row.pgSession.push_back(Pgbench(path.host, path.port, database, sessions, seconds, sessionScript, true));
+          row.openP50.push_back(Percentile(session.openings, 0.5));
+          row.openP99.push_back(Percentile(session.openings, 0.99));
+          row.okP50.push_back(Percentile(session.okTimes, 0.5));
+          row.okP99.push_back(Percentile(session.okTimes, 0.99));
+          row.connectTrips = session.connectTrips;
+          row.openingTrips = session.openingTrips;
+          row.okTrips = session.okTrips;
+          for (const RunFigures* figures : {&kept, &session}) {
+            if (!figures->failure.empty()) std::printf("       a session failed: %s\n", figures->failure.c_str());
+          }
+          std::printf("round %d: %5d %-9s %4d kept %7.0f (pgbench %7.0f)  per session %7.0f (pgbench %7.0f)\n", round,
+                      users, path.name, sessions, row.kept.back(), row.pgKept.back(), row.session.back(),
+                      row.pgSession.back());
+          std::fflush(stdout);
+        }
       }
     }
+  }
+
+  std::printf("\nmedian of %d rounds (OKs per second; ratio: the program's to pgbench's)\n", rounds);
+  std::printf("%-6s %-9s %4s %9s %9s %6s %9s %9s %6s %15s %15s %9s\n", "users", "path", "N", "kept", "pgbench", "ratio",
+              "session", "pgbench-C", "ratio", "opening p50/p99", "OK p50/p99", "trips");
+  for (const auto& [key, row] : table) {
+    const auto& [users, path, sessions] = key;
+    std::printf("%-6d %-9s %4d %9.0f %9.0f %6.2f %9.0f %9.0f %6.2f %7.1f/%-7.1f %7.1f/%-7.1f %3lld/%lld/%lld\n", users,
+                path.c_str(), sessions, Median(row.kept), Median(row.pgKept),
+                Median(row.kept) / std::max(1.0, Median(row.pgKept)), Median(row.session), Median(row.pgSession),
+                Median(row.session) / std::max(1.0, Median(row.pgSession)), Median(row.openP50), Median(row.openP99),
+                Median(row.okP50), Median(row.okP99), row.connectTrips, row.openingTrips, row.okTrips);
+  }
+  std::printf("\n5,000 users against 200, median OKs per second (each round's figures in brackets)\n");
+  for (const auto& [key, row] : table) {
+    const auto& [users, path, sessions] = key;
+    if (users != 5000) continue;
+    const Row& few = table[{200, path, sessions}];
+    const auto list = [](const std::vector<double>& values) {
+      std::string text;
+      for (double value : values) text += (text.empty() ? "" : " ") + std::to_string(std::lround(value));
+      return text;
+    };
+    std::printf("%-9s %4d kept %+6.1f%% [%s | %s]  per session %+6.1f%% [%s | %s]\n", path.c_str(), sessions,
+                100 * (Median(row.kept) / Median(few.kept) - 1), list(few.kept).c_str(), list(row.kept).c_str(),
+                100 * (Median(row.session) / Median(few.session) - 1), list(few.session).c_str(),
+                list(row.session).c_str());
   }
   return 0;
 }

@@ -21,11 +21,11 @@ RUN_PACKAGES=(
 # Making the package: dpkg-shlibdeps finds the dependencies, file and strip look at the binaries.
 PACKAGE_PACKAGES=(dpkg-dev file binutils)
 # The tests, the benchmarks, the fuzzers and CI: a throw-away PostgreSQL server and a PgBouncer in
-# front of it, an X server, the
+# front of it, openssl for the throw-away CA of its TLS test, an X server, the
 # accessibility bus, and the tools that judge the package.
 TEST_PACKAGES=(
   qt6-base-private-dev
-  postgresql pgbouncer
+  postgresql pgbouncer openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   time

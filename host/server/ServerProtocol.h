@@ -114,6 +114,9 @@ USERPROP_RUNTIME_EXPORT XmlDocument NewRequest(const QString& refName, const QSt
 
 // A request failed: no channel, a refused request, or what the server itself said.
 USERPROP_DECLARE_EXCEPTION(EServerError, Exception)
+// A save whose answer never came (the connection broke, or the answer came too late): the server
+// may or may not have done it, and nobody on this side can tell. The same save sent again makes sure.
+USERPROP_DECLARE_EXCEPTION(ESaveOutcomeUnknown, EServerError)
 
 // The answer's text as a document; raises EDOMError, saying where, when the text is not XML.
 USERPROP_RUNTIME_EXPORT XmlDocument ParseResult(const QString& text);

@@ -17,6 +17,7 @@
 inline constexpr int kMaxUserPropertyNameLength = 255;          // characters
 inline constexpr int kMaxUserPropertyValueBytes = 1024 * 1024;  // UTF-8 bytes
 inline constexpr int kMaxUserPropertiesPerUser = 10000;
+inline constexpr long long kMaxUserPropertyBytesPerUser = 64LL * 1024 * 1024;  // UTF-8 bytes of names and values
 
 // Values travel as UTF-8 from the request's text to the storage and back, as both databases keep
 // them: no server holds a second copy of every value in UTF-16.
@@ -49,12 +50,12 @@ public:
   // One transaction for the session's user, all or nothing, keeping the stored spelling of every
   // name. A changed property is inserted or its value replaced; an unchanged one is written only
   // where the stored value is still its loadedValue, or, without one, inserted only where there is
-  // still no row. Refused whole (UserPropertyLimits.h) when the user may only view his properties,
-  // or would hold more than kMaxUserPropertiesPerUser. Every value it changes, and every client
-  // parameter of the origin, is recorded in the same transaction (ServerHistory.h), and the user's
-  // records beyond the site's retention are dropped. The origin's saveId (empty when the request had
-  // none) is recorded in the same transaction too, and of each user's records of saves only the
-  // latest kKeptSaveRecords are kept.
+  // still no row. Refused whole (UserPropertyLimits.h) when the user's access mode is not one that
+  // edits, or he would hold more than kMaxUserPropertiesPerUser or kMaxUserPropertyBytesPerUser.
+  // Every value it changes, and every client parameter of the origin, is recorded in the same
+  // transaction (ServerHistory.h), and the user's records beyond the site's retention are dropped.
+  // The origin's saveId (empty when the request had none) is recorded in the same transaction too,
+  // and of each user's records of saves only the latest kKeptSaveRecords are kept.
   virtual void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) = 0;
   // Whether a save of the session's user with that identifier was committed.
   virtual bool SaveCommitted(const QString& saveId) = 0;

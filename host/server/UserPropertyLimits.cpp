@@ -17,6 +17,8 @@ qsizetype Characters(const QString& text) {
 
 void CheckUserPropertyLimits(const std::vector<UserProperty>& properties) {
   for (const UserProperty& property : properties) {
+    if (property.name.isEmpty())
+      throw EServerError(QStringLiteral("Имя свойства пустое: сохранение отклонено целиком"));
     const qsizetype length = Characters(property.name);
     if (length > kMaxUserPropertyNameLength) {
       throw EServerError(QStringLiteral("Имя свойства %1 длиннее %2 символов (в нём %3): сохранение отклонено целиком")
@@ -44,12 +46,30 @@ QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId) {
       .arg(kMaxUserPropertiesPerUser);
 }
 
-bool IsViewOnlyAccess(std::int64_t mode) { return mode == 1 || mode == 2; }
-
-QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode) {
+QString TooManyUserPropertyBytesMessage(std::int64_t userId, long long bytes) {
   return QStringLiteral(
-             "Пользователю %1 разрешён только просмотр его параметров (режим доступа к USERPROP %2): "
-             "сохранение отклонено целиком, ничего не записано")
+             "Параметры пользователя %1 заняли бы %2 байт, больше предела в %3 байт (%4 МиБ) на пользователя: "
+             "сохранение отклонено целиком. Что сделать: сократите длинные значения и сохраните снова")
+      .arg(userId)
+      .arg(bytes)
+      .arg(kMaxUserPropertyBytesPerUser)
+      .arg(kMaxUserPropertyBytesPerUser / (1024 * 1024));
+}
+
+bool MaySaveUserProperties(std::int64_t mode) { return mode == 0 || mode == 3; }
+
+QString RefusedSaveMessage(std::int64_t userId, std::int64_t mode) {
+  if (mode == 1 || mode == 2) {
+    return QStringLiteral(
+               "Пользователю %1 разрешён только просмотр его параметров (режим доступа к USERPROP %2): "
+               "сохранение отклонено целиком, ничего не записано")
+        .arg(userId)
+        .arg(mode);
+  }
+  return QStringLiteral(
+             "Пользователю %1 не разрешено сохранять параметры: режим доступа к USERPROP %2, а сохранять можно "
+             "только в режимах 0 и 3; сохранение отклонено целиком, ничего не записано. Что сделать: администратор "
+             "задаёт пользователю режим 0 или 3 (или 1 — только просмотр)")
       .arg(userId)
       .arg(mode);
 }

@@ -3,6 +3,7 @@
 #include <QUuid>
 #include <utility>
 
+#include "host/server/ServerProtocol.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/FaultPoint.h"
 
@@ -30,6 +31,11 @@ void TStdCustomForm::SaveWithHost(const QString& saveId, const std::function<voi
     if (handler && handler->prepare) prepared = handler->prepare(saveId);
     if (commit) commit();
     (void)USERPROP_FAULT_AT(QStringLiteral("server committed"));
+  } catch (const ESaveOutcomeUnknown&) {
+    // The server may have saved: only what its message says is true, and the next OK writes the
+    // same values again, client.ini's with them.
+    prepared.reset();
+    throw;
   } catch (const std::exception& error) {
     prepared.reset();
     throw Exception(QStringLiteral("Ничего не сохранено: ни параметры на сервере, ни файлы на этом компьютере "

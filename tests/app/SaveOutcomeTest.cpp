@@ -169,11 +169,22 @@ public:
         "$$BEGIN RAISE EXCEPTION 'refused by the test'; END$$");
     owner.Exec("CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON SYSPARAM FOR EACH ROW EXECUTE FUNCTION refuse()");
   }
+  // The commit takes longer than the program waits for its answer.
+  void SlowCommit() {
+    PostgresConnection owner(owner_);
+    owner.Exec(
+        "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM pg_sleep(3); RETURN NULL; END $$");
+    owner.Exec(
+        "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT OR UPDATE ON SYSPARAM DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+  }
   // The login is refused from now on and the session's connection cut: reconnecting fails too.
   void Vanish() override {
     PostgresConnection admin(cluster_.Conninfo(database_));
     admin.Exec("ALTER ROLE user7 NOLOGIN");
-    admin.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'user7'");
+    // Waited for, so that the session finds its connection gone before it sends the save.
+    admin.Exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = 'user7'");
   }
 
 private:
@@ -219,7 +230,8 @@ enum class Layout {
   DataOnSmallDisk,       // the data folder on a small disk, client.ini a link to a file elsewhere
 };
 
-enum class Outcome { BothSaved, NothingSaved, ServerOnly };
+// Unknown: the server's answer never came, so it may or may not have saved; client.ini waits.
+enum class Outcome { BothSaved, NothingSaved, ServerOnly, Unknown };
 
 struct Case {
   const char* name;
@@ -310,21 +322,23 @@ protected:
 
     const bool serverSaved = c.outcome != Outcome::NothingSaved;
     const bool clientIniSaved = c.outcome == Outcome::BothSaved;
-    EXPECT_EQ(server.Stored(dataFolder).toStdString(), serverSaved ? "0" : "1");
+    if (c.outcome != Outcome::Unknown) EXPECT_EQ(server.Stored(dataFolder).toStdString(), serverSaved ? "0" : "1");
     if (!c.untouched.first.isEmpty())
       EXPECT_TRUE(server.StoredValue(dataFolder, c.untouched.first) == c.untouched.second)
           << "an untouched value changed";
     ::chmod(QFile::encodeName(clientIniFile).constData(), 0600);
     EXPECT_EQ(ReadBytes(clientIniFile).toStdString(), (clientIniSaved ? kClientIniSaved : kClientIni).toStdString());
     // The history holds exactly what is stored: the server's value, and the client parameter as
-    // not applied when client.ini stayed as it was.
+    // not applied when client.ini stayed as it was. Of a save whose outcome nobody can tell, the
+    // server may still be committing, as for the stored value above.
     const QStringList history =
         c.outcome == Outcome::NothingSaved
             ? QStringList{}
             : QStringList{QStringLiteral("CLIENTPARAM ClientParams/DocumentLog: true -> false, %1")
                               .arg(clientIniSaved ? "applied" : "not applied"),
                           "SYSPARAM Documents.ShowDeletedDocuments: 1 -> 0, applied"};
-    EXPECT_EQ(server.History(dataFolder).join(u'\n').toStdString(), history.join(u'\n').toStdString());
+    if (c.outcome != Outcome::Unknown)
+      EXPECT_EQ(server.History(dataFolder).join(u'\n').toStdString(), history.join(u'\n').toStdString());
     const QDir iniFolder = QFileInfo(clientIniFile).absoluteDir();
     EXPECT_TRUE(iniFolder.entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty())
         << "a temporary of client.ini was left behind";
@@ -335,9 +349,17 @@ protected:
     }
     ASSERT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
     const QString& message = errors_[0];
-    EXPECT_TRUE(message.contains(c.outcome == Outcome::NothingSaved ? u"Ничего не сохранено"
-                                                                    : u"Параметры на сервере сохранены"))
-        << message.toStdString();
+    if (c.outcome == Outcome::Unknown) {
+      // Nothing but what is true: nobody can tell, and the next OK writes the same values again.
+      EXPECT_TRUE(message.contains(u"мог их сохранить, а мог и не сохранить")) << message.toStdString();
+      EXPECT_TRUE(message.contains(u"те же значения будут записаны снова")) << message.toStdString();
+      EXPECT_FALSE(message.contains(u"Ничего не сохранено")) << message.toStdString();
+      EXPECT_FALSE(message.contains(u"Параметры на сервере сохранены")) << message.toStdString();
+    } else {
+      EXPECT_TRUE(message.contains(c.outcome == Outcome::NothingSaved ? u"Ничего не сохранено"
+                                                                      : u"Параметры на сервере сохранены"))
+          << message.toStdString();
+    }
     for (const char* fragment : c.said) {
       QString expected = QString::fromUtf8(fragment);
       if (disk) expected.replace(QStringLiteral("%disk"), QFileInfo(disk->Path()).canonicalFilePath());
@@ -521,6 +543,18 @@ TEST_F(SaveSteps, OnTheSharedServerTheNextOpeningShowsOneOutcome) {
     Postgres server;
     Run(c, server);
   }
+}
+
+TEST_F(SaveOutcome, OnTheSharedServerASaveWhoseAnswerNeverCameSaysOnlyThatNobodyCanTell) {
+  const ScopedEnvironment bound("USERPROP_SERVER_TIMEOUT", QByteArray("1"));
+  Postgres server;
+  Run({"the answer is late",
+       Layout::OneFolder,
+       [](TestServer& server, const QString&, SmallDisk*) { dynamic_cast<Postgres&>(server).SlowCommit(); },
+       Outcome::Unknown,
+       {"не ответил за 1 с"},
+       true},
+      server);
 }
 
 }  // namespace

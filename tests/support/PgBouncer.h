@@ -17,6 +17,8 @@ public:
   PgBouncer& operator=(const PgBouncer&) = delete;
 
   QString Conninfo(const QString& database, const QString& role) const;
+  QString SocketFolder() const { return folder_; }
+  int Port() const { return kPort; }
 
 private:
   static constexpr int kPort = 6432;

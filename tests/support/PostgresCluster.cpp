@@ -1,7 +1,11 @@
 #include "tests/support/PostgresCluster.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,14 +43,17 @@ QString FindServerBin() {
 // Waits for the test process to end. Told "stopped" it has nothing to do; finding the pipe closed
 // without a word, the process died, and the server would outlive it: stop it at once and remove
 // its folder. Only async-signal-safe calls after fork.
-[[noreturn]] void Watch(int pipe, pid_t postmaster, char* const removeFolder[]) {
+[[noreturn]] void Watch(int pipe, pid_t postmaster, pid_t standby, char* const removeFolder[]) {
   char said = 0;
   while (read(pipe, &said, 1) < 0) {}
   if (said == 's') _exit(0);
-  kill(postmaster, SIGQUIT);
-  for (int i = 0; i < 100 && kill(postmaster, 0) == 0; ++i) {
-    const timespec pause{0, 50'000'000};
-    nanosleep(&pause, nullptr);
+  for (pid_t server : {postmaster, standby}) {
+    if (server <= 0) continue;
+    kill(server, SIGQUIT);
+    for (int i = 0; i < 100 && kill(server, 0) == 0; ++i) {
+      const timespec pause{0, 50'000'000};
+      nanosleep(&pause, nullptr);
+    }
   }
   execv("/bin/rm", removeFolder);
   _exit(1);
@@ -55,8 +62,83 @@ QString FindServerBin() {
 }  // namespace
 
 PostgresCluster& PostgresCluster::Shared() {
-  static PostgresCluster cluster;
+  static PostgresCluster cluster(false);
   return cluster;
+}
+
+PostgresCluster& PostgresCluster::WithTls() {
+  static PostgresCluster cluster(true);
+  return cluster;
+}
+
+namespace {
+
+// A port on 127.0.0.1 that nothing listens on now; the server takes it a moment later.
+int FreePort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    Fail(QStringLiteral("no free TCP port on 127.0.0.1"));
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+void OpenSsl(const QString& folder, const QStringList& arguments) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.start(QStringLiteral("openssl"), arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    Fail(QStringLiteral("openssl %1 failed: %2 %3; scripts/install-deps.sh installs openssl")
+             .arg(arguments.join(u' '), QString::fromLocal8Bit(process.readAllStandardError()), process.errorString()));
+  }
+}
+
+}  // namespace
+
+// Elliptic-curve keys, quick to make; valid two days, long enough for any run.
+void PostgresCluster::MakeCertificates() {
+  const auto newCa = [&](const QString& name, const QString& subject) {
+    OpenSsl(folder_, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                      QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                      QStringLiteral("-nodes"), QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                      QStringLiteral("-out"), name + QStringLiteral(".crt"), QStringLiteral("-days"),
+                      QStringLiteral("2"), QStringLiteral("-subj"), subject});
+  };
+  newCa(QStringLiteral("ca"), QStringLiteral("/CN=userprop test site CA"));
+  newCa(QStringLiteral("other-ca"), QStringLiteral("/CN=userprop test other CA"));
+  OpenSsl(folder_, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                    QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                    QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"),
+                    QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
+  QFile extensions(folder_ + QStringLiteral("/server.ext"));
+  if (!extensions.open(QIODevice::WriteOnly) || extensions.write("subjectAltName = DNS:localhost\n") < 0)
+    Fail(QStringLiteral("cannot write server.ext"));
+  extensions.close();
+  OpenSsl(folder_,
+          {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+           QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+           QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.crt"),
+           QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
+  // The server refuses a key that others may read; run as root, it runs as nobody and must own it.
+  const QByteArray key = QFile::encodeName(folder_ + QStringLiteral("/server.key"));
+  ::chmod(key.constData(), 0600);
+  if (geteuid() == 0) {
+    const passwd* user = getpwnam(kServerUser);
+    if (!user || chown(key.constData(), user->pw_uid, user->pw_gid) != 0)
+      Fail(QStringLiteral("cannot hand the key over"));
+  }
+}
+
+QString PostgresCluster::TlsConninfo(const QString& database, const QString& role, const QString& host,
+                                     const QString& rootCert) const {
+  return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 sslmode=verify-full sslrootcert=%5")
+      .arg(host)
+      .arg(port_)
+      .arg(database, role, rootCert);
 }
 
 QStringList PostgresCluster::Run(const QString& program, const QStringList& arguments) const {
@@ -76,7 +158,7 @@ QStringList PostgresCluster::Run(const QString& program, const QStringList& argu
   return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n');
 }
 
-PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
+PostgresCluster::PostgresCluster(bool tls) : bin_(FindServerBin()) {
   QByteArray folder = QDir::temp().filePath(QStringLiteral("userprop-pg-XXXXXX")).toLocal8Bit();
   if (!mkdtemp(folder.data())) Fail(QStringLiteral("cannot create a temporary folder"));
   folder_ = QString::fromLocal8Bit(folder);
@@ -97,17 +179,27 @@ PostgresCluster::PostgresCluster() : bin_(FindServerBin()) {
   QFile hba(data + QStringLiteral("/pg_hba.conf"));
   if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
     Fail(QStringLiteral("cannot write pg_hba.conf"));
-  hba.write(QStringLiteral("local all +%1 scram-sha-256\nlocal all +%2 reject\nlocal all all trust\n")
+  hba.write(QStringLiteral("local all +%1 scram-sha-256\nlocal all +%2 reject\nlocal all all trust\n"
+                           "local replication all trust\n")
                 .arg(QLatin1String(kPasswordLogins), QLatin1String(kRefusedLogins))
                 .toUtf8());
+  if (tls) hba.write("hostssl all all 127.0.0.1/32 trust\nhostnossl all all 127.0.0.1/32 reject\n");
   hba.close();
   QFile config(data + QStringLiteral("/postgresql.conf"));
   if (!config.open(QIODevice::Append | QIODevice::Text)) Fail(QStringLiteral("cannot configure %1").arg(data));
-  config.write(QStringLiteral("listen_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n"
+  if (tls) {
+    port_ = FreePort();
+    MakeCertificates();
+    config.write(QStringLiteral("ssl = on\nssl_cert_file = '%1/server.crt'\nssl_key_file = '%1/server.key'\n")
+                     .arg(folder_)
+                     .toUtf8());
+  }
+  config.write(QStringLiteral("listen_addresses = '%3'\nunix_socket_directories = '%1'\nport = %2\n"
                               "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
                               "max_connections = 30\nshared_buffers = 16MB\n")
                    .arg(folder_)
-                   .arg(kPort)
+                   .arg(port_)
+                   .arg(tls ? QStringLiteral("127.0.0.1") : QString())
                    .toUtf8());
   config.close();
   StartServer();
@@ -134,7 +226,7 @@ void PostgresCluster::StartWatchdog() {
   const pid_t watchdog = fork();
   if (watchdog == 0) {
     close(fds[1]);
-    Watch(fds[0], static_cast<pid_t>(postmasterPid_), removeFolder);
+    Watch(fds[0], static_cast<pid_t>(postmasterPid_), static_cast<pid_t>(standbyPid_), removeFolder);
   }
   close(fds[0]);
   watchdogPipe_ = fds[1];
@@ -162,6 +254,14 @@ void PostgresCluster::Restart() {
 // Runs after main has returned, so it uses no Qt process machinery: a signal to the server and a
 // wait for it to go.
 PostgresCluster::~PostgresCluster() {
+  if (standbyPid_ > 0) {
+    const pid_t standby = static_cast<pid_t>(standbyPid_);
+    kill(standby, SIGQUIT);
+    for (int i = 0; i < 200 && kill(standby, 0) == 0; ++i) {
+      const timespec pause{0, 25'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
   const pid_t postmaster = static_cast<pid_t>(postmasterPid_);
   kill(postmaster, SIGQUIT);
   for (int i = 0; i < 200 && kill(postmaster, 0) == 0; ++i) {
@@ -172,8 +272,31 @@ PostgresCluster::~PostgresCluster() {
   StopWatchdog();
 }
 
+int PostgresCluster::StartStandby() {
+  if (standbyPid_ > 0) return kPort + 1;
+  const QString data = folder_ + QStringLiteral("/standby");
+  Run(QStringLiteral("pg_basebackup"),
+      {QStringLiteral("-h"), folder_, QStringLiteral("-p"), QString::number(port_), QStringLiteral("-U"),
+       QStringLiteral("postgres"), QStringLiteral("-D"), data, QStringLiteral("-R"), QStringLiteral("--no-sync"),
+       QStringLiteral("--checkpoint=fast"), QStringLiteral("-X"), QStringLiteral("stream")});
+  QFile config(data + QStringLiteral("/postgresql.conf"));
+  if (!config.open(QIODevice::Append | QIODevice::Text)) Fail(QStringLiteral("cannot configure %1").arg(data));
+  config.write(QStringLiteral("port = %1\nhot_standby = on\n").arg(kPort + 1).toUtf8());
+  config.close();
+  Run(QStringLiteral("pg_ctl"),
+      {QStringLiteral("-D"), data, QStringLiteral("-l"), folder_ + QStringLiteral("/standby.log"), QStringLiteral("-w"),
+       QStringLiteral("-s"), QStringLiteral("start")});
+  QFile pidFile(data + QStringLiteral("/postmaster.pid"));
+  if (!pidFile.open(QIODevice::ReadOnly)) Fail(QStringLiteral("the standby left no postmaster.pid"));
+  // The watchdog is told of the standby too.
+  StopWatchdog();
+  standbyPid_ = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+  StartWatchdog();
+  return kPort + 1;
+}
+
 QString PostgresCluster::Conninfo(const QString& database, const QString& role) const {
-  return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(folder_).arg(kPort).arg(database, role);
+  return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(folder_).arg(port_).arg(database, role);
 }
 
 QString PostgresCluster::CreateDatabase() {
@@ -186,7 +309,10 @@ QString PostgresCluster::CreateDatabase() {
   admin.Exec(
       "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
       "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
-  admin.Exec(QStringLiteral("GRANT userprop_user TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
+  // The owner's own SQL names the tables as a psql session of the administrator's would after
+  // SET search_path; the install and the functions name everything themselves.
+  admin.Exec(
+      QStringLiteral("ALTER ROLE %1 IN DATABASE %1 SET search_path = userprop, public").arg(name).toUtf8().constData());
   return name;
 }
 

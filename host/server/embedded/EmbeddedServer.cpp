@@ -104,6 +104,8 @@ struct EmbeddedServer::Impl : IServerStorage {
     return MarkEmbeddedHistoryNotApplied(db, userId, saveId);
   }
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
+  // After the save's writes, in its transaction: what the user would hold, in UTF-8 bytes.
+  void CheckPropertyBytes();
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
 };
@@ -230,8 +232,8 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
 void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries, const SaveOrigin& origin) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Read in the save's own transaction, so that a mode set while the dialog was open holds.
-  if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); IsViewOnlyAccess(mode)) {
-    throw EServerError(ViewOnlySaveMessage(userId, mode));
+  if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); !MaySaveUserProperties(mode)) {
+    throw EServerError(RefusedSaveMessage(userId, mode));
   }
   CheckPropertyCount(entries);
   const HistoryRetention retention = EmbeddedHistoryRetention(db);
@@ -274,6 +276,7 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
     insert.Reset();
     if (history) history->Finish(retention);
   }
+  CheckPropertyBytes();
   if (!origin.saveId.isEmpty()) RecordSave(origin.saveId);
   transaction.Commit();
 }
@@ -318,6 +321,16 @@ void EmbeddedServer::Impl::CheckPropertyCount(const std::vector<UserProperty>& e
     added.insert(folded);
     if (++stored > kMaxUserPropertiesPerUser) throw EServerError(TooManyUserPropertiesMessage(entry.name, userId));
   }
+}
+
+void EmbeddedServer::Impl::CheckPropertyBytes() {
+  SqliteStatement sum(db,
+                      "SELECT coalesce(sum(length(CAST(NAME AS BLOB)) + length(CAST(PARAM_VALUE AS BLOB))), 0) "
+                      "FROM SYSPARAM WHERE SYSUSER_ID = ?1");
+  sum.Bind(1, userId);
+  sum.Step();
+  if (const std::int64_t bytes = sum.Int64(0); bytes > kMaxUserPropertyBytesPerUser)
+    throw EServerError(TooManyUserPropertyBytesMessage(userId, bytes));
 }
 
 std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {

@@ -10,6 +10,7 @@
 
 #include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresExport.h"
+#include "host/server/postgres/PostgresSettings.h"
 #include "platform/sysutils/Exception.h"
 
 struct pg_conn;
@@ -25,9 +26,10 @@ private:
   QString sqlState_;
 };
 
-// The connection broke under a statement. Inside a transaction that was not yet committing, the
-// server kept nothing of it; while a commit or a writing statement was on its way, nobody here can
-// know whether the server did it.
+// The connection broke under a statement, or its answer did not come within the program's bound
+// (the connection is closed then). Inside a transaction that was not yet committing, the server
+// kept nothing of it; while a commit or a writing statement was on its way, nobody here can know
+// whether the server did it.
 class EPostgresConnectionLost : public EPostgresError {
 public:
   EPostgresConnectionLost(const QString& message, bool mayHaveWritten)
@@ -44,11 +46,14 @@ using PostgresUtf8Rows = std::vector<std::vector<QByteArray>>;  // a NULL reads 
 class USERPROP_POSTGRES_EXPORT PostgresConnection {
 public:
   // conninfo: a libpq connection string or URI; libpq's environment, password file and service
-  // files fill in what it leaves out. The connection is UTF-8 and waits at most a few seconds for an
-  // answer (unless conninfo or PGCONNECT_TIMEOUT says otherwise), and its statements are bounded
-  // in time unless the login or the database sets a limit of its own. Nothing is kept in the
-  // session between transactions, so a pooler in transaction mode may stand between.
-  explicit PostgresConnection(const QString& conninfo);
+  // files fill in what it leaves out. The connection is UTF-8. The program waits for the server at
+  // most settings.wait, whatever stands between (a pooler that queues, a network that drops
+  // packets): to connect, with every host conninfo lists, and for each statement's answer, where
+  // the server itself is told to stop the statement at that bound unless the login or the database
+  // sets a limit of its own. Nothing is kept in the session between transactions, so a pooler in
+  // transaction mode may stand between.
+  explicit PostgresConnection(const QString& conninfo,
+                              const PostgresSettings& settings = PostgresSettings::FromEnvironment());
   ~PostgresConnection();
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -73,10 +78,13 @@ public:
   // time bound.
   void ExecAlone(const char* sql);
 
+  const PostgresSettings& Settings() const { return settings_; }
+
   // How many times this connection has waited for the server's answer, opening it not counted.
   long long RoundTrips() const { return roundTrips_; }
 
-  // "узел H, порт P, база данных D, пользователь U", as libpq resolved them.
+  // "узел H, порт P, база данных D, пользователь U", as libpq resolved them; several hosts listed
+  // and none reached, all of them.
   QString Where() const;
   // "узел H, порт P, база данных D" that conninfo will connect to, read without connecting; a part
   // neither it nor libpq's environment gives is "?".
@@ -84,9 +92,17 @@ public:
 
 private:
   friend class PostgresTransaction;
+  // Opens the connection (anew), within the bound; raises when the server cannot be reached.
   void Open();
-  // Opens the connection anew; raises when the server cannot be reached.
-  void Reopen();
+  // Waits until libpq has a whole result to give, sending what it still holds; false when the bound
+  // passed first, and the connection is closed then.
+  bool AwaitResult();
+  void CloseTimedOut();
+  // One attempt at connecting as libpq is given keys and values, until the deadline or the host's
+  // connect_timeout; false, with libpq's text added to failures, when it did not connect (hung: a
+  // host did not answer within its connect_timeout).
+  bool Attempt(const std::vector<const char*>& keys, const std::vector<const char*>& values, long long deadline,
+               QString& failures, bool& hung);
   // Whether the connection is known to be gone, learnt without sending anything.
   bool FoundLost();
   // Exec's retries, with the rows read by read(result).
@@ -103,6 +119,12 @@ private:
 
   pg_conn* conn_ = nullptr;
   QString conninfo_;
+  PostgresSettings settings_;
+  QString where_;           // as Where() said it when last connected, for after a close
+  QStringList hostsTried_;  // each host of a connection string that lists several, while none answers
+  long long deadline_ = 0;  // of the statement on its way, in the steady clock's milliseconds
+  bool timedOut_ = false;
+  bool endedBeforeRunning_ = false;  // the server ended the connection before the statement could commit
   bool inTransaction_ = false;
   bool alone_ = false;
   bool committing_ = false;

@@ -170,17 +170,6 @@ constexpr const char* kFunctionSecurity[] = {
     "userprop_user",
 };
 
-// Where there is no role userprop_admin and the owner may not create one, only the owner reads
-// every user's records until a superuser creates it and the schema is installed again.
-bool EnsureAdminRole(PostgresConnection& connection) {
-  if (connection.Exec("SELECT FROM pg_roles WHERE rolname = 'userprop_admin'").size() == 1) return true;
-  const PostgresRows may =
-      connection.Exec("SELECT rolcreaterole OR rolsuper FROM pg_roles WHERE rolname = current_user");
-  if (may.size() != 1 || may.at(0).at(0) != QStringLiteral("t")) return false;
-  connection.Exec("CREATE ROLE userprop_admin NOLOGIN");
-  return true;
-}
-
 QByteArray WithSchema(const char* statement, const QString& schema) {
   return QString::fromUtf8(statement)
       .replace(QStringLiteral("@schema@"), schema)
@@ -190,18 +179,28 @@ QByteArray WithSchema(const char* statement, const QString& schema) {
 
 }  // namespace
 
-void InstallPostgresHistory(PostgresConnection& connection, const QString& schema) {
-  for (const char* statement : kTables) connection.Exec(WithSchema(statement, schema).constData());
+PostgresAdminRole FindPostgresAdminRole(PostgresConnection& connection) {
+  const PostgresRows found = connection.Exec(
+      "SELECT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'userprop_admin'), "
+      "(SELECT r.rolcreaterole OR r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)");
+  if (found.at(0).at(0) == QStringLiteral("t")) return PostgresAdminRole::Exists;
+  return found.at(0).at(1) == QStringLiteral("t") ? PostgresAdminRole::Creatable : PostgresAdminRole::Unavailable;
+}
+
+void CreatePostgresAdminRole(PostgresConnection& connection) { connection.Exec("CREATE ROLE userprop_admin NOLOGIN"); }
+
+void AppendPostgresHistoryScript(std::vector<QByteArray>& script, const QString& schema, bool administrators) {
+  for (const char* statement : kTables) script.push_back(WithSchema(statement, schema));
   for (const char* statement : {kForget, kRecord, kOwn, kNotApplied, kOf})
-    connection.Exec(WithSchema(statement, schema).constData());
-  for (const char* statement : kForgetTrigger) connection.Exec(WithSchema(statement, schema).constData());
-  for (const char* statement : kFunctionSecurity) connection.Exec(WithSchema(statement, schema).constData());
-  if (EnsureAdminRole(connection)) {
-    connection.Exec(WithSchema("REVOKE ALL ON @schema@.SYSPARAM_HISTORY, @schema@.SYSPARAM_HISTORY_USAGE, "
-                               "@schema@.HISTORY_RETENTION FROM userprop_admin",
-                               schema)
-                        .constData());
-    connection.Exec(WithSchema("GRANT EXECUTE ON FUNCTION @schema@.userprop_history_of(text) TO userprop_admin", schema)
-                        .constData());
-  }
+    script.push_back(WithSchema(statement, schema));
+  for (const char* statement : kForgetTrigger) script.push_back(WithSchema(statement, schema));
+  for (const char* statement : kFunctionSecurity) script.push_back(WithSchema(statement, schema));
+  if (!administrators) return;
+  script.push_back(WithSchema("GRANT USAGE ON SCHEMA @schema@ TO userprop_admin", schema));
+  script.push_back(
+      WithSchema("REVOKE ALL ON @schema@.SYSPARAM_HISTORY, @schema@.SYSPARAM_HISTORY_USAGE, "
+                 "@schema@.HISTORY_RETENTION FROM userprop_admin",
+                 schema));
+  script.push_back(
+      WithSchema("GRANT EXECUTE ON FUNCTION @schema@.userprop_history_of(text) TO userprop_admin", schema));
 }

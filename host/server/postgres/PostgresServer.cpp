@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kUndefinedFunction = "42883";
 constexpr const char* kUndefinedTable = "42P01";
 constexpr const char* kNotAllowed = "42501";
+constexpr const char* kUndefinedSchema = "3F000";
 
 QString Json(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
 
@@ -86,36 +87,67 @@ QByteArray SaveSet(const std::vector<UserProperty>& properties, const SaveOrigin
   return set;
 }
 
+// The statements a session sends, each naming the schema: a function of the same name that another
+// login created in public, first in a session's search_path, is never the one called.
+struct Statements {
+  explicit Statements(const QString& schema)
+      : session(Text("SELECT sysuser_id, schema_version FROM %1.userprop_session()", schema)),
+        accessMode(Text("SELECT access_mode FROM %1.userprop_session($1)", schema)),
+        load(Text("SELECT name, param_value FROM %1.userprop_load($1::pg_catalog.json) ORDER BY asked_at", schema)),
+        save(Text("SELECT %1.userprop_save($1::pg_catalog.json)", schema)),
+        saveMarked(Text("SELECT %1.userprop_save_marked($1::pg_catalog.json, $2)", schema)),
+        saveCommitted(Text("SELECT %1.userprop_save_committed($1)", schema)),
+        history(Text("SELECT id, save_id, changed_at, kind, name, before_value, after_value, workstation, how, "
+                     "applied, before_value IS NULL, after_value IS NULL FROM %1.userprop_history()",
+                     schema)),
+        notApplied(Text("SELECT %1.userprop_history_not_applied($1)", schema)),
+        certificates(Text("SELECT id, serialnumber, subject, issuer, valid_to FROM %1.userprop_certificates() "
+                          "ORDER BY id",
+                          schema)),
+        sites(Text("SELECT id, name, url FROM %1.userprop_sites() ORDER BY id", schema)) {}
+  static QByteArray Text(const char* pattern, const QString& schema) {
+    return QString::fromLatin1(pattern).arg(schema).toUtf8();
+  }
+  QByteArray session, accessMode, load, save, saveMarked, saveCommitted, history, notApplied, certificates, sites;
+};
+
 // Why userprop_session could not be called, once it failed: no schema, one of another kind, or a
 // login that does not hold userprop_user.
 [[noreturn]] void SessionRefused(PostgresConnection& connection, const EPostgresError& e) {
   const QString where = connection.Where();
-  if (e.SqlState() == QLatin1String(kUndefinedFunction) || e.SqlState() == QLatin1String(kUndefinedTable)) {
-    if (connection.Exec("SELECT to_regclass('sysuser') IS NOT NULL", {}, PostgresConnection::Kind::Reads).at(0).at(0) ==
-        QStringLiteral("t")) {
-      throw EServerError(QStringLiteral("Схема базы данных (%1) версии 1, а этой программе нужна версия %2. Владелец "
+  const QString schema = connection.Settings().schema;
+  if (e.SqlState() == QLatin1String(kUndefinedFunction) || e.SqlState() == QLatin1String(kUndefinedTable) ||
+      e.SqlState() == QLatin1String(kUndefinedSchema)) {
+    // The earlier kinds lived where the installer's search_path put them, public as a rule.
+    const PostgresRows earlier = connection.Exec(
+        "SELECT pg_catalog.to_regclass('sysuser') IS NOT NULL, "
+        "pg_catalog.to_regprocedure('userprop_session(text)') IS NOT NULL",
+        {}, PostgresConnection::Kind::Reads);
+    if (earlier.at(0).at(0) == QStringLiteral("t")) {
+      throw EServerError(QStringLiteral("Схема базы данных (%1) версии %2, а этой программе нужна версия %3. Владелец "
                                         "базы данных обновляет её: userprop-host --server … --install-schema")
                              .arg(where)
+                             .arg(earlier.at(0).at(1) == QStringLiteral("t") ? 2 : 1)
                              .arg(kPostgresSchemaVersion));
     }
-    throw EServerError(QStringLiteral("В базе данных (%1) ещё нет параметров пользователей. Владелец базы данных "
-                                      "сначала выполняет userprop-host --server … --install-schema")
-                           .arg(where));
+    throw EServerError(QStringLiteral("В базе данных (%1) ещё нет параметров пользователей (схемы %2). Владелец базы "
+                                      "данных сначала выполняет userprop-host --server … --install-schema; если "
+                                      "параметры установлены в другую схему, укажите её в USERPROP_SERVER_SCHEMA")
+                           .arg(where, schema));
   }
   if (e.SqlState() == QLatin1String(kNotAllowed)) {
     const QString login = connection.Exec("SELECT session_user::text", {}, PostgresConnection::Kind::Reads).at(0).at(0);
-    throw EServerError(QStringLiteral("Входу %1 не выдана роль userprop_user (%2). Владелец базы данных выдаёт её: "
+    throw EServerError(QStringLiteral("Входу %1 не выдана роль userprop_user (%2). Администратор сервера выдаёт её: "
                                       "GRANT userprop_user TO %1")
                            .arg(login, where));
   }
   throw;
 }
 
-std::int64_t FindSessionUser(PostgresConnection& connection) {
+std::int64_t FindSessionUser(PostgresConnection& connection, const Statements& statements) {
   PostgresRows rows;
   try {
-    rows = connection.Exec("SELECT sysuser_id, schema_version FROM userprop_session()", {},
-                           PostgresConnection::Kind::Reads);
+    rows = connection.Exec(statements.session.constData(), {}, PostgresConnection::Kind::Reads);
   } catch (const EPostgresError& e) {
     SessionRefused(connection, e);
   }
@@ -139,9 +171,13 @@ std::int64_t FindSessionUser(PostgresConnection& connection) {
 // Every request is one call of the schema's functions (PostgresSchema.h): the opening takes three
 // round trips (who, access, load), a save one.
 struct PostgresServer::Impl : IServerStorage {
-  explicit Impl(const QString& conninfo) : connection(conninfo), userId(FindSessionUser(connection)) {}
+  explicit Impl(const QString& conninfo)
+      : connection(conninfo),
+        statements(connection.Settings().schema),
+        userId(FindSessionUser(connection, statements)) {}
 
   PostgresConnection connection;
+  Statements statements;
   std::int64_t userId;
 
   // Values come and go as the UTF-8 the server keeps them in.
@@ -149,8 +185,8 @@ struct PostgresServer::Impl : IServerStorage {
     std::vector<UserProperty> found;
     if (names.isEmpty()) return found;
     for (std::vector<QByteArray>& row :
-         connection.ExecUtf8("SELECT name, param_value FROM userprop_load($1::json) ORDER BY asked_at",
-                             {Json(QJsonArray::fromStringList(names)).toUtf8()}, PostgresConnection::Kind::Reads)) {
+         connection.ExecUtf8(statements.load.constData(), {Json(QJsonArray::fromStringList(names)).toUtf8()},
+                             PostgresConnection::Kind::Reads)) {
       found.push_back({.name = QString::fromUtf8(row[0]), .value = std::move(row[1])});
     }
     return found;
@@ -159,28 +195,31 @@ struct PostgresServer::Impl : IServerStorage {
   void SaveProperties(const std::vector<UserProperty>& properties, const SaveOrigin& origin) override {
     const QString& saveId = origin.saveId;
     // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h),
-    // except by asking for its identifier afterwards.
-    if (saveId.isEmpty()) {
-      connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties, origin)},
-                          PostgresConnection::Kind::Writes);
-      return;
+    // except by asking for its identifier afterwards; and the dialog must not say that nothing was
+    // saved.
+    try {
+      if (saveId.isEmpty())
+        connection.ExecUtf8(statements.save.constData(), {SaveSet(properties, origin)},
+                            PostgresConnection::Kind::Writes);
+      else
+        connection.ExecUtf8(statements.saveMarked.constData(), {SaveSet(properties, origin), saveId.toUtf8()},
+                            PostgresConnection::Kind::Writes);
+    } catch (const EPostgresConnectionLost& e) {
+      if (e.MayHaveWritten()) throw ESaveOutcomeUnknown(e.Message());
+      throw;
     }
-    connection.ExecUtf8("SELECT userprop_save_marked($1::json, $2)", {SaveSet(properties, origin), saveId.toUtf8()},
-                        PostgresConnection::Kind::Writes);
   }
 
   bool SaveCommitted(const QString& saveId) override {
-    return connection.Exec("SELECT userprop_save_committed($1)", {saveId}, PostgresConnection::Kind::Reads)
+    return connection.Exec(statements.saveCommitted.constData(), {saveId}, PostgresConnection::Kind::Reads)
                .at(0)
                .at(0) == QStringLiteral("t");
   }
 
   std::vector<HistoryRecord> History() override {
     std::vector<HistoryRecord> records;
-    for (std::vector<QByteArray>& row : connection.ExecUtf8(
-             "SELECT id, save_id, changed_at, kind, name, before_value, after_value, workstation, how, applied, "
-             "before_value IS NULL, after_value IS NULL FROM userprop_history()",
-             {}, PostgresConnection::Kind::Reads)) {
+    for (std::vector<QByteArray>& row :
+         connection.ExecUtf8(statements.history.constData(), {}, PostgresConnection::Kind::Reads)) {
       HistoryRecord record;
       record.id = row[0].toLongLong();
       record.saveId = QString::fromUtf8(row[1]);
@@ -198,27 +237,23 @@ struct PostgresServer::Impl : IServerStorage {
   }
 
   std::int64_t MarkNotApplied(const QString& saveId) override {
-    return connection.Exec("SELECT userprop_history_not_applied($1)", {saveId}, PostgresConnection::Kind::Writes)
+    return connection.Exec(statements.notApplied.constData(), {saveId}, PostgresConnection::Kind::Writes)
         .at(0)
         .at(0)
         .toLongLong();
   }
 
   std::int64_t AccessMode(const QString& refName) override {
-    return connection.Exec("SELECT access_mode FROM userprop_session($1)", {refName}, PostgresConnection::Kind::Reads)
+    return connection.Exec(statements.accessMode.constData(), {refName}, PostgresConnection::Kind::Reads)
         .at(0)
         .at(0)
         .toLongLong();
   }
 
   std::vector<QStringList> Records(const RecordList& list) override {
-    if (list.kind == RecordList::Kind::UserCerts) {
-      return connection.Exec(
-          "SELECT id, serialnumber, subject, issuer, valid_to FROM userprop_certificates() ORDER BY id", {},
-          PostgresConnection::Kind::Reads);
-    }
-    return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id", {},
-                           PostgresConnection::Kind::Reads);
+    return connection.Exec(
+        list.kind == RecordList::Kind::UserCerts ? statements.certificates.constData() : statements.sites.constData(),
+        {}, PostgresConnection::Kind::Reads);
   }
 };
 

@@ -266,7 +266,8 @@ TEST_P(ServerExchangeTest, TwoWorkstationsSavingAtOnceKeepEachOthersRows) {
 // Whatever program sends it: an administrator who set view-only means the properties do not change.
 TEST_P(ServerExchangeTest, AViewOnlyUsersSaveIsRefusedWholeAndAnEditingOnesGoesThrough) {
   Save(*server, 7, {{QStringLiteral("Kept"), QStringLiteral("old")}});
-  for (TRefAccessMode mode : {1, 2}) {
+  // Only 0 and 3 edit; a mode the dialog does not know saves nothing either.
+  for (TRefAccessMode mode : {1, 2, 4, 5, 255}) {
     SCOPED_TRACE(mode);
     site->SetAccessMode(7, QStringLiteral("USERPROP"), mode);
     try {
@@ -274,7 +275,11 @@ TEST_P(ServerExchangeTest, AViewOnlyUsersSaveIsRefusedWholeAndAnEditingOnesGoesT
            {{QStringLiteral("Kept"), QStringLiteral("new")}, {QStringLiteral("Fresh"), QStringLiteral("x")}});
       ADD_FAILURE() << "saved";
     } catch (const EServerError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("только просмотр"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(mode <= 2 ? QStringLiteral("только просмотр")
+                                                 : QStringLiteral("режим доступа к USERPROP %1, а сохранять можно "
+                                                                  "только в режимах 0 и 3")
+                                                       .arg(mode)))
+          << e.Message().toStdString();
     }
   }
   EXPECT_EQ(Load(*server, {QStringLiteral("Kept"), QStringLiteral("Fresh")}),
@@ -300,6 +305,8 @@ TEST_P(ServerExchangeTest, ASaveBeyondWhatOneUserMayKeepIsRefusedWholeNamingKeyA
        QStringLiteral("длиннее 255 символов")},
       {{{QStringLiteral("Good"), QStringLiteral("1")}, {QStringLiteral("Too.Large"), largestValue + u'z'}},
        QStringLiteral("'Too.Large' больше 1048576 байт")},
+      {{{QStringLiteral("Good"), QStringLiteral("1")}, {QString(), QStringLiteral("x")}},
+       QStringLiteral("Имя свойства пустое")},
   };
   for (const Case& c : cases) {
     try {
@@ -333,6 +340,27 @@ TEST_P(ServerExchangeTest, ASaveBeyondWhatOneUserMayKeepIsRefusedWholeNamingKeyA
             (Values{{QStringLiteral("Fill.2"), QString()}}));
   Save(*server, 7, {{QStringLiteral("Fill.2"), QStringLiteral("changed")}, {QStringLiteral("New.1"), QString()}});
   EXPECT_EQ(site->StoredProperties(), kMaxUserPropertiesPerUser);
+}
+
+// Each value within its own limit, but together more than one user may keep.
+TEST_P(ServerExchangeTest, ASaveThatWouldTakeTheUserBeyondHisBytesIsRefusedWholeNamingTheLimit) {
+  const QString mebibyte(kMaxUserPropertyValueBytes, u'x');
+  const int fitting = static_cast<int>(kMaxUserPropertyBytesPerUser / kMaxUserPropertyValueBytes) - 1;
+  Values filling;
+  for (int i = 0; i < fitting; ++i) filling.emplace_back(QStringLiteral("Big.%1").arg(i), mebibyte);
+  Save(*server, 7, filling);
+  try {
+    Save(*server, 7, {{QStringLiteral("Other"), QStringLiteral("small")}, {QStringLiteral("One.More"), mebibyte}});
+    ADD_FAILURE() << "went beyond the bytes a user may keep";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("больше предела в 67108864 байт (64 МиБ)")))
+        << e.Message().left(400).toStdString();
+  }
+  EXPECT_EQ(site->StoredProperties(), fitting);
+  EXPECT_EQ(Load(*server, {QStringLiteral("Big.0")}).at(0).second.size(), kMaxUserPropertyValueBytes);
+  // What a change frees counts: the same key smaller, and then one more fits.
+  Save(*server, 7, {{QStringLiteral("Big.0"), QStringLiteral("small")}, {QStringLiteral("One.More"), mebibyte}});
+  EXPECT_EQ(site->StoredProperties(), fitting + 1);
 }
 
 TEST_P(ServerExchangeTest, OfTwoSessionsOfOneUserTheLaterSaveWins) {

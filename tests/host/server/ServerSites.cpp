@@ -95,8 +95,6 @@ PostgresSite::PostgresSite() : database_(PostgresCluster::Shared().CreateDatabas
   InstallPostgresSchema(owner);
   for (std::int64_t user : {7, 8}) {
     PostgresCluster::Shared().EnsureUserLogin(Login(user));
-    // The owner grants the role itself, as the README's administrator does.
-    owner.Exec(QStringLiteral("GRANT userprop_user TO %1").arg(Login(user)).toUtf8().constData());
     owner.Exec("INSERT INTO SYSUSER (SYSUSER_ID, LOGIN) VALUES ($1, $2)", {QString::number(user), Login(user)});
   }
 }

@@ -16,16 +16,16 @@
 namespace {
 
 // Each table with a column of its own to write.
-constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},
-                                                           {"SYSPARAM", "NAME"},
-                                                           {"REFACCESS", "REF_NAME"},
-                                                           {"USERCERT", "SUBJECT"},
-                                                           {"MSGSITE", "URL"},
-                                                           {"USERPROP_SCHEMA", "VERSION"},
-                                                           {"USERPROP_SAVE", "SAVE_ID"},
-                                                           {"SYSPARAM_HISTORY", "NAME"},
-                                                           {"SYSPARAM_HISTORY_USAGE", "BYTES"},
-                                                           {"HISTORY_RETENTION", "KEEP_DAYS"}};
+constexpr std::pair<const char*, const char*> kTables[] = {{"userprop.SYSUSER", "LOGIN"},
+                                                           {"userprop.SYSPARAM", "NAME"},
+                                                           {"userprop.REFACCESS", "REF_NAME"},
+                                                           {"userprop.USERCERT", "SUBJECT"},
+                                                           {"userprop.MSGSITE", "URL"},
+                                                           {"userprop.USERPROP_SCHEMA", "VERSION"},
+                                                           {"userprop.USERPROP_SAVE", "SAVE_ID"},
+                                                           {"userprop.SYSPARAM_HISTORY", "NAME"},
+                                                           {"userprop.SYSPARAM_HISTORY_USAGE", "BYTES"},
+                                                           {"userprop.HISTORY_RETENTION", "KEEP_DAYS"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:
@@ -89,9 +89,9 @@ TEST_F(PostgresSecurityTest, AUserLoginCanNeitherReadNorWriteNorLockAnyTable) {
       }
     }
     const char* others[] = {
-        "DROP POLICY sysparam_own ON SYSPARAM",
-        "SELECT userprop_login_user()",
-        "SELECT userprop_quoted('x')",
+        "DROP POLICY sysparam_own ON userprop.SYSPARAM",
+        "SELECT userprop.userprop_login_user()",
+        "SELECT userprop.userprop_quoted('x')",
         "SET ROLE postgres",
     };
     for (const char* statement : others) ExpectNotAllowed(login, QString::fromUtf8(statement));
@@ -105,14 +105,14 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
     PostgresRows seven, eight;
   };
   const Case cases[] = {
-      {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
-       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("4")}},
-       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("4")}}},
-      {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
+      {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop.userprop_session('userprop')",
+       {{QStringLiteral("7"), QStringLiteral("1"), QString::number(kPostgresSchemaVersion)}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QString::number(kPostgresSchemaVersion)}}},
+      {"SELECT name, param_value FROM userprop.userprop_load('[\"Seven.Key\", \"eight.key\"]')",
        {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
        {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},
-      {"SELECT serialnumber FROM userprop_certificates()", {{QStringLiteral("S7")}}, {{QStringLiteral("S8")}}},
-      {"SELECT name FROM userprop_sites()", {{QStringLiteral("Site")}}, {{QStringLiteral("Site")}}},
+      {"SELECT serialnumber FROM userprop.userprop_certificates()", {{QStringLiteral("S7")}}, {{QStringLiteral("S8")}}},
+      {"SELECT name FROM userprop.userprop_sites()", {{QStringLiteral("Site")}}, {{QStringLiteral("Site")}}},
   };
   PostgresConnection seven(site.UserConninfo(7));
   PostgresConnection eight(site.UserConninfo(8));
@@ -125,7 +125,7 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
     EXPECT_EQ(eight.Exec(c.sql), c.eight);
   }
   // A save writes to the caller's own user only, whatever the set names.
-  eight.Exec("SELECT userprop_save('[{\"name\": \"Seven.Key\", \"value\": \"from eight\"}]')");
+  eight.Exec("SELECT userprop.userprop_save('[{\"name\": \"Seven.Key\", \"value\": \"from eight\"}]')");
   PostgresConnection owner(site.OwnerConninfo());
   EXPECT_EQ(owner.Exec("SELECT SYSUSER_ID::text, PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Seven.Key' ORDER BY 1"),
             (PostgresRows{{QStringLiteral("7"), QStringLiteral("seven")},
@@ -139,7 +139,7 @@ TEST_F(PostgresSecurityTest, AViewOnlyUsersSaveIsRefusedWhole) {
                           "[{\"name\": \"Seven.New\", \"value\": \"x\", \"changed\": false}]", "[]"}) {
     SCOPED_TRACE(set);
     try {
-      seven.Exec("SELECT userprop_save($1::json)", {QString::fromUtf8(set)});
+      seven.Exec("SELECT userprop.userprop_save($1::json)", {QString::fromUtf8(set)});
       ADD_FAILURE() << "saved";
     } catch (const EPostgresError& e) {
       EXPECT_EQ(e.SqlState(), QStringLiteral("42501"));
@@ -178,7 +178,7 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says.toStdString());
     try {
-      eight.Exec("SELECT userprop_save($1::json)",
+      eight.Exec("SELECT userprop.userprop_save($1::json)",
                  {QString::fromUtf8(QJsonDocument(c.set).toJson(QJsonDocument::Compact))});
       ADD_FAILURE() << "saved";
     } catch (const EPostgresError& e) {
@@ -186,10 +186,11 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionRefusesWhatGoesBeyondTheLimitsWritin
       EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
     }
   }
-  EXPECT_THROW(eight.Exec("SELECT userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
+  EXPECT_THROW(eight.Exec("SELECT userprop.userprop_save('{\"name\": \"a\", \"value\": \"b\"}')"), EPostgresError);
   EXPECT_EQ(Everything(), before);
   eight.Exec(
-      "SELECT userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", \"value\": "
+      "SELECT userprop.userprop_save('[{\"name\": \"Eight.Key\", \"value\": \"changed\"}, {\"name\": \"New.1\", "
+      "\"value\": "
       "\"\"}]')");
   EXPECT_EQ(owner.Exec("SELECT count(*) FROM SYSPARAM WHERE SYSUSER_ID = 8"),
             (PostgresRows{{QString::number(kMaxUserPropertiesPerUser)}}));
@@ -203,7 +204,7 @@ TEST_F(PostgresSecurityTest, TheSaveFunctionMergesTwoSessionsOfOneUserPerKey) {
   const auto save = [](PostgresConnection& session, std::initializer_list<QJsonObject> set) {
     QJsonArray array;
     for (const QJsonObject& item : set) array.append(item);
-    session.Exec("SELECT userprop_save($1::json)",
+    session.Exec("SELECT userprop.userprop_save($1::json)",
                  {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
   };
   const auto as = [](const char* name, const char* value, const char* loaded, bool changed) {
@@ -243,11 +244,11 @@ TEST(PostgresUserLookup, EveryFunctionFindsTheUserThroughTheIndexAmongManyUsers)
   owner.Exec("ANALYZE SYSUSER");
   PostgresConnection seven(site.UserConninfo(7));
   const char* calls[] = {
-      "SELECT * FROM userprop_session('USERPROP')",
-      "SELECT * FROM userprop_load('[\"A\", \"B\"]')",
-      "SELECT userprop_save('[{\"name\": \"A\", \"value\": \"1\"}]')",
-      "SELECT * FROM userprop_certificates()",
-      "SELECT * FROM userprop_sites()",
+      "SELECT * FROM userprop.userprop_session('USERPROP')",
+      "SELECT * FROM userprop.userprop_load('[\"A\", \"B\"]')",
+      "SELECT userprop.userprop_save('[{\"name\": \"A\", \"value\": \"1\"}]')",
+      "SELECT * FROM userprop.userprop_certificates()",
+      "SELECT * FROM userprop.userprop_sites()",
   };
   for (const char* call : calls) {
     SCOPED_TRACE(call);
@@ -267,20 +268,23 @@ TEST(PostgresHistorySecurity, ALoginReadsOnlyItsOwnRecordsAndWritesNone) {
   PostgresSite site;
   PostgresConnection seven(site.UserConninfo(7));
   PostgresConnection eight(site.UserConninfo(8));
-  seven.Exec(R"(SELECT userprop_save('{"workstation": "ws7", "properties": [{"name": "Key", "value": "seven"}]}'))");
-  eight.Exec(R"(SELECT userprop_save('{"workstation": "ws8", "properties": [{"name": "Key", "value": "eight"}]}'))");
+  seven.Exec(
+      R"(SELECT userprop.userprop_save('{"workstation": "ws7", "properties": [{"name": "Key", "value": "seven"}]}'))");
+  eight.Exec(
+      R"(SELECT userprop.userprop_save('{"workstation": "ws8", "properties": [{"name": "Key", "value": "eight"}]}'))");
   EXPECT_EQ(
-      seven.Exec("SELECT name, before_value IS NULL, after_value, workstation FROM userprop_history()"),
+      seven.Exec("SELECT name, before_value IS NULL, after_value, workstation FROM userprop.userprop_history()"),
       (PostgresRows{{QStringLiteral("Key"), QStringLiteral("t"), QStringLiteral("seven"), QStringLiteral("ws7")}}));
   const char* refused[] = {
-      "SELECT * FROM userprop_history_of(NULL)",
-      "SELECT * FROM userprop_history_of('user7')",
-      "SELECT userprop_history_record(7, NULL, '{}', ARRAY['Key'], ARRAY['x'], ARRAY['forged'])",
+      "SELECT * FROM userprop.userprop_history_of(NULL)",
+      "SELECT * FROM userprop.userprop_history_of('user7')",
+      "SELECT userprop.userprop_history_record(7, NULL, '{}', ARRAY['Key'], ARRAY['x'], ARRAY['forged'])",
       // The save's inner function would record any identifier as the save's.
-      "SELECT userprop_save_as('[]', 'forged')",
-      "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, WORKSTATION, HOW, APPLIED, BYTES) "
+      "SELECT userprop.userprop_save_as('[]', 'forged')",
+      "INSERT INTO userprop.SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, WORKSTATION, HOW, APPLIED, "
+      "BYTES) "
       "VALUES (7, '', now(), 'SYSPARAM', 'Key', '', 'dialog', true, 0)",
-      "UPDATE HISTORY_RETENTION SET KEEP_RECORDS = 0",
+      "UPDATE userprop.HISTORY_RETENTION SET KEEP_RECORDS = 0",
   };
   for (const char* sql : refused) ExpectNotAllowed(eight, QString::fromUtf8(sql));
   // The role made by a superuser where the owner may not, and the schema installed again.
@@ -288,11 +292,11 @@ TEST(PostgresHistorySecurity, ALoginReadsOnlyItsOwnRecordsAndWritesNone) {
   PostgresConnection owner(site.OwnerConninfo());
   InstallPostgresSchema(owner);
   PostgresConnection auditor(PostgresCluster::Shared().Conninfo(site.Database(), QStringLiteral("auditor")));
-  EXPECT_EQ(auditor.Exec("SELECT user_login, after_value FROM userprop_history_of(NULL) ORDER BY 1"),
+  EXPECT_EQ(auditor.Exec("SELECT user_login, after_value FROM userprop.userprop_history_of(NULL) ORDER BY 1"),
             (PostgresRows{{QStringLiteral("user7"), QStringLiteral("seven")},
                           {QStringLiteral("user8"), QStringLiteral("eight")}}));
   // A user removed takes his records with him: another given his number later reads none of them.
-  owner.Exec("DELETE FROM SYSUSER WHERE SYSUSER_ID = 8");
-  EXPECT_EQ(owner.Exec("SELECT DISTINCT SYSUSER_ID::text FROM SYSPARAM_HISTORY"),
+  owner.Exec("DELETE FROM userprop.SYSUSER WHERE SYSUSER_ID = 8");
+  EXPECT_EQ(owner.Exec("SELECT DISTINCT SYSUSER_ID::text FROM userprop.SYSPARAM_HISTORY"),
             (PostgresRows{{QStringLiteral("7")}}));
 }

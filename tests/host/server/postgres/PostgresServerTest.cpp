@@ -242,8 +242,60 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   EXPECT_EQ(Rows(owner), rows);
 }
 
-// What the history added over the third kind; the second lacked the record of saves as well.
-void DropTheHistory(PostgresConnection& owner) {
+// The second kind: the first's tables with USERPROP_SCHEMA, and definer functions beside them in
+// public, where a login may have been able to create look-alikes.
+TEST(PostgresSchema, TheSecondKindMovesIntoItsOwnSchemaKeepingEveryRowAndLeavesNothingInPublic) {
+  PostgresCluster& cluster = PostgresCluster::Shared();
+  const QString database = cluster.CreateDatabase();
+  cluster.EnsureUserLogin(QStringLiteral("user7"));
+  PostgresConnection owner(cluster.Conninfo(database, database));
+  for (const char* statement : kFirstKindSchema) owner.Exec(statement);
+  owner.Exec("CREATE TABLE USERPROP_SCHEMA (VERSION INTEGER NOT NULL)");
+  owner.Exec("INSERT INTO USERPROP_SCHEMA VALUES (2)");
+  for (const char* function :
+       {"userprop_session(reference text DEFAULT NULL) RETURNS integer",
+        "userprop_save(properties json) RETURNS integer", "userprop_load(names json) RETURNS integer"}) {
+    owner.Exec(QStringLiteral("CREATE FUNCTION %1 LANGUAGE sql SECURITY DEFINER AS 'SELECT 2'")
+                   .arg(QLatin1String(function))
+                   .toUtf8()
+                   .constData());
+  }
+  owner.Exec("INSERT INTO SYSUSER VALUES (7, 'user7')");
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+  owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Site', 'https://site.example')");
+  const PostgresRows rows = Rows(owner);
+  try {
+    PostgresServer early(cluster.Conninfo(database, QStringLiteral("user7")));
+    ADD_FAILURE() << "opened a schema of the second kind";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2"))) << e.Message().toStdString();
+  }
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(Rows(owner), rows);
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"),
+            (PostgresRows{{QStringLiteral("0")}}));
+  EXPECT_EQ(owner.Exec("SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace"),
+            (PostgresRows{{QStringLiteral("0")}}));
+  PostgresServer server(cluster.Conninfo(database, QStringLiteral("user7")));
+  EXPECT_EQ(Load(server, {QStringLiteral("kept.key")}), (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
+  // It gained the record of saves on the way.
+  const QString id = QStringLiteral("00000000000000000000000000000abc");
+  QString request = SaveRequest({{QStringLiteral("Other.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
+  request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
+  server.ExecXML(request);
+  EXPECT_TRUE(SaveCommittedOnServer(server, id));
+  // And the history, whose records carry the save's identifier.
+  const std::vector<HistoryRecord> history = AskHistory(server);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].saveId, id);
+  // A new row gets the next identity: the sequences came with their tables.
+  EXPECT_EQ(owner.Exec("INSERT INTO MSGSITE (NAME, URL) VALUES ('Next', 'x') RETURNING ID"),
+            (PostgresRows{{QStringLiteral("2")}}));
+}
+
+// What the history added over the third kind.
+static void DropTheHistory(PostgresConnection& owner) {
   owner.Exec("DROP FUNCTION userprop_save_as(json, text)");
   owner.Exec("DROP FUNCTION userprop_history_record(bigint, text, json, text[], text[], text[])");
   owner.Exec("DROP FUNCTION userprop_history(), userprop_history_not_applied(text), userprop_history_of(text)");
@@ -251,60 +303,53 @@ void DropTheHistory(PostgresConnection& owner) {
   owner.Exec("DROP TABLE SYSPARAM_HISTORY, SYSPARAM_HISTORY_USAGE, HISTORY_RETENTION");
 }
 
-// The second kind had no record of saves and the third no history: installing over either adds what
-// it lacks and keeps every row (the record of saves too), and the program works with it only then:
-// a save is recorded under its identifier in both places.
-TEST(PostgresSchema, TheSecondAndThirdKindsGainTheRecordOfSavesAndTheHistoryKeepingEveryRow) {
-  for (const int kind : {2, 3}) {
-    SCOPED_TRACE(kind);
-    PostgresSite site;
-    PostgresConnection owner(site.OwnerConninfo());
-    DropTheHistory(owner);
-    const QString kept = QStringLiteral("00000000000000000000000000000def");
-    if (kind == 2) {
-      owner.Exec("DROP FUNCTION userprop_save_marked(json, text)");
-      owner.Exec("DROP FUNCTION userprop_save_committed(text)");
-      owner.Exec("DROP TABLE USERPROP_SAVE");
-    } else {
-      owner.Exec("INSERT INTO USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (7, $1)", {kept});
-    }
-    owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QString::number(kind)});
-    owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
-    const PostgresRows rows = Rows(owner);
-    try {
-      PostgresServer early(site.UserConninfo(7));
-      ADD_FAILURE() << "opened a schema of an earlier kind";
-    } catch (const EServerError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(kind))) << e.Message().toStdString();
-    }
-
-    InstallPostgresSchema(owner);
-    EXPECT_EQ(Rows(owner), rows);
-    EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"),
-              (PostgresRows{{QString::number(kPostgresSchemaVersion)}}));
-    PostgresServer server(site.UserConninfo(7));
-    if (kind == 3) EXPECT_TRUE(SaveCommittedOnServer(server, kept));
-    const QString id = QStringLiteral("00000000000000000000000000000abc");
-    QString request = SaveRequest({{QStringLiteral("Kept.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
-    request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
-    server.ExecXML(request);
-    EXPECT_TRUE(SaveCommittedOnServer(server, id));
-    const std::vector<HistoryRecord> history = AskHistory(server);
-    ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0].saveId, id);
-    EXPECT_EQ(history[0].before, QByteArray("kept"));
-    EXPECT_EQ(history[0].after, QByteArray("new"));
+// The third kind had no history: installing over it adds the history and keeps every row, the record
+// of saves too, and the program works with it only then: a save is recorded under its identifier in
+// both places.
+TEST(PostgresSchema, TheThirdKindGainsTheHistoryKeepingEveryRow) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  DropTheHistory(owner);
+  const QString kept = QStringLiteral("00000000000000000000000000000def");
+  owner.Exec("INSERT INTO USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (7, $1)", {kept});
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QStringLiteral("3")});
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+  const PostgresRows rows = Rows(owner);
+  try {
+    PostgresServer early(site.UserConninfo(7));
+    ADD_FAILURE() << "opened a schema of an earlier kind";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3"))) << e.Message().toStdString();
   }
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(Rows(owner), rows);
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"),
+            (PostgresRows{{QString::number(kPostgresSchemaVersion)}}));
+  PostgresServer server(site.UserConninfo(7));
+  EXPECT_TRUE(SaveCommittedOnServer(server, kept));
+  const QString id = QStringLiteral("00000000000000000000000000000abc");
+  QString request = SaveRequest({{QStringLiteral("Kept.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
+  request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
+  server.ExecXML(request);
+  EXPECT_TRUE(SaveCommittedOnServer(server, id));
+  const std::vector<HistoryRecord> history = AskHistory(server);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].saveId, id);
+  EXPECT_EQ(history[0].before, QByteArray("kept"));
+  EXPECT_EQ(history[0].after, QByteArray("new"));
 }
 
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 5");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QString::number(kPostgresSchemaVersion + 1)});
   const PostgresRows schema = SchemaOf(owner);
   const auto expectBoth = [](const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 5"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 4")) || e.Message().contains(QStringLiteral("версию 4")))
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(kPostgresSchemaVersion + 1)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(kPostgresSchemaVersion)) ||
+                e.Message().contains(QStringLiteral("версию %1").arg(kPostgresSchemaVersion)))
         << e.Message().toStdString();
   };
   try {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dialog/ChangeHistoryWindow.h"
 #include "dialog/FirstOpening.h"
 #include "dialog/PageDefaults.h"
 #include "dialog/PageLinks.h"
@@ -13,6 +14,7 @@
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerHistory.h"
 #include "host/server/SysDM.h"
+#include "host/ui/BusyCursor.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/ElementsEnabled.h"
 #include "platform/vcl/ComCtrls.h"
@@ -107,7 +109,8 @@ TTreeNode* Tfrm_UserProp::AddPageUnder(TStdUserPropFrame* page, TTreeNode* paren
 }
 
 void Tfrm_UserProp::CanDisableControl(TControl* control, bool, bool& allow) {
-  if (dynamic_cast<TClientTreeView*>(control) || control == edt_Search) allow = false;
+  // The history is there to be read in a view-only mode too; its window allows no restore then.
+  if (dynamic_cast<TClientTreeView*>(control) || control == edt_Search || control == btn_History) allow = false;
 }
 
 void Tfrm_UserProp::LoadAllPages() {
@@ -204,6 +207,18 @@ void Tfrm_UserProp::act_DefaultsExecute(TObject*) {
   if (TStdUserPropFrame* page = SelectedPage(); page && Editable()) RestorePageDefaults(*page);
 }
 
+void Tfrm_UserProp::act_HistoryExecute(TObject*) {
+  IServerChannel* channel = TInstalled<IServerChannel>::Current();
+  if (!channel) return;
+  std::vector<HistoryRecord> records;
+  {
+    const TBusyCursor busy;
+    records = AskHistory(*channel);
+  }
+  THistoryWindow window(Widget(), HistoryRows(*this, records), SelectedPage(), Editable());
+  window.exec();
+}
+
 void Tfrm_UserProp::act_OKExecute(TObject*) {
   if (Editable()) {
     SaveAllPages();
@@ -270,10 +285,12 @@ CLASS_FIELD(lbl_NoPage)
 CLASS_FIELD(pnl_ViewOnly)
 CLASS_FIELD(lbl_ViewOnly)
 CLASS_FIELD(act_Defaults)
+CLASS_FIELD(btn_History)
 CLASS_HANDLER(TreeViewChange)
 CLASS_HANDLER(act_OKExecute)
 CLASS_HANDLER(act_CancelExecute)
 CLASS_HANDLER(edt_SearchChange)
 CLASS_HANDLER(act_SearchExecute)
 CLASS_HANDLER(act_DefaultsExecute)
+CLASS_HANDLER(act_HistoryExecute)
 END_CLASS_INFO()

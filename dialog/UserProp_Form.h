@@ -14,6 +14,7 @@
 #include "pages/StdUserProp_Frame.h"
 
 class TAction;
+class TButton;
 class TClientTreeView;
 class TEdit;
 class TLabel;
@@ -75,6 +76,8 @@ public:
   void edt_SearchChange(TObject* Sender);
   void act_SearchExecute(TObject* Sender);
   void act_DefaultsExecute(TObject* Sender);
+  // The user's history of changes (ChangeHistoryWindow.h), asked of the server as it opens.
+  void act_HistoryExecute(TObject* Sender);
 
   TRefAccessMode AccessMode() const { return FAccessMode; }
   int PageCount() const { return fr_List ? static_cast<int>(fr_List->size()) : 0; }
@@ -126,6 +129,7 @@ protected:
   TLabel* lbl_NoPage = nullptr;
   // Above the buttons in a view-only mode: why every control is grey.
   TPanel* pnl_ViewOnly = nullptr;
+  TButton* btn_History = nullptr;
   TLabel* lbl_ViewOnly = nullptr;
 
 private:

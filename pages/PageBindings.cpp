@@ -47,6 +47,15 @@ void TBinding::Show(const QString& stored) {
   shown_ = Text();
 }
 
+bool TBinding::Put(const QString& text) {
+  if (key_.IsUserProperty()) {
+    if (!actions_.show) return false;
+    actions_.show(text);
+    return true;
+  }
+  return actions_.put && actions_.put(text);
+}
+
 QString TBinding::Give() const { return actions_.give ? actions_.give() : QString(); }
 
 TBinding& TBindings::Add(TValueKey key, std::vector<TControl*> controls, TBinding::TActions actions) {
@@ -55,8 +64,9 @@ TBinding& TBindings::Add(TValueKey key, std::vector<TControl*> controls, TBindin
 
 TBinding& TBindings::BindClientParam(TStoreId store, const QString& name, std::vector<TControl*> controls,
                                      std::function<void()> load, std::function<void()> save,
-                                     std::function<QString()> text) {
-  return Add({store, name}, std::move(controls), {std::move(load), std::move(save), {}, {}, std::move(text)});
+                                     std::function<QString()> text, std::function<bool(const QString&)> put) {
+  return Add({store, name}, std::move(controls),
+             {std::move(load), std::move(save), {}, {}, std::move(text), std::move(put)});
 }
 
 TBinding& TBindings::Bind(TCheckBox& box, const TStoreKey<bool>& key) {
@@ -97,13 +107,23 @@ TBinding& TBindings::Bind(const std::vector<std::pair<TRadioButton*, int>>& butt
       [checked, key] {
         if (const auto code = checked()) key.set(*code);
       },
-      [checked, key] { return StoreValueText(checked().value_or(key.get())); });
+      [checked, key] { return StoreValueText(checked().value_or(key.get())); },
+      [buttons](const QString& text) {
+        const std::optional<int> code = StoreValueOfText<int>(text);
+        for (const auto& [button, buttonCode] : buttons) {
+          if (!code || buttonCode != *code) continue;
+          button->SetChecked(true);
+          return true;
+        }
+        return false;
+      });
 }
 
 TBinding& TBindings::BindUserProperty(const QString& name, std::vector<TControl*> controls,
                                       std::function<void(const QString&)> show, std::function<QString()> give) {
   std::function<QString()> text = give;
-  return Add({std::nullopt, name}, std::move(controls), {{}, {}, std::move(show), std::move(give), std::move(text)});
+  return Add({std::nullopt, name}, std::move(controls),
+             {{}, {}, std::move(show), std::move(give), std::move(text), {}});
 }
 
 TBinding& TBindings::Bind(TCheckBox& box, const QString& name, const TPropertyCodec<bool>& codec) {

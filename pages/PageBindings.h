@@ -54,6 +54,7 @@ public:
     std::function<void(const QString&)> show;  // a user property: the server's text -> controls
     std::function<QString()> give;             // a user property: the text to save
     std::function<QString()> text;             // the value the controls hold, spelt as stored
+    std::function<bool(const QString&)> put;   // a client parameter: a text as stored -> controls
   };
   TBinding(TValueKey key, std::vector<TControl*> controls, TActions actions);
 
@@ -78,6 +79,10 @@ public:
   bool Changed() const { return Text() != shown_; }
   // What the last Load or Show gave them, spelt as Text spells it.
   const QString& Shown() const { return shown_; }
+  // Puts a value spelt as Text spells it into the controls without taking it for the loaded one,
+  // so that OK saves it as a change: what a restore from the history does. False where the text
+  // spells no value of the binding's, or the binding takes none (a list of its own).
+  bool Put(const QString& text);
 
 private:
   TValueKey key_;
@@ -103,11 +108,17 @@ public:
                  std::function<V()> held) {
     return BindClientParam(
         key.store, QLatin1String(key.name), std::move(controls), [key, show] { show(key.get()); },
-        [key, held] { key.set(held()); }, [held] { return StoreValueText(held()); });
+        [key, held] { key.set(held()); }, [held] { return StoreValueText(held()); },
+        [show](const QString& text) {
+          const std::optional<V> value = StoreValueOfText<V>(text);
+          if (value) show(*value);
+          return value.has_value();
+        });
   }
   // A client parameter that is no single value of a store (a list of its own).
   TBinding& BindClientParam(TStoreId store, const QString& name, std::vector<TControl*> controls,
-                            std::function<void()> load, std::function<void()> save, std::function<QString()> text);
+                            std::function<void()> load, std::function<void()> save, std::function<QString()> text,
+                            std::function<bool(const QString&)> put = {});
 
   // User properties shown as the control's own value: a check box by its codec, an edit's text and
   // a lookup edit's value as they are (an empty lookup is saved as the empty string).

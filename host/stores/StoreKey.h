@@ -4,6 +4,7 @@
 // VALUE line (ClientParamKeys::kDocumentLog and the like), so that a page binds a control to a
 // value by naming it once, and the key cannot drift from the accessors.
 #include <QString>
+#include <optional>
 
 #include "host/stores/StoreValues.h"
 #include "platform/sysutils/RuntimeExport.h"
@@ -20,6 +21,17 @@ USERPROP_RUNTIME_EXPORT QString StoreValueText(bool value);
 USERPROP_RUNTIME_EXPORT QString StoreValueText(int value);
 USERPROP_RUNTIME_EXPORT QString StoreValueText(TColor value);
 USERPROP_RUNTIME_EXPORT QString StoreValueText(const QString& value);
+// The value a text of client.ini spells; nullopt where it spells none of the type.
+template <class T>
+std::optional<T> StoreValueOfText(const QString& text);
+template <>
+USERPROP_RUNTIME_EXPORT std::optional<bool> StoreValueOfText<bool>(const QString& text);
+template <>
+USERPROP_RUNTIME_EXPORT std::optional<int> StoreValueOfText<int>(const QString& text);
+template <>
+USERPROP_RUNTIME_EXPORT std::optional<TColor> StoreValueOfText<TColor>(const QString& text);
+template <>
+USERPROP_RUNTIME_EXPORT std::optional<QString> StoreValueOfText<QString>(const QString& text);
 
 constexpr const char* StoreKeyName(const char* name) { return name[0] == '_' ? name + 1 : name; }
 

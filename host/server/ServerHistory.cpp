@@ -29,8 +29,10 @@ std::vector<HistoryRecord> AskHistory(IServerChannel& channel) {
     for (const XmlNode& part : change.ChildNodes()) {
       if (!part.IsElement()) continue;
       const XmlElement element = part.AsElement();
-      if (element.TagName() == kBefore) record.before = element.TextUtf8();
-      if (element.TagName() == kAfter) record.after = element.TextUtf8();
+      // Copied: the text is borrowed from the answer, which goes when this returns.
+      const QByteArray text = element.TextUtf8();
+      if (element.TagName() == kBefore) record.before = QByteArray(text.constData(), text.size());
+      if (element.TagName() == kAfter) record.after = QByteArray(text.constData(), text.size());
     }
     records.push_back(std::move(record));
   }

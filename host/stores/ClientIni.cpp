@@ -86,10 +86,44 @@ void ReadFields(const TIniDocument& document, const QString& section, std::span<
   }
 }
 
+QString PathOf(const QString& section, const QString& key) { return section + u'/' + key; }
+
+// The site's layers over what the file gave: its default where the file has no value of the user's,
+// its value (or the store's initial one) where it locks the key. The file's values were checked
+// when it was read.
+template <class Store>
+void ApplyPolicies(const TIniDocument& document, const QString& section, std::span<const TField<Store>> fields,
+                   const Store& initial, TClientStores& stores, Store& store) {
+  for (const TField<Store>& field : fields) {
+    if (!field.parse) continue;
+    const QString key = QLatin1String(field.key);
+    const bool own = document.Find(section, key).has_value();
+    if (own) stores.ownValues << PathOf(section, key);
+    const TPolicyRule rule = stores.sitePolicies.For(PathOf(section, key));
+    if (rule.locked)
+      field.parse(store, rule.value.value_or(field.format(initial)));
+    else if (rule.value && !own)
+      field.parse(store, *rule.value);
+  }
+}
+
+bool Locked(const TSitePolicies& policies, const QString& section, const QString& key) {
+  return policies.For(PathOf(section, key)).locked;
+}
+
 template <class Store>
 void WriteFields(TIniDocument& document, const QString& section, std::span<const TField<Store>> fields,
-                 const Store& store) {
-  for (const TField<Store>& field : fields) document.Set(section, QLatin1String(field.key), field.format(store));
+                 const Store& store, const TSitePolicies& policies) {
+  for (const TField<Store>& field : fields)
+    if (!Locked(policies, section, QLatin1String(field.key)))
+      document.Set(section, QLatin1String(field.key), field.format(store));
+}
+
+template <class Store>
+const TField<Store>* FieldOf(std::span<const TField<Store>> fields, const QString& key) {
+  for (const TField<Store>& field : fields)
+    if (field.parse && key.compare(QLatin1String(field.key), Qt::CaseInsensitive) == 0) return &field;
+  return nullptr;
 }
 
 TUpdaterParams MakeUpdaterParams(const TIniDocument& document, const QString& path) {
@@ -146,13 +180,26 @@ std::optional<TIniDocument> ReadDocument(const QString& path) {
   return TIniDocument::Parse(std::move(*bytes), path);
 }
 
-std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path) {
+const QString kExchangeINIFilesPath = QStringLiteral("Pelk2ClientParams/ExchangeINIFiles");
+
+std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path,
+                                          const TSitePolicies& policies = {}) {
   auto stores = std::make_unique<TClientStores>();
+  stores->sitePolicies = policies;
   ReadFields<TClientParams>(document, kClientSection, kClientFields, stores->clientParams, path);
   stores->updaterParams = MakeUpdaterParams(document, path);
   ReadFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, stores->updaterParams, path);
   ReadFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, stores->pelk2ClientParams, path);
   stores->pelk2ClientParams.SetExchangeINIFiles(ReadExchangeINIFiles(document, path));
+  const TClientStores initial{{}, TUpdaterParams(stores->updaterParams.GetServerUpdateKind()), {}};
+  ApplyPolicies<TClientParams>(document, kClientSection, kClientFields, initial.clientParams, *stores,
+                               stores->clientParams);
+  ApplyPolicies<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, initial.updaterParams, *stores,
+                                stores->updaterParams);
+  ApplyPolicies<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, initial.pelk2ClientParams, *stores,
+                                    stores->pelk2ClientParams);
+  if (document.HasSection(kExchangeINIFilesSection)) stores->ownValues << kExchangeINIFilesPath;
+  if (policies.For(kExchangeINIFilesPath).locked) stores->pelk2ClientParams.SetExchangeINIFiles(TStringValueList());
   return stores;
 }
 
@@ -271,12 +318,15 @@ std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folde
     throw EStoreError(error.Message());
   }
   TIniDocument document = CurrentDocument(path);
+  // A locked value is the site's: whatever the session holds for it, the file keeps the user's own.
   for (std::size_t i = 0; i < now.values.size(); ++i)
-    if (now.values[i].text != read.values[i].text)
+    if (now.values[i].text != read.values[i].text &&
+        !Locked(stores.sitePolicies, now.values[i].section, now.values[i].key))
       document.Set(now.values[i].section, now.values[i].key, now.values[i].text);
   const TEntries onDisk = ListEntries(document);
   const TEntries merged = MergeList(read.exchangeINIFiles, now.exchangeINIFiles, onDisk);
-  if (merged != onDisk) document.ReplaceSection(kExchangeINIFilesSection, merged);
+  if (merged != onDisk && !stores.sitePolicies.For(kExchangeINIFilesPath).locked)
+    document.ReplaceSection(kExchangeINIFilesSection, merged);
   return TPreparedClientIni(std::move(lock), PrepareDocument(path, document));
 }
 
@@ -290,23 +340,60 @@ bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
 QString ClientIniPath(const QString& folder) { return folder + QStringLiteral("/client.ini"); }
 
 std::unique_ptr<TClientStores> LoadClientStores(const QString& folder) {
+  return LoadClientStores(folder, TSitePolicies::ReadSystemFiles());
+}
+
+std::unique_ptr<TClientStores> LoadClientStores(const QString& folder, const TSitePolicies& policies) {
   const QString path = ClientIniPath(folder);
   const std::optional<TIniDocument> document = ReadDocument(path);
-  return document ? StoresFrom(*document, path) : std::make_unique<TClientStores>();
+  return StoresFrom(document ? *document : TIniDocument(), path, policies);
+}
+
+bool IsClientIniKey(const QString& section, const QString& key) {
+  if (section.compare(kClientSection, Qt::CaseInsensitive) == 0)
+    return FieldOf<TClientParams>(kClientFields, key) != nullptr;
+  if (section.compare(kUpdaterSection, Qt::CaseInsensitive) == 0)
+    return FieldOf<TUpdaterParams>(kUpdaterFields, key) != nullptr;
+  if (section.compare(kPelk2Section, Qt::CaseInsensitive) == 0)
+    return FieldOf<TPelk2ClientParams>(kPelk2Fields, key) != nullptr ||
+           key.compare(QStringLiteral("ExchangeINIFiles"), Qt::CaseInsensitive) == 0;
+  return false;
+}
+
+namespace {
+template <class Store>
+std::optional<QString> TypeFault(std::span<const TField<Store>> fields, const QString& key, const QString& text,
+                                 Store scratch) {
+  const TField<Store>* field = FieldOf<Store>(fields, key);
+  if (!field) return QStringLiteral("такого ключа нет");
+  if (field->parse(scratch, text)) return std::nullopt;
+  return field->expected();
+}
+}  // namespace
+
+std::optional<QString> ClientIniTypeFault(const QString& section, const QString& key, const QString& text) {
+  if (section.compare(kClientSection, Qt::CaseInsensitive) == 0)
+    return TypeFault<TClientParams>(kClientFields, key, text, TClientParams());
+  if (section.compare(kUpdaterSection, Qt::CaseInsensitive) == 0)
+    return TypeFault<TUpdaterParams>(kUpdaterFields, key, text, TUpdaterParams());
+  if (key.compare(QStringLiteral("ExchangeINIFiles"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("список файлов INI обмена задаётся только замком, без значения по умолчанию");
+  return TypeFault<TPelk2ClientParams>(kPelk2Fields, key, text, TPelk2ClientParams());
 }
 
 void SaveClientStores(const QString& folder, const TClientParams& clientParams, const TUpdaterParams& updaterParams,
                       const TPelk2ClientParams& pelk2ClientParams) {
   const QString path = ClientIniPath(folder);
   TIniDocument document = CurrentDocument(path);
-  WriteFields<TClientParams>(document, kClientSection, kClientFields, clientParams);
-  WriteFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, updaterParams);
-  WriteFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, pelk2ClientParams);
+  const TSitePolicies policies = TSitePolicies::ReadSystemFiles();
+  WriteFields<TClientParams>(document, kClientSection, kClientFields, clientParams, policies);
+  WriteFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, updaterParams, policies);
+  WriteFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, pelk2ClientParams, policies);
   const TStringValueList& list = pelk2ClientParams.GetExchangeINIFiles();
   TEntries entries;
   entries.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Names(i), list.ValueFromIndex(i));
-  document.ReplaceSection(kExchangeINIFilesSection, entries);
+  if (!policies.For(kExchangeINIFilesPath).locked) document.ReplaceSection(kExchangeINIFilesSection, entries);
   WriteDocument(path, document);
 }
 

@@ -4,6 +4,7 @@
 // ClientIni.h); tests make them in memory.
 #include "host/stores/ClientParams.h"
 #include "host/stores/Pelk2ClientParams.h"
+#include "host/stores/SitePolicies.h"
 #include "host/stores/UpdaterParams.h"
 #include "platform/sysutils/RuntimeExport.h"
 
@@ -11,6 +12,10 @@ struct USERPROP_RUNTIME_EXPORT TClientStores {
   TClientParams clientParams;
   TUpdaterParams updaterParams;
   TPelk2ClientParams pelk2ClientParams;
+  // The site's rules the stores were read with (SitePolicies.h), and the paths of the values
+  // client.ini itself holds, the user's own: the site's defaults fill only the others.
+  TSitePolicies sitePolicies{};
+  QStringList ownValues{};
 };
 
 // Installs the stores for as long as it lives, then puts back the ones installed before.

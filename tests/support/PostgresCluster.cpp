@@ -187,6 +187,11 @@ QString PostgresCluster::CreateDatabase() {
       "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_user') THEN "
       "CREATE ROLE userprop_user NOLOGIN; END IF; END $$");
   admin.Exec(QStringLiteral("GRANT userprop_user TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
+  // The administrators' role, made by the superuser as the README's first step says.
+  admin.Exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_admin') THEN "
+      "CREATE ROLE userprop_admin NOLOGIN; END IF; END $$");
+  admin.Exec(QStringLiteral("GRANT userprop_admin TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
   return name;
 }
 

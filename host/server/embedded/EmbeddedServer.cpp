@@ -84,6 +84,8 @@ struct EmbeddedServer::Impl : IServerStorage {
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
+  // The workstation's files: a server on the user's own machine has no rules but the site's there.
+  std::vector<TPolicyRecord> Policies() override { return TSitePolicies::ReadSystemFiles().Records(); }
 };
 
 // A file that holds the tables is only read here, so that opening never waits for a writer; tables

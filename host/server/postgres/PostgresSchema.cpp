@@ -3,6 +3,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresPolicySchema.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ void InstallPostgresSchema(PostgresConnection& connection) {
   const QString schema = connection.Exec("SELECT quote_ident(current_schema())").at(0).at(0);
   for (const char* statement : kFunctions) connection.Exec(WithSettings(statement, schema).constData());
   for (const char* statement : kFunctionSecurity) connection.Exec(statement);
+  InstallPolicySchema(connection, schema);
   if (installed != kPostgresSchemaVersion) {
     connection.Exec("DELETE FROM USERPROP_SCHEMA");
     connection.Exec("INSERT INTO USERPROP_SCHEMA (VERSION) VALUES ($1::integer)",

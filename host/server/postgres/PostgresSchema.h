@@ -9,6 +9,7 @@
 //                             the caller's transaction; refused whole for a view-only user or beyond
 //                             the limits of ServerRequests.h
 //   userprop_certificates(), userprop_sites()   the lookup edits' record lists
+//   userprop_policies()       the site's rules (from the third kind on; PostgresPolicySchema.h)
 // Row-level security stays on every table as a second wall. Names (SYSPARAM.NAME,
 // REFACCESS.REF_NAME) are unique and matched ignoring letter case by Unicode rules, whatever the
 // database's own locale.
@@ -20,7 +21,7 @@ class PostgresConnection;
 
 // The kind of schema this program installs and speaks to; recorded in USERPROP_SCHEMA. A schema
 // without that table but with SYSUSER is the first kind, which gave userprop_user the tables.
-inline constexpr int kPostgresSchemaVersion = 2;
+inline constexpr int kPostgresSchemaVersion = 3;
 
 // Creates what is missing, or upgrades a schema of an earlier kind in place keeping every row, in
 // one transaction, run by the database's owner; running it again changes nothing. Raises

@@ -156,6 +156,19 @@ struct PostgresServer::Impl : IServerStorage {
     return connection.Exec("SELECT id, name, url FROM userprop_sites() ORDER BY id", {},
                            PostgresConnection::Kind::Reads);
   }
+
+  std::vector<TPolicyRecord> Policies() override {
+    std::vector<TPolicyRecord> records;
+    for (const QStringList& row :
+         connection.Exec("SELECT name, value, locked::text, reason, set_by, set_at::text FROM userprop_policies() "
+                         "ORDER BY name",
+                         {}, PostgresConnection::Kind::Reads)) {
+      records.push_back({row[0], row[1].isNull() ? std::nullopt : std::optional<QString>(row[1]),
+                         row[2] == QStringLiteral("true"), row[3],
+                         QStringLiteral("сервер, таблица USERPROP_POLICY (%1, %2)").arg(row[4], row[5])});
+    }
+    return records;
+  }
 };
 
 PostgresServer::PostgresServer(const QString& conninfo) : impl_(std::make_unique<Impl>(conninfo)) {}

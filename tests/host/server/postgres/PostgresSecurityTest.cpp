@@ -9,6 +9,7 @@
 
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresSchema.h"
 #include "tests/host/server/ServerSites.h"
 
 namespace {
@@ -97,8 +98,8 @@ TEST_F(PostgresSecurityTest, TheFunctionsServeOnlyTheLoginsOwnUser) {
   };
   const Case cases[] = {
       {"SELECT sysuser_id::text, access_mode::text, schema_version::text FROM userprop_session('userprop')",
-       {{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("2")}},
-       {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("2")}}},
+       {{QStringLiteral("7"), QStringLiteral("1"), QString::number(kPostgresSchemaVersion)}},
+       {{QStringLiteral("8"), QStringLiteral("3"), QString::number(kPostgresSchemaVersion)}}},
       {"SELECT name, param_value FROM userprop_load('[\"Seven.Key\", \"eight.key\"]')",
        {{QStringLiteral("Seven.Key"), QStringLiteral("seven")}},
        {{QStringLiteral("Eight.Key"), QStringLiteral("eight")}}},

@@ -213,7 +213,8 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
     ADD_FAILURE() << "opened a schema of the first kind";
   } catch (const EServerError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 1"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия 2"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версия %1").arg(kPostgresSchemaVersion)))
+        << e.Message().toStdString();
   }
 
   InstallPostgresSchema(owner);
@@ -228,7 +229,8 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
           << part.at(1).toStdString();
     }
   }
-  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"), (PostgresRows{{QStringLiteral("2")}}));
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"),
+            (PostgresRows{{QString::number(kPostgresSchemaVersion)}}));
   PostgresServer server(user7);
   EXPECT_EQ(Load(server, {QStringLiteral("kept.key"), QStringLiteral("Other.Key")}),
             (Values{{QStringLiteral("Kept.Key"), QStringLiteral("kept")}}));
@@ -241,11 +243,13 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 3");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QString::number(kPostgresSchemaVersion + 1)});
   const PostgresRows schema = SchemaOf(owner);
   const auto expectBoth = [](const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2")) || e.Message().contains(QStringLiteral("версию 2")))
+    const int mine = kPostgresSchemaVersion;
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(mine + 1))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии %1").arg(mine)) ||
+                e.Message().contains(QStringLiteral("версию %1").arg(mine)))
         << e.Message().toStdString();
   };
   try {

@@ -1,6 +1,7 @@
 #include "app/HostSession.h"
 
 #include "host/server/ServerBackends.h"
+#include "host/server/ServerPolicies.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
 #include "host/ui/BusyCursor.h"
@@ -23,15 +24,21 @@ TOpenedServer OpenServer(const DataFolder& folder, const SessionServer& choice) 
 struct HostSession::Parts {
   Parts(const DataFolder& folder, const SessionServer& choice)
       : stores(LoadClientStores(folder.Path())),
-        read(ClientIniValues(*stores)),
         server(OpenServer(folder, choice)),
-        session(*stores, *server.channel, server.userId) {}
+        session(*stores, *server.channel, server.userId),
+        read(ReadThroughServerPolicies(*stores)) {}
+  // The server's rules are the stores' too, so that what a program reads through them is what the
+  // site decided; what was read is taken after, so that no rule of the site counts as a change.
+  static TClientIniValues ReadThroughServerPolicies(TClientStores& stores) {
+    LaySitePolicies(stores, LoadServerPolicies());
+    return ClientIniValues(stores);
+  }
   std::unique_ptr<TClientStores> stores;
-  TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
   TOpenedServer server;
   TBusyCursorSign waitSign;  // while the embedded server waits for another writer
   TInstalled<IServerWaitSign>::Scope waitShown{waitSign};
   TSession session;
+  TClientIniValues read;  // what client.ini held for the stores, to tell what this session changed
 };
 
 HostSession::HostSession(const DataFolder& folder, const SessionServer& server)

@@ -88,21 +88,30 @@ void ReadFields(const TIniDocument& document, const QString& section, std::span<
 
 QString PathOf(const QString& section, const QString& key) { return section + u'/' + key; }
 
-// The site's layers over what the file gave: its default where the file has no value of the user's,
-// its value (or the store's initial one) where it locks the key. The file's values were checked
-// when it was read.
+// The user's own values, as the file spells them.
 template <class Store>
-void ApplyPolicies(const TIniDocument& document, const QString& section, std::span<const TField<Store>> fields,
-                   const Store& initial, TClientStores& stores, Store& store) {
+void RecordOwnValues(const TIniDocument& document, const QString& section, std::span<const TField<Store>> fields,
+                     TClientStores& stores) {
   for (const TField<Store>& field : fields) {
     if (!field.parse) continue;
-    const QString key = QLatin1String(field.key);
-    const bool own = document.Find(section, key).has_value();
-    if (own) stores.ownValues << PathOf(section, key);
-    const TPolicyRule rule = stores.sitePolicies.For(PathOf(section, key));
+    if (const auto value = document.Find(section, QLatin1String(field.key)))
+      stores.ownValues.insert(PathOf(section, QLatin1String(field.key)), value->text);
+  }
+}
+
+// The site's layers over what the stores hold: its value where the user has none of his own, its
+// value (or the store's initial one) where it locks the key. A value that is no value of the key's
+// type (a server's rule the files would have refused) leaves the store as it is.
+template <class Store>
+void ApplyPolicies(const QString& section, std::span<const TField<Store>> fields, const Store& initial,
+                   TClientStores& stores, Store& store) {
+  for (const TField<Store>& field : fields) {
+    if (!field.parse) continue;
+    const QString path = PathOf(section, QLatin1String(field.key));
+    const TPolicyRule rule = stores.sitePolicies.For(path);
     if (rule.locked)
       field.parse(store, rule.value.value_or(field.format(initial)));
-    else if (rule.value && !own)
+    else if (rule.value && !stores.ownValues.contains(path))
       field.parse(store, *rule.value);
   }
 }
@@ -185,21 +194,17 @@ const QString kExchangeINIFilesPath = QStringLiteral("Pelk2ClientParams/Exchange
 std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path,
                                           const TSitePolicies& policies = {}) {
   auto stores = std::make_unique<TClientStores>();
-  stores->sitePolicies = policies;
   ReadFields<TClientParams>(document, kClientSection, kClientFields, stores->clientParams, path);
   stores->updaterParams = MakeUpdaterParams(document, path);
   ReadFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, stores->updaterParams, path);
   ReadFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, stores->pelk2ClientParams, path);
   stores->pelk2ClientParams.SetExchangeINIFiles(ReadExchangeINIFiles(document, path));
-  const TClientStores initial{{}, TUpdaterParams(stores->updaterParams.GetServerUpdateKind()), {}};
-  ApplyPolicies<TClientParams>(document, kClientSection, kClientFields, initial.clientParams, *stores,
-                               stores->clientParams);
-  ApplyPolicies<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, initial.updaterParams, *stores,
-                                stores->updaterParams);
-  ApplyPolicies<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, initial.pelk2ClientParams, *stores,
-                                    stores->pelk2ClientParams);
-  if (document.HasSection(kExchangeINIFilesSection)) stores->ownValues << kExchangeINIFilesPath;
-  if (policies.For(kExchangeINIFilesPath).locked) stores->pelk2ClientParams.SetExchangeINIFiles(TStringValueList());
+  RecordOwnValues<TClientParams>(document, kClientSection, kClientFields, *stores);
+  RecordOwnValues<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, *stores);
+  RecordOwnValues<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, *stores);
+  if (document.HasSection(kExchangeINIFilesSection))
+    stores->ownValues.insert(kExchangeINIFilesPath, stores->pelk2ClientParams.GetExchangeINIFiles().Text());
+  LaySitePolicies(*stores, policies);
   return stores;
 }
 
@@ -347,6 +352,17 @@ std::unique_ptr<TClientStores> LoadClientStores(const QString& folder, const TSi
   const QString path = ClientIniPath(folder);
   const std::optional<TIniDocument> document = ReadDocument(path);
   return StoresFrom(document ? *document : TIniDocument(), path, policies);
+}
+
+void LaySitePolicies(TClientStores& stores, const TSitePolicies& policies) {
+  stores.sitePolicies.LayOver(policies);
+  const TClientStores initial{{}, TUpdaterParams(stores.updaterParams.GetServerUpdateKind()), {}};
+  ApplyPolicies<TClientParams>(kClientSection, kClientFields, initial.clientParams, stores, stores.clientParams);
+  ApplyPolicies<TUpdaterParams>(kUpdaterSection, kUpdaterFields, initial.updaterParams, stores, stores.updaterParams);
+  ApplyPolicies<TPelk2ClientParams>(kPelk2Section, kPelk2Fields, initial.pelk2ClientParams, stores,
+                                    stores.pelk2ClientParams);
+  if (stores.sitePolicies.For(kExchangeINIFilesPath).locked)
+    stores.pelk2ClientParams.SetExchangeINIFiles(TStringValueList());
 }
 
 bool IsClientIniKey(const QString& section, const QString& key) {

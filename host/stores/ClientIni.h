@@ -35,6 +35,10 @@
 
 USERPROP_RUNTIME_EXPORT QString ClientIniPath(const QString& folder);
 
+// Lays `policies` over the stores' own rules and applies what they say to the values: the host
+// lays the server's rules so once the server is open, before it takes what it read.
+USERPROP_RUNTIME_EXPORT void LaySitePolicies(TClientStores& stores, const TSitePolicies& policies);
+
 // Whether client.ini has the key in the section (a store's name); and, for a text that is no value
 // of the key's type, what the value would have to be.
 USERPROP_RUNTIME_EXPORT bool IsClientIniKey(const QString& section, const QString& key);

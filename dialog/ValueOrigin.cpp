@@ -1,0 +1,63 @@
+#include "dialog/ValueOrigin.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/sysutils/Quoting.h"
+
+namespace {
+
+QString Value(const TValueLayers& layers, const QString& value) {
+  if (layers.secret) return QStringLiteral("(скрыто)");
+  return value.isEmpty() ? QStringLiteral("(пусто)") : QuotedInput(value);
+}
+
+}  // namespace
+
+QString LayerInForce(const TValueLayers& layers) {
+  if (layers.locked) return QStringLiteral("значение администратора (замок)");
+  if (layers.userValue) return QStringLiteral("значение пользователя");
+  if (layers.siteDefault) return QStringLiteral("значение по умолчанию для организации");
+  return QStringLiteral("встроенное значение");
+}
+
+QString ValueLayersText(const TValueLayers& layers) {
+  QStringList lines;
+  lines << QStringLiteral("Параметр: %1 (%2)").arg(layers.caption, layers.path);
+  lines << QStringLiteral("Встроенное значение: %1").arg(Value(layers, layers.builtIn));
+  lines << (layers.siteDefault ? QStringLiteral("По умолчанию для организации: %1 — %2")
+                                     .arg(Value(layers, *layers.siteDefault), layers.siteDefaultSource)
+                               : QStringLiteral("По умолчанию для организации: не задано"));
+  lines << (layers.userValue ? QStringLiteral("Значение пользователя: %1 — %2")
+                                   .arg(Value(layers, *layers.userValue), layers.userValueWhere)
+                             : QStringLiteral("Значение пользователя: нет (%1)").arg(layers.userValueWhere));
+  lines << (layers.locked
+                ? QStringLiteral("Замок: задано администратором: %1 — %2").arg(layers.reason, layers.lockSource)
+                : QStringLiteral("Замок: нет"));
+  lines << QStringLiteral("Действует: %1, %2").arg(LayerInForce(layers), Value(layers, layers.shown));
+  return lines.join(u'\n');
+}
+
+QWidget* ShowValueLayers(QWidget* parent, const TValueLayers& layers) {
+  auto* window = new QDialog(parent);
+  window->setObjectName(QStringLiteral("ValueOrigin"));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(QStringLiteral("Откуда это значение?"));
+  auto* layout = new QVBoxLayout(window);
+  auto* text = new QPlainTextEdit(ValueLayersText(layers), window);
+  text->setReadOnly(true);
+  text->setAccessibleName(QStringLiteral("Слои значения %1").arg(layers.caption));
+  text->setMinimumSize(520, 160);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+  layout->addWidget(buttons);
+  window->show();
+  text->setFocus();
+  return window;
+}

@@ -30,7 +30,7 @@ struct HostSession::Parts {
   // The server's rules are the stores' too, so that what a program reads through them is what the
   // site decided; what was read is taken after, so that no rule of the site counts as a change.
   static TClientIniValues ReadThroughServerPolicies(TClientStores& stores) {
-    LaySitePolicies(stores, LoadServerPolicies());
+    LayServerPolicies(stores);
     return ClientIniValues(stores);
   }
   std::unique_ptr<TClientStores> stores;

@@ -29,9 +29,12 @@ QString ValueLayersText(const TValueLayers& layers) {
   QStringList lines;
   lines << QStringLiteral("Параметр: %1 (%2)").arg(layers.caption, layers.path);
   lines << QStringLiteral("Встроенное значение: %1").arg(Value(layers, layers.builtIn));
-  lines << (layers.siteDefault ? QStringLiteral("По умолчанию для организации: %1 — %2")
-                                     .arg(Value(layers, *layers.siteDefault), layers.siteDefaultSource)
-                               : QStringLiteral("По умолчанию для организации: не задано"));
+  // A locked key's site value is no default: it is the value the administrator set.
+  const QString site =
+      layers.locked ? QStringLiteral("Значение администратора") : QStringLiteral("По умолчанию для организации");
+  lines << (layers.siteDefault
+                ? QStringLiteral("%1: %2 — %3").arg(site, Value(layers, *layers.siteDefault), layers.siteDefaultSource)
+                : QStringLiteral("%1: не задано").arg(site));
   lines << (layers.userValue ? QStringLiteral("Значение пользователя: %1 — %2")
                                    .arg(Value(layers, *layers.userValue), layers.userValueWhere)
                              : QStringLiteral("Значение пользователя: нет (%1)").arg(layers.userValueWhere));

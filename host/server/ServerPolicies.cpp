@@ -2,6 +2,7 @@
 
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerProtocol.h"
+#include "host/stores/ClientIni.h"
 #include "platform/sysutils/Quoting.h"
 
 TSitePolicies LoadServerPolicies() {
@@ -25,6 +26,8 @@ TSitePolicies LoadServerPolicies() {
   }
   return TSitePolicies::FromRecords(std::move(records));
 }
+
+void LayServerPolicies(TClientStores& stores) { LaySitePolicies(stores, LoadServerPolicies()); }
 
 TSitePolicies SessionPolicies() {
   TSitePolicies policies = TSitePolicies::ReadSystemFiles();

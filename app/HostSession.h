@@ -24,6 +24,9 @@ struct SessionServer {
 class HostSession {
 public:
   // Raises when client.ini cannot be read or the server cannot be opened; nothing is written then.
+  // A client.ini that an OK prepared and a crash kept from being put in place is settled before
+  // anything else is read: put in place when the server committed that OK's save, removed otherwise,
+  // with a line on stderr.
   HostSession(const DataFolder& folder, const SessionServer& server);
   ~HostSession();
   HostSession(const HostSession&) = delete;
@@ -35,8 +38,10 @@ public:
   // Writes to client.ini the values of the stores that this session changed since it read them,
   // merged into the file as it is now (SaveClientStoreChanges); false when nothing changed.
   bool SaveStores();
-  // SaveStores made ready and not yet in place (TPreparedHostSave); nullptr when nothing changed.
-  std::unique_ptr<TPreparedHostSave> PrepareStores();
+  // SaveStores made ready and not yet in place (TPreparedHostSave), named by the OK's saveId that
+  // the server's commit records too; nullptr when nothing changed. A client.ini that an earlier OK
+  // left prepared is settled first, as at the opening.
+  std::unique_ptr<TPreparedHostSave> PrepareStores(const QString& saveId);
 
   // Shows the settings dialog modally. Only a dialog closed by an OK that saved (ModalResult OK)
   // has its client parameters written, in the same OK as the server's properties and with one

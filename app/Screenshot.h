@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <memory>
+
+class QTemporaryFile;
 
 struct IClientObject;
 
@@ -8,3 +11,18 @@ struct IClientObject;
 // nothing of what a dialog keeps at its closing (its window, its page) is written; it goes when
 // the object is released.
 void WriteScreenshot(IClientObject& object, const QString& file, const QString& selectCaption);
+
+// A picture is taken on Qt's offscreen platform, whose own screen (800×600) is smaller than any
+// desk's and would cut the tree's captions: its screen is 1920×1080 at 96 dots per inch unless
+// QT_QPA_PLATFORM already gives the offscreen platform a configuration file. Made before the
+// application, kept until the application has read the file.
+class THeadlessScreen {
+public:
+  THeadlessScreen();
+  ~THeadlessScreen();
+  THeadlessScreen(const THeadlessScreen&) = delete;
+  THeadlessScreen& operator=(const THeadlessScreen&) = delete;
+
+private:
+  std::unique_ptr<QTemporaryFile> config_;
+};

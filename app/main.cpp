@@ -2,17 +2,20 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "app/BuildInfo.h"
 #include "app/ConnectingWindow.h"
 #include "app/DataFolder.h"
+#include "app/FirstPaint.h"
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "app/ModuleRegistration.h"
 #include "app/ProgramIcon.h"
 #include "app/QtTranslations.h"
 #include "app/Screenshot.h"
+#include "app/StartChecks.h"
 #include "host/server/ServerBackends.h"
 #include "host/ui/ClientObject.h"
 #include "platform/com/ComError.h"
@@ -78,6 +81,14 @@ bool NoDisplayForTheDialog() {
          qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// A start that cannot go on, said as one line: nothing has been read or written yet.
+void ReportStartFailure(const QString& why) {
+  std::fprintf(stderr,
+               "userprop-host: окно не открылось: %s — скорее всего, программе не хватает памяти (предел адресного "
+               "пространства, ulimit -v). Что сделать: снимите или увеличьте предел и запустите программу снова.\n",
+               why.toLocal8Bit().constData());
+}
+
 int Run(const HostOptions& options) {
   const DataFolder folder(options.dataDir);
   folder.UseRegistry();
@@ -100,7 +111,8 @@ int Run(const HostOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   QString error;
@@ -140,10 +152,25 @@ int main(int argc, char** argv) {
                  "картинку окна без дисплея пишет --screenshot FILE.png\n");
     return 1;
   }
-  // A picture needs no display; an offscreen platform with options (a screen of a given size) is kept.
-  if (options->action == HostOptions::Action::Screenshot && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A picture needs no display; an offscreen platform with a configuration file (a screen of a given
+  // size) is kept.
+  std::optional<THeadlessScreen> headless;
+  if (options->action == HostOptions::Action::Screenshot) headless.emplace();
+  // Qt aborts where it cannot reach its display and hangs where it cannot start its threads; either
+  // is said here and ends the start with exit code 1.
+  if (const std::optional<QString> why = ThreadsCannotStart()) {
+    ReportStartFailure(*why);
+    return 1;
+  }
+  std::optional<TWindowSystemStart> windowSystemStart(std::in_place);
+  TPaintingThreads paintingThreads;
   QApplication application(argc, argv);
+  windowSystemStart.reset();
+  if (!paintingThreads.Started()) {
+    ReportStartFailure(QStringLiteral("Qt не смог запустить потоки, которыми рисует окно"));
+    std::_Exit(1);  // nothing may wait for those threads now, not even the application's destructor
+  }
+  ExitAfterFirstPaintWhenAsked();
   QApplication::setWindowIcon(ProgramIcon());
   const QtRussianTranslations translations;
   if (!translations.Loaded())
@@ -157,6 +184,22 @@ int main(int argc, char** argv) {
     return Run(*options);
   } catch (const std::exception& e) {
     ReportErrorSafely(QStringLiteral("Работа прервана из-за ошибки."), e);
+    return 1;
+  }
+}
+
+}  // namespace
+
+// Memory can run out before the opening's own handling is in place (making the application, its
+// platform, its fonts): that is a message and exit code 1 too, never an abort.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs(
+        "userprop-host: окно не открылось: недостаточно памяти, чтобы запустить программу. Что сделать: "
+        "закройте другие программы или снимите предел памяти (ulimit -v) и запустите программу снова.\n",
+        stderr);
     return 1;
   }
 }

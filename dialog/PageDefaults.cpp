@@ -90,3 +90,11 @@ void RestorePageDefaults(TStdUserPropFrame& page, const TSitePolicies& policies)
     }
   }
 }
+
+std::vector<QString> DefaultTexts(const TStdUserPropFrame& page) {
+  TOwned<TForm> holder(new TForm(nullptr));
+  const TStdUserPropFrame* fresh = FreshPage(page, *holder, TSitePolicies());
+  std::vector<QString> texts;
+  for (const auto& binding : fresh->Bindings().All()) texts.push_back(binding->Text());
+  return texts;
+}

@@ -4,6 +4,7 @@
 // opening loads it (the stores' initial values, no user property from the server), and the shown
 // page's controls take that page's values. Nothing is stored: OK saves them as any edit.
 #include <QString>
+#include <vector>
 
 class TSitePolicies;
 class TStdUserPropFrame;
@@ -20,3 +21,6 @@ void RestorePageDefaults(TStdUserPropFrame& page, const TSitePolicies& policies)
 bool EveryValueLocked(const TStdUserPropFrame& page);
 // The value a first opening shows for the key (no site, no user), spelt as stored.
 QString BuiltInText(const TStdUserPropFrame& page, const TValueKey& key);
+// What each binding of the page holds at a new user's first opening, in the table's order, spelt as
+// TBinding::Text spells it.
+std::vector<QString> DefaultTexts(const TStdUserPropFrame& page);

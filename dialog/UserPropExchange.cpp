@@ -93,11 +93,17 @@ void CheckSaved(const XmlDocument& answer, int sent) {
 
 // The server refuses the whole save for one value beyond its limit; said before anything is sent,
 // and with the key, so that the user knows which field to shorten.
-void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+// The value's size in UTF-8 when it is beyond the server's limit, else 0.
+qsizetype BytesBeyondTheLimit(const QString& value) {
   // A UTF-16 unit is at most three UTF-8 bytes: most values need no count.
-  if (value.size() <= kMaxUserPropertyValueBytes / 3) return;
+  if (value.size() <= kMaxUserPropertyValueBytes / 3) return 0;
   const qsizetype bytes = value.toUtf8().size();
-  if (bytes <= kMaxUserPropertyValueBytes) return;
+  return bytes > kMaxUserPropertyValueBytes ? bytes : 0;
+}
+
+void CheckUserPropertyValueSize(const QString& name, const QString& value) {
+  const qsizetype bytes = BytesBeyondTheLimit(value);
+  if (bytes == 0) return;
   throw EServerError(QStringLiteral("Значение параметра %1 занимает %2 байт, а сервер хранит не больше %3 байт "
                                     "(1 МиБ) на значение. Сократите его и сохраните снова")
                          .arg(QuotedInput(name))
@@ -177,7 +183,7 @@ void Tfrm_UserProp::SendUserPropsSaveRequest(TUserPropsSaveRequest request) {
 
 // Written as it is built, into a buffer of the size it will take, without a tree first: the text is
 // the only copy of the values beside the pages' own.
-Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
+Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest(const QString& saveId) {
   struct Item {
     QString name, value;
     std::optional<QString> loaded;
@@ -205,9 +211,14 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
       // By name, as a page's list reads: a name given twice sends its first value twice.
       const QString name = values.Names(i);
       const QString value = values.Value(name);
+      const bool changed = userPropBaseline_.Changed(pageIndex, name, value);
+      std::optional<QString> loaded = userPropBaseline_.Loaded(name);
+      // A server value the user did not touch is never the reason an OK fails: one that a page's
+      // own spelling took beyond the limit (a folder of 1 MiB given its closing "\") is left on
+      // the server as it is, as an unchanged value is anyway, and the user's other changes are saved.
+      if (!changed && loaded && BytesBeyondTheLimit(value) > 0) continue;
       CheckUserPropertyValueSize(name, value);
-      Item& item = items.emplace_back(
-          Item{name, value, userPropBaseline_.Loaded(name), userPropBaseline_.Changed(pageIndex, name, value)});
+      Item& item = items.emplace_back(Item{name, value, std::move(loaded), changed});
       size += kElementMarkup + 6 * name.size() + XmlTextBuilder::CDATATextSize(value);
       if (item.loaded && *item.loaded != value) size += XmlTextBuilder::CDATATextSize(*item.loaded);
     }
@@ -218,6 +229,7 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest() {
   request.Open(kReference);
   request.Attribute(kRefName, kSysParam);
   request.Attribute(kAction, kSave);
+  if (!saveId.isEmpty()) request.Attribute(kSaveId, saveId);
   const QString userId = IntToStr(SysDM().CurrentUserId());
   for (const Item& item : items) {
     request.Open(kSysParam);

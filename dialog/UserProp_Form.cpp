@@ -6,6 +6,8 @@
 
 #include "dialog/FirstOpening.h"
 #include "dialog/PageDefaults.h"
+#include "dialog/PageLinks.h"
+#include "dialog/BoundSearch.h"
 #include "dialog/PageSearch.h"
 #include "dialog/PolicyMarks.h"
 #include "dialog/UserPropMemory.h"
@@ -33,9 +35,11 @@ void Tfrm_UserProp::FormCreate(TObject* Sender) {
     Widget()->setAccessibleDescription(lbl_ViewOnly->Caption());
   }
   fr_List = std::make_unique<TPageList>();
-  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *TreeView,
+  search_ = std::make_unique<TPageSearch>(*edt_Search, *lbl_NothingFound, *lbl_NoPage, *TreeView,
                                           [this](const TTreeNode* node) -> TWinControl* { return PageOf(node); });
+  SearchBindings(*search_, *this);
   CreatePages();
+  FollowPageLinks(*this);
 }
 
 std::span<const TUserPropPageEntry> Tfrm_UserProp::PageList() const { return BaseEditionPages(); }
@@ -208,8 +212,10 @@ void Tfrm_UserProp::act_OKExecute(TObject*) {
     SaveAllPages();
     // Both stores or neither: the request is built and client.ini made ready before the server
     // commits, and client.ini is put in place only after it did.
-    TUserPropsSaveRequest request = UserPropsSaveRequest();
-    SaveWithHost([&] { SendUserPropsSaveRequest(std::move(request)); });
+    // One identifier for both, so that a crash between the two commits can be settled.
+    const QString saveId = HostSaveId();
+    TUserPropsSaveRequest request = UserPropsSaveRequest(saveId);
+    SaveWithHost(saveId, [&] { SendUserPropsSaveRequest(std::move(request)); });
     // The result tells the host that this closing saved, so that it persists its stores.
     SetModalResult(mrOk);
   }
@@ -244,6 +250,7 @@ CLASS_FIELD(lbl_NothingFound)
 CLASS_FIELD(TreeView)
 CLASS_FIELD(Splitter1)
 CLASS_FIELD(pnl_Prop)
+CLASS_FIELD(lbl_NoPage)
 CLASS_FIELD(pnl_ViewOnly)
 CLASS_FIELD(lbl_ViewOnly)
 CLASS_FIELD(act_Defaults)

@@ -54,12 +54,13 @@ public:
   void LoadUserPropsFromServer();
   void SaveUserPropsToServer();
   // The save request of every page's properties, built before anything is saved; empty when no page
-  // has any. Raises for a value the server would refuse, naming the key and the limit.
+  // has any. Raises for a value the server would refuse, naming the key and the limit. A saveId goes
+  // with it for the server to record with the save.
   struct TUserPropsSaveRequest {
     QByteArray text;  // UTF-8, written as it was built
     int count = 0;    // the properties it carries, which the server's answer must count
   };
-  TUserPropsSaveRequest UserPropsSaveRequest();
+  TUserPropsSaveRequest UserPropsSaveRequest(const QString& saveId = {});
   // Sends it and reads the answer: one that is no RESULT, or counts otherwise, raises. The text is
   // handed to the channel, so that it is not held here while the server reads it.
   void SendUserPropsSaveRequest(TUserPropsSaveRequest request);
@@ -139,6 +140,8 @@ protected:
   TClientTreeView* TreeView = nullptr;
   TSplitter* Splitter1 = nullptr;
   TScrollBox* pnl_Prop = nullptr;
+  // In the page area while a search finds nothing.
+  TLabel* lbl_NoPage = nullptr;
   // Above the buttons in a view-only mode: why every control is grey.
   TPanel* pnl_ViewOnly = nullptr;
   TLabel* lbl_ViewOnly = nullptr;

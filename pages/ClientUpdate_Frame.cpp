@@ -9,8 +9,15 @@
 void Tfr_ClientUpdate::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace UpdaterParamKeys;
-  bindings.Bind({{btnAlwaysUpdate, 1}, {btnAskUpdate, 2}, {btnDontCheck, 3}}, kCheckUpdate);
-  bindings.Bind({{btnSharedFolder, 1}, {btnAppServer, 2}, {btnDefault, 3}, {btnExPathes, 4}}, k_UpdateKind);
+  bindings.Bind({{&Control<TRadioButton>("btnAlwaysUpdate"), 1},
+                 {&Control<TRadioButton>("btnAskUpdate"), 2},
+                 {&Control<TRadioButton>("btnDontCheck"), 3}},
+                kCheckUpdate);
+  bindings.Bind({{&Control<TRadioButton>("btnSharedFolder"), 1},
+                 {&Control<TRadioButton>("btnAppServer"), 2},
+                 {btnDefault, 3},
+                 {&Control<TRadioButton>("btnExPathes"), 4}},
+                k_UpdateKind);
 }
 
 void Tfr_ClientUpdate::LoadProps() {

@@ -20,11 +20,5 @@ protected:
 private:
   QString GetServerUpdateKindText() const;
 
-  FIELD(TRadioButton, btnAlwaysUpdate);
-  FIELD(TRadioButton, btnAskUpdate);
-  FIELD(TRadioButton, btnDontCheck);
   FIELD(TRadioButton, btnDefault);
-  FIELD(TRadioButton, btnSharedFolder);
-  FIELD(TRadioButton, btnAppServer);
-  FIELD(TRadioButton, btnExPathes);
 };

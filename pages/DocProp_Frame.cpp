@@ -19,14 +19,14 @@ int TimeoutOf(bool asyncMode, int waitTime) { return static_cast<std::int32_t>((
 void Tfr_DocProp::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace ClientParamKeys;
-  bindings.Bind(*chk_ShowDocNumberIfItIsChangedByServer, kShowDocNumberIfItIsChangedByServer);
-  bindings.Bind(*chk_DocumentLog, kDocumentLog);
-  bindings.Bind(*chk_DocumentTaskLog, kDocumentTaskLog);
-  bindings.Bind(*chk_SaveDocLogToFile, kSaveDocLogToFile);
+  bindings.Bind(Control<TCheckBox>("chk_ShowDocNumberIfItIsChangedByServer"), kShowDocNumberIfItIsChangedByServer);
+  bindings.Bind(Control<TCheckBox>("chk_DocumentLog"), kDocumentLog);
+  bindings.Bind(Control<TCheckBox>("chk_DocumentTaskLog"), kDocumentTaskLog);
+  bindings.Bind(Control<TCheckBox>("chk_SaveDocLogToFile"), kSaveDocLogToFile);
   bindings.Bind(*chk_ShowCreatedDocuments, kShowCreatedDocuments);
-  bindings.Bind(*chk_RequireConfirmForTaskAction, kRequireConfirmForTackAction);
-  bindings.Bind(*chk_RequireConfirmForAloneAction, kRequireConfirmForAloneAction);
-  bindings.Bind(*chkAutoSaveDocBeforeAction, kAutoSaveDocBeforeAction);
+  bindings.Bind(Control<TCheckBox>("chk_RequireConfirmForTaskAction"), kRequireConfirmForTackAction);
+  bindings.Bind(Control<TCheckBox>("chk_RequireConfirmForAloneAction"), kRequireConfirmForAloneAction);
+  bindings.Bind(Control<TCheckBox>("chkAutoSaveDocBeforeAction"), kAutoSaveDocBeforeAction);
   bindings.Bind<int>(
       {chk_DocAsyncMode, edtDocAsyncMode}, kDocExecutionTimeout,
       [this](const int& timeout) {

@@ -20,14 +20,7 @@ public:
 protected:
   void DeclareBindings(TBindings& bindings) override;
 
-  FIELD(TCheckBox, chk_DocumentLog);
-  FIELD(TCheckBox, chk_DocumentTaskLog);
-  FIELD(TCheckBox, chk_SaveDocLogToFile);
-  FIELD(TCheckBox, chk_ShowDocNumberIfItIsChangedByServer);
   FIELD(TCheckBox, chk_ShowCreatedDocuments);
-  FIELD(TCheckBox, chk_RequireConfirmForAloneAction);
-  FIELD(TCheckBox, chk_RequireConfirmForTaskAction);
-  FIELD(TCheckBox, chkAutoSaveDocBeforeAction);
   FIELD(TCheckBox, chk_DocAsyncMode);
   FIELD(TNumberEdit, edtDocAsyncMode);
   FIELD(TCheckBox, chk_ShowProccessJob);

@@ -5,7 +5,7 @@
 void Tfr_DocView::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   // Only an exact "0" hides them; a missing or unexpected value shows them.
-  bindings.Bind(*chkShowDeletedDocuments, QStringLiteral("Documents.ShowDeletedDocuments"),
+  bindings.Bind(Control<TCheckBox>("chkShowDeletedDocuments"), QStringLiteral("Documents.ShowDeletedDocuments"),
                 PropertyCodecs::kOnUnlessZero);
 }
 

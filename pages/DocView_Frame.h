@@ -3,8 +3,6 @@
 // the page has no client parameters.
 #include "pages/StdUserProp_Frame.h"
 
-class TCheckBox;
-
 class Tfr_DocView : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
@@ -12,7 +10,4 @@ public:
 
 protected:
   void DeclareBindings(TBindings& bindings) override;
-
-private:
-  FIELD(TCheckBox, chkShowDeletedDocuments);
 };

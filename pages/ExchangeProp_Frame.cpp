@@ -131,24 +131,30 @@ void Tfr_ExchangeProp::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace Pelk2ClientParamKeys;
   BindINIFiles(bindings);
-  BindFolder(bindings, *edtExportFolder, kUFKExportFolder);
-  BindFolder(bindings, *edtImportFolder, kUFKImportFolder);
-  BindFolder(bindings, *edtBackupFolder, kUFKBackupFolder);
-  BindFolder(bindings, *edtImportCreditFolder, kImportCreditFolder);
-  bindings.Bind(*cbxImportLog, kImportLog);
+  BindFolder(bindings, Control<TEdit>("edtExportFolder"), kUFKExportFolder);
+  BindFolder(bindings, Control<TEdit>("edtImportFolder"), kUFKImportFolder);
+  BindFolder(bindings, Control<TEdit>("edtBackupFolder"), kUFKBackupFolder);
+  BindFolder(bindings, Control<TEdit>("edtImportCreditFolder"), kImportCreditFolder);
+  bindings.Bind(Control<TCheckBox>("cbxImportLog"), kImportLog);
 
-  BindFolder(bindings, *edtExportStatementsFolder, QStringLiteral("Exchange.ExportStatementsFolder"));
-  BindFolder(bindings, *edtExportDirectionsFolder, QStringLiteral("Exchange.ExportDirectionsFolder"));
-  BindFolder(bindings, *edtExportUFKReportsFolder, QStringLiteral("Exchange.ExportUFKReportsFolder"));
-  BindFolder(bindings, *edtExportZORFolder, QStringLiteral("Exchange.ExportZORFolder"));
-  BindFolder(bindings, *edtExportAuBuRequestFolder, QStringLiteral("Exchange.ExportAuBuRequestFolder"));
-  BindFolder(bindings, *edtExportCONTRACTFolder, QStringLiteral("Exchange.ExportCONTRACTFolder"));
-  BindFolder(bindings, *edtExportAuBuStatementFolder, QStringLiteral("Exchange.ExportAuBuStatementsFolder"));
-  BindFolder(bindings, *edtExportPaymentInfoFolder, QStringLiteral("Exchange.ExportPaymentInfoFolder"));
-  BindFolder(bindings, *edtExportUnspentFundsDecodeFolder, QStringLiteral("Exchange.UnspentFundsDecodeFolder"));
-  BindFolder(bindings, *edtExportOrder243nReportsFolder, QStringLiteral("Exchange.ExportOrder243nReportsFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportStatementsFolder"), QStringLiteral("Exchange.ExportStatementsFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportDirectionsFolder"), QStringLiteral("Exchange.ExportDirectionsFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportUFKReportsFolder"), QStringLiteral("Exchange.ExportUFKReportsFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportZORFolder"), QStringLiteral("Exchange.ExportZORFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportAuBuRequestFolder"),
+             QStringLiteral("Exchange.ExportAuBuRequestFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportCONTRACTFolder"), QStringLiteral("Exchange.ExportCONTRACTFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportAuBuStatementFolder"),
+             QStringLiteral("Exchange.ExportAuBuStatementsFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportPaymentInfoFolder"),
+             QStringLiteral("Exchange.ExportPaymentInfoFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportUnspentFundsDecodeFolder"),
+             QStringLiteral("Exchange.UnspentFundsDecodeFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportOrder243nReportsFolder"),
+             QStringLiteral("Exchange.ExportOrder243nReportsFolder"));
   bindings.Bind(*edtExportOrder243nReportsSite, kExportOrder243nReportsSite);
-  BindFolder(bindings, *edtExportMoneyTransferOrderFolder, QStringLiteral("Exchange.ExportMoneyTransferOrderFolder"));
+  BindFolder(bindings, Control<TEdit>("edtExportMoneyTransferOrderFolder"),
+             QStringLiteral("Exchange.ExportMoneyTransferOrderFolder"));
 }
 
 void Tfr_ExchangeProp::GetUserProps(TStringValueList& values) {

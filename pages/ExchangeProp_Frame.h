@@ -8,7 +8,6 @@
 
 #include "pages/StdUserProp_Frame.h"
 
-class TCheckBox;
 class TEdit;
 class TMemo;
 class TReferenceEdit;
@@ -33,22 +32,6 @@ private:
   TStringValueList loadedINIFiles_;
   QString loadedINIText_;
 
-  FIELD(TMemo, memINIFiles);  // one "name=full path" line per exchange INI file
-  FIELD(TEdit, edtExportFolder);
-  FIELD(TEdit, edtImportFolder);
-  FIELD(TEdit, edtBackupFolder);
-  FIELD(TCheckBox, cbxImportLog);
-  FIELD(TEdit, edtImportCreditFolder);
-  FIELD(TEdit, edtExportStatementsFolder);
-  FIELD(TEdit, edtExportAuBuStatementFolder);
-  FIELD(TEdit, edtExportDirectionsFolder);
-  FIELD(TEdit, edtExportUFKReportsFolder);
-  FIELD(TEdit, edtExportZORFolder);
-  FIELD(TEdit, edtExportAuBuRequestFolder);
-  FIELD(TEdit, edtExportCONTRACTFolder);
-  FIELD(TEdit, edtExportPaymentInfoFolder);
-  FIELD(TEdit, edtExportUnspentFundsDecodeFolder);
-  FIELD(TEdit, edtExportOrder243nReportsFolder);
+  FIELD(TMemo, memINIFiles);                             // one "name=full path" line per exchange INI file
   FIELD(TReferenceEdit, edtExportOrder243nReportsSite);  // a site of the server's site reference
-  FIELD(TEdit, edtExportMoneyTransferOrderFolder);
 };

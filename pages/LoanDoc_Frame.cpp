@@ -8,14 +8,15 @@
 void TLoanDocFrame::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace Pelk2ClientParamKeys;
-  bindings.Bind(*clbBaseBackpayCurrentColor, kBaseBackpayCurrentColor);
-  bindings.Bind(*clbPercentBackpayCurrentColor, kPercentBackpayCurrentColor);
+  bindings.Bind(Control<TColorBox>("clbBaseBackpayCurrentColor"), kBaseBackpayCurrentColor);
+  bindings.Bind(Control<TColorBox>("clbPercentBackpayCurrentColor"), kPercentBackpayCurrentColor);
   // The edits set no bounds and the page adds none: a zero or negative lead time is the user's call.
-  bindings.Bind(*edtLoanDocBackPayWarning, kLoanDocBackPayWarning);
-  bindings.Bind(*clbBaseBackpayWarningColor, kBaseBackpayWarningColor);
-  bindings.Bind(*clbPercentBackpayWarningColor, kPercentBackpayWarningColor);
-  bindings.Bind(*edtGuaranteeObligationFinishDateWarning, kGuaranteeObligationFinishDateWarning);
-  bindings.Bind(*clbGuaranteeObligationFinishDateWarningColor, kGuaranteeObligationFinishDateWarningColor);
+  bindings.Bind(Control<TNumberEdit>("edtLoanDocBackPayWarning"), kLoanDocBackPayWarning);
+  bindings.Bind(Control<TColorBox>("clbBaseBackpayWarningColor"), kBaseBackpayWarningColor);
+  bindings.Bind(Control<TColorBox>("clbPercentBackpayWarningColor"), kPercentBackpayWarningColor);
+  bindings.Bind(Control<TNumberEdit>("edtGuaranteeObligationFinishDateWarning"), kGuaranteeObligationFinishDateWarning);
+  bindings.Bind(Control<TColorBox>("clbGuaranteeObligationFinishDateWarningColor"),
+                kGuaranteeObligationFinishDateWarningColor);
 }
 
 void TLoanDocFrame::LoadProps() {

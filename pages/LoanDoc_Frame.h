@@ -5,9 +5,6 @@
 // guarantee falls due. Client parameters of the extended store only; nothing on the server.
 #include "pages/StdUserProp_Frame.h"
 
-class TColorBox;
-class TNumberEdit;
-
 class TLoanDocFrame : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
@@ -22,12 +19,5 @@ protected:
   void DeclareBindings(TBindings& bindings) override;
 
 private:
-  FIELD(TColorBox, clbBaseBackpayCurrentColor);
-  FIELD(TColorBox, clbPercentBackpayCurrentColor);
-  FIELD(TNumberEdit, edtLoanDocBackPayWarning);
-  FIELD(TColorBox, clbBaseBackpayWarningColor);
-  FIELD(TColorBox, clbPercentBackpayWarningColor);
-  FIELD(TNumberEdit, edtGuaranteeObligationFinishDateWarning);
-  FIELD(TColorBox, clbGuaranteeObligationFinishDateWarningColor);
   bool reloadAtAfterShow_ = true;
 };

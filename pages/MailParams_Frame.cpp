@@ -5,7 +5,7 @@
 
 void Tfr_MailParams::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
-  bindings.Bind(*edtTimeInterval, ClientParamKeys::kCheckMailTimeInterval);
+  bindings.Bind(Control<TNumberEdit>("edtTimeInterval"), ClientParamKeys::kCheckMailTimeInterval);
 }
 
 IMPLEMENT_EMPTY_CLASS_INFO(Tfr_MailParams, TStdUserPropFrame)

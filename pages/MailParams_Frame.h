@@ -2,8 +2,6 @@
 // How often the client looks for new messages from other users, in minutes.
 #include "pages/StdUserProp_Frame.h"
 
-class TNumberEdit;
-
 class Tfr_MailParams : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
@@ -11,7 +9,4 @@ public:
 
 protected:
   void DeclareBindings(TBindings& bindings) override;
-
-private:
-  FIELD(TNumberEdit, edtTimeInterval);
 };

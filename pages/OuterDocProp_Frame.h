@@ -5,9 +5,6 @@
 // parameters.
 #include "pages/StdUserProp_Frame.h"
 
-class TEdit;
-class TReferenceEdit;
-
 class Tfr_OuterDocProp : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
@@ -15,10 +12,4 @@ public:
 
 protected:
   void DeclareBindings(TBindings& bindings) override;
-
-private:
-  FIELD(TEdit, edtLogin);
-  FIELD(TEdit, edtPassword);           // masked on screen; its text is the secret itself
-  FIELD(TReferenceEdit, edtUserCert);  // serial number of the authentication certificate
-  FIELD(TReferenceEdit, edtSignCert);  // serial number of the certificate that signs received documents
 };

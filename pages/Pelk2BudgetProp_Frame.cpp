@@ -6,9 +6,9 @@
 void Tfr_Pelk2BudgetProp::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace Pelk2ClientParamKeys;
-  bindings.Bind(*chk_DotCodes, kDisplayDotInCodes);
-  bindings.Bind(*chk_BudgetEditorLog, kBudgetEditorLog);
-  bindings.Bind(*chk_NullRecAsIncomeForSplit, kNullReceiverAsIncomeForSplitting);
+  bindings.Bind(Control<TCheckBox>("chk_DotCodes"), kDisplayDotInCodes);
+  bindings.Bind(Control<TCheckBox>("chk_BudgetEditorLog"), kBudgetEditorLog);
+  bindings.Bind(Control<TCheckBox>("chk_NullRecAsIncomeForSplit"), kNullReceiverAsIncomeForSplitting);
 }
 
 IMPLEMENT_EMPTY_CLASS_INFO(Tfr_Pelk2BudgetProp, TStdUserPropFrame)

@@ -4,8 +4,6 @@
 // undistributed income. Client parameters of the extended store only; nothing on the server.
 #include "pages/StdUserProp_Frame.h"
 
-class TCheckBox;
-
 class Tfr_Pelk2BudgetProp : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
@@ -13,9 +11,4 @@ public:
 
 protected:
   void DeclareBindings(TBindings& bindings) override;
-
-private:
-  FIELD(TCheckBox, chk_DotCodes);
-  FIELD(TCheckBox, chk_BudgetEditorLog);
-  FIELD(TCheckBox, chk_NullRecAsIncomeForSplit);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sysutils/Exception.h"
+
 TStdUserPropFrame::TStdUserPropFrame(TComponent* owner) : TStdFrame(owner) {}
 TStdUserPropFrame::~TStdUserPropFrame() = default;
 
@@ -15,6 +17,12 @@ const TBindings& TStdUserPropFrame::Bindings() const {
 }
 
 void TStdUserPropFrame::DeclareBindings(TBindings&) {}
+
+void TStdUserPropFrame::FailNoControl(const char* name) const {
+  throw EFormError(QStringLiteral("Внутренняя ошибка программы: на странице %1 нет элемента %2 нужного класса. Что "
+                                  "сделать: сообщите разработчикам.")
+                       .arg(ClassName(), QLatin1String(name)));
+}
 
 void TStdUserPropFrame::Lock(const TBinding& binding) {
   if (!IsLocked(binding)) locked_.push_back(&binding);

@@ -44,8 +44,17 @@ public:
 protected:
   // Lists the page's bindings; a derived page adds its own after the inherited ones.
   virtual void DeclareBindings(TBindings& bindings);
+  // A control of the page's description by name, for a binding of a control that nothing else of
+  // the page's code reads (those are fields). Raises EFormError naming the page and the control when
+  // the description has none of that name and class.
+  template <class T>
+  T& Control(const char* name) const {
+    if (auto* control = dynamic_cast<T*>(FindComponent(QLatin1String(name)))) return *control;
+    FailNoControl(name);
+  }
 
 private:
+  [[noreturn]] void FailNoControl(const char* name) const;
   mutable std::unique_ptr<TBindings> bindings_;
   std::vector<const TBinding*> locked_;
 };

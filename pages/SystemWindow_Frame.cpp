@@ -6,11 +6,11 @@
 void Tfr_SystemWindow::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace ClientParamKeys;
-  bindings.Bind(*chk_DocumentLogAlwaysOnTop, kDocumentLogAlwaysOnTop);
-  bindings.Bind(*chk_ShowDocumentLogOnStart, kShowDocumentLogOnStart);
-  bindings.Bind(*chk_DocumentLogShowTime, kDocumentLogShowTime);
+  bindings.Bind(Control<TCheckBox>("chk_DocumentLogAlwaysOnTop"), kDocumentLogAlwaysOnTop);
+  bindings.Bind(Control<TCheckBox>("chk_ShowDocumentLogOnStart"), kShowDocumentLogOnStart);
+  bindings.Bind(Control<TCheckBox>("chk_DocumentLogShowTime"), kDocumentLogShowTime);
   bindings.Bind(*chk_StickDocumentLogBottomOnShow, kStickDocumentLogBottomOnShow);
-  bindings.Bind(*chk_ShowDialogueOnExit, kShowDialogueOnExit);
+  bindings.Bind(Control<TCheckBox>("chk_ShowDialogueOnExit"), kShowDialogueOnExit);
 }
 
 void Tfr_SystemWindow::LoadProps() {

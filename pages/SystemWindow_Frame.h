@@ -17,9 +17,5 @@ protected:
   void DeclareBindings(TBindings& bindings) override;
 
 private:
-  FIELD(TCheckBox, chk_DocumentLogAlwaysOnTop);
-  FIELD(TCheckBox, chk_ShowDocumentLogOnStart);
-  FIELD(TCheckBox, chk_DocumentLogShowTime);
   FIELD(TCheckBox, chk_StickDocumentLogBottomOnShow);
-  FIELD(TCheckBox, chk_ShowDialogueOnExit);
 };

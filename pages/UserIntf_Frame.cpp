@@ -17,17 +17,17 @@ void Tfr_UserIntf::Loaded() {
 void Tfr_UserIntf::DeclareBindings(TBindings& bindings) {
   TStdUserPropFrame::DeclareBindings(bindings);
   using namespace ClientParamKeys;
-  bindings.Bind(*clb_FooterColor, kFooterColor);
-  bindings.Bind(*clb_FooterFontColor, kFooterFontColor);
-  bindings.Bind(*clb_EnabledForEditColumnsColor, kEnabledForEditColumnColor);
-  bindings.Bind(*clb_DisabledForEditColumnsColor, kDisabledForEditColumnColor);
-  bindings.Bind(*clb_GridReadOnlyColumnsColor, kGridReadOnlyColumnColor);
-  bindings.Bind(*cbGridShowToolTips, kGridShowToolTips);
-  bindings.Bind(*cbGridShowTitleToolTips, kGridShowTitleToolTips);
-  bindings.Bind(*cbGridMultilineTitles, kGridMultilineTitles);
-  bindings.Bind(*clb_FilterColor, kFilterPanelColor);
+  bindings.Bind(Control<TColorBox>("clb_FooterColor"), kFooterColor);
+  bindings.Bind(Control<TColorBox>("clb_FooterFontColor"), kFooterFontColor);
+  bindings.Bind(Control<TColorBox>("clb_EnabledForEditColumnsColor"), kEnabledForEditColumnColor);
+  bindings.Bind(Control<TColorBox>("clb_DisabledForEditColumnsColor"), kDisabledForEditColumnColor);
+  bindings.Bind(Control<TColorBox>("clb_GridReadOnlyColumnsColor"), kGridReadOnlyColumnColor);
+  bindings.Bind(Control<TCheckBox>("cbGridShowToolTips"), kGridShowToolTips);
+  bindings.Bind(Control<TCheckBox>("cbGridShowTitleToolTips"), kGridShowTitleToolTips);
+  bindings.Bind(Control<TCheckBox>("cbGridMultilineTitles"), kGridMultilineTitles);
+  bindings.Bind(Control<TColorBox>("clb_FilterColor"), kFilterPanelColor);
   bindings.Bind(*clbGridLinesColor, kGridLinesColor);
-  bindings.Bind(*ne_GridInplaceSearchTimeOut, kGridInplaceSearchTimeOut);
+  bindings.Bind(Control<TNumberEdit>("ne_GridInplaceSearchTimeOut"), kGridInplaceSearchTimeOut);
 }
 
 void Tfr_UserIntf::LoadProps() {

@@ -4,10 +4,8 @@
 // between key presses that still counts as one search by typing in a grid column.
 #include "pages/StdUserProp_Frame.h"
 
-class TCheckBox;
 class TColorBox;
 class TLineGroupBox;
-class TNumberEdit;
 
 class Tfr_UserIntf : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
@@ -27,22 +25,12 @@ protected:
 
 private:
   FIELD(TLineGroupBox, gb_GridReadOnlyColumns);
-  FIELD(TColorBox, clb_GridReadOnlyColumnsColor);
   FIELD(TLineGroupBox, gb_GridEditColumns);
-  FIELD(TColorBox, clb_EnabledForEditColumnsColor);
-  FIELD(TColorBox, clb_DisabledForEditColumnsColor);
   FIELD(TLineGroupBox, gb_Footer);
-  FIELD(TColorBox, clb_FooterColor);
-  FIELD(TColorBox, clb_FooterFontColor);
   FIELD(TLineGroupBox, gb_FilterPanel);
-  FIELD(TColorBox, clb_FilterColor);
   FIELD(TLineGroupBox, gb_GridLines);
   FIELD(TColorBox, clbGridLinesColor);
   FIELD(TLineGroupBox, gb_ListTitles);
-  FIELD(TCheckBox, cbGridShowToolTips);
-  FIELD(TCheckBox, cbGridShowTitleToolTips);
-  FIELD(TCheckBox, cbGridMultilineTitles);
   FIELD(TLineGroupBox, gb_InplaceSearch);
-  FIELD(TNumberEdit, ne_GridInplaceSearchTimeOut);
   bool reloadAtAfterShow_ = true;
 };

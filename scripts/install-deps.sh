@@ -9,12 +9,13 @@
 set -euo pipefail
 
 # Building and running the program: the compiler, Qt, the XML library, SQLite, libpq (the client
-# only: a workstation never needs the PostgreSQL server), Qt's Russian catalogue, the font and Qt's
-# SVG image plugin (the build draws the window icon's pictures with it).
+# only: a workstation never needs the PostgreSQL server), Snowball's stemmers (Russian word forms in
+# the settings search), Qt's Russian catalogue, the font and Qt's SVG image plugin (the build draws
+# the window icon's pictures with it).
 RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  libpugixml-dev libsqlite3-dev libpq-dev
+  libpugixml-dev libsqlite3-dev libpq-dev libstemmer-dev
   qt6-translations-l10n fonts-dejavu-core libqt6svg6
 )
 # Making the package: dpkg-shlibdeps finds the dependencies, file and strip look at the binaries.

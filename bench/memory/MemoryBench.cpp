@@ -144,7 +144,8 @@ int Exchange(const QString& folderPath) {
 
 using client_pages::FindBelow;
 
-// One session as a user has it: open, untick the document log, OK.
+// One session as a user has it: open, untick the document log, OK, through the host's session, so
+// that the OK stores client.ini as well as the server's values.
 int Session(const QString& folderPath) {
   const DataFolder folder(folderPath);
   HostSession session(folder, SessionServer::Embedded(1));
@@ -164,9 +165,14 @@ int Session(const QString& folderPath) {
     }
   });
   timer.start();
-  std::int32_t result = 0;
-  OleCheck(object->ShowModal(&result));
-  if (!QFile(folderPath + QStringLiteral("/client.ini")).open(QIODevice::ReadOnly)) return 1;
+  // The host's own way to the dialog, whose OK stores client.ini as a user's does.
+  session.ShowDialog(*object.Get());
+  QFile ini(folderPath + QStringLiteral("/client.ini"));
+  if (!ini.open(QIODevice::ReadOnly) || !ini.readLine().startsWith("[ClientParams]") ||
+      !ini.readAll().contains("DocumentLog=false")) {
+    std::fprintf(stderr, "the OK did not store client.ini\n");
+    return 1;
+  }
   std::printf("%lld\n", PeakResidentKiB());
   return 0;
 }

@@ -27,6 +27,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/FirstPaint.h"
+
 namespace {
 
 QString Text(QByteArrayView field) { return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray())); }
@@ -210,6 +212,12 @@ int main(int argc, char** argv) {
     } else if (kind == "widgets") {
       realCount = f[1].toInt();
     }
+  }
+  // Timing a start: shown modal, as the host shows its dialog, and ended after its first frame.
+  if (ExitAfterFirstPaintWhenAsked()) {
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    return QApplication::exec();
   }
   dialog.show();
   QApplication::processEvents();

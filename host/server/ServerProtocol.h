@@ -26,7 +26,13 @@
 //     once rather than twice; it means the same as a LOADED_VALUE of that text. SYSUSER_ID must be
 //     the session's user: an element for anyone else fails the whole request, and nothing of it is
 //     written; so does a save of a user who may only view his properties, and one beyond the
-//     limits of what one user keeps (UserPropertyLimits.h).
+//     limits of what one user keeps (UserPropertyLimits.h). SAVE_ID="…" on the REFERENCE (32
+//     lowercase hex digits) names the save: the server records it for the session's user in the same
+//     transaction, so that whoever prepared something else under that name can ask afterwards.
+//   was a save committed  <REFERENCE ref_name="SYSPARAM" action="saved" SAVE_ID="…"/>
+//     -> <RESULT ref_name="SYSPARAM" action="saved" SAVED="1"/>
+//     SAVED="1" when a save of the session's user with that SAVE_ID was committed, "0" otherwise.
+//     A server keeps the records of each user's latest saves (kKeptSaveRecords).
 //   access mode           <REFERENCE ref_name="USERPROP" action="access"/>
 //     -> <RESULT ref_name="USERPROP" action="access" ACCESS_MODE="3"/>
 //     The session user's mode for that reference; 0 when none is recorded. A stored mode that is not
@@ -79,6 +85,12 @@ inline const QString kLocked = QStringLiteral("LOCKED");
 inline const QString kReason = QStringLiteral("REASON");
 inline const QString kSource = QStringLiteral("SOURCE");
 inline const QString kHasValue = QStringLiteral("HAS_VALUE");
+inline const QString kSaveId = QStringLiteral("SAVE_ID");
+inline const QString kSavedAction = QStringLiteral("saved");
+inline const QString kSaved = QStringLiteral("SAVED");
+// How many of a user's latest saves a server remembers by their SAVE_ID: far more than a crash
+// leaves unsettled, since every opening and save settles them.
+inline constexpr int kKeptSaveRecords = 100;
 }  // namespace ServerProtocol
 
 // An empty request: <REFERENCE ref_name="refName" action="action"/>.

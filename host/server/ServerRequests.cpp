@@ -134,8 +134,23 @@ UserProperty SavedProperty(const XmlElement& item, const QString& name) {
   return property;
 }
 
+// Empty when the request names no save; refused when it names one in another form.
+QString SaveIdOf(const XmlElement& request, bool required) {
+  if (!request.HasAttribute(kSaveId)) {
+    if (required) RequiredAttribute(request, kSaveId);
+    return {};
+  }
+  const QString id = request.GetAttribute(kSaveId);
+  bool valid = id.size() == 32;
+  for (const QChar c : id) valid = valid && (c.isDigit() || (c >= u'a' && c <= u'f'));
+  if (!valid)
+    Refuse(QStringLiteral("SAVE_ID равен %1, а должен быть из 32 шестнадцатеричных цифр").arg(QuotedInput(id)));
+  return id;
+}
+
 void Save(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId, IServerStorage& storage) {
   // The whole request is checked before anything is written: one bad element and nothing is.
+  const QString saveId = SaveIdOf(request, false);
   std::vector<UserProperty> properties;
   for (const XmlElement& item : ItemsOf(request, kSysParam)) {
     const QString name = RequiredAttribute(item, kName);
@@ -150,8 +165,13 @@ void Save(const XmlElement& request, XmlTextBuilder& answer, std::int64_t userId
     properties.push_back(SavedProperty(item, name));
   }
   CheckUserPropertyLimits(properties);
-  storage.SaveProperties(properties);
+  storage.SaveProperties(properties, saveId);
   answer.Attribute(kCount, QString::number(properties.size()));
+}
+
+void Saved(const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе о сохранении не должно быть содержимого"));
+  answer.Attribute(kSaved, storage.SaveCommitted(SaveIdOf(request, true)) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void AccessMode(const QString& refName, const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
@@ -229,6 +249,8 @@ QByteArray AnswerServerRequest(QByteArray requestText, std::int64_t sessionUserI
     Save(root, result, sessionUserId, storage);
   } else if (action == kPolicyAction && refName.compare(kUserProp, Qt::CaseInsensitive) == 0) {
     Policies(root, result, storage);
+  } else if (sysParam && action == kSavedAction) {
+    Saved(root, result, storage);
   } else if (action == kAccess) {
     AccessMode(refName, root, result, storage);
   } else if (action == kList) {

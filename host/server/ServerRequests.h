@@ -51,7 +51,11 @@ public:
   // where the stored value is still its loadedValue, or, without one, inserted only where there is
   // still no row. Refused whole (UserPropertyLimits.h) when the user may only view his properties,
   // or would hold more than kMaxUserPropertiesPerUser.
-  virtual void SaveProperties(const std::vector<UserProperty>& properties) = 0;
+  // A saveId (empty when the request had none) is recorded in the same transaction, and of each
+  // user's records only the latest kKeptSaveRecords are kept.
+  virtual void SaveProperties(const std::vector<UserProperty>& properties, const QString& saveId) = 0;
+  // Whether a save of the session's user with that identifier was committed.
+  virtual bool SaveCommitted(const QString& saveId) = 0;
   // The session user's mode for the reference; 0 when none is recorded.
   virtual std::int64_t AccessMode(const QString& refName) = 0;
   // The list's records in the order they were added, each holding the list's fields in order.

@@ -263,12 +263,53 @@ TIniDocument CurrentDocument(const QString& path) {
   return std::move(*document);
 }
 
-TPreparedFile PrepareDocument(const QString& path, const TIniDocument& document) {
+// A file the next start would refuse for its size is never written: the save is refused before
+// anything is stored, and the file stays as it was.
+TPreparedFile PrepareDocument(const QString& path, const TIniDocument& document, const QString& mark = {}) {
+  const QByteArray bytes = document.ToUtf8();
+  if (bytes.size() > kMaxSettingsFileBytes)
+    throw EStoreError(FileFault(
+        path,
+        QStringLiteral("с этими изменениями он занял бы %1 байт, а файл настроек читается только до %2 байт (%3 МиБ); "
+                       "файл не изменён")
+            .arg(bytes.size())
+            .arg(kMaxSettingsFileBytes)
+            .arg(kMaxSettingsFileBytes / (1024 * 1024)),
+        QStringLiteral("сократите значения, которые вы изменили (например, список файлов обмена), или уберите из "
+                       "файла разделы других программ, и сохраните снова")));
   try {
-    return TPreparedFile::Prepare(path, document.ToUtf8());
+    return TPreparedFile::Prepare(path, bytes, mark);
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
+}
+
+// Under the file's lock. Only the application server can tell whether a left file's save went
+// through, so it is asked only when there is one.
+TSettledClientIni SettleLeftFiles(const QString& path, const TSaveCommitted& committed) {
+  TSettledClientIni settled;
+  if (!committed) return settled;
+  try {
+    for (const TLeftPreparedFile& left : LeftPreparedFiles(path)) {
+      if (committed(left.mark)) {
+        PutLeftPreparedFileInPlace(path, left);
+        settled.lines << QStringLiteral(
+                             "прошлое сохранение (OK) было прервано после того, как сервер сохранил "
+                             "параметры; файл %1 заменён тем, что подготовило это OK, и снова совпадает "
+                             "с сервером")
+                             .arg(path);
+      } else {
+        RemoveLeftPreparedFile(path, left);
+        settled.lines << QStringLiteral(
+                             "прошлое сохранение (OK) было прервано до того, как сервер сохранил "
+                             "параметры; из него ничего не сохранено, файл %1 оставлен прежним")
+                             .arg(path);
+      }
+    }
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+  return settled;
 }
 
 void WriteDocument(const QString& path, const TIniDocument& document) {
@@ -292,8 +333,8 @@ TClientIniValues ClientIniValues(const TClientStores& stores) {
   return values;
 }
 
-TPreparedClientIni::TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file)
-    : lock_(std::move(lock)), file_(std::move(file)) {}
+TPreparedClientIni::TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file, TSettledClientIni settled)
+    : lock_(std::move(lock)), file_(std::move(file)), settled_(std::move(settled)) {}
 TPreparedClientIni::TPreparedClientIni(TPreparedClientIni&&) noexcept = default;
 TPreparedClientIni& TPreparedClientIni::operator=(TPreparedClientIni&&) noexcept = default;
 // The temporary goes before the lock, so that the next holder of the lock finds no leftover.
@@ -309,8 +350,11 @@ void TPreparedClientIni::Commit() {
   lock_.reset();
 }
 
+bool TPreparedClientIni::InPlace() const { return file_.Replaced(); }
+
 std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder, const TClientIniValues& read,
-                                                            const TClientStores& stores) {
+                                                            const TClientStores& stores, const QString& saveId,
+                                                            const TSaveCommitted& committed) {
   const TClientIniValues now = ClientIniValues(stores);
   if (now == read) return std::nullopt;
   const QString path = ClientIniPath(folder);
@@ -322,6 +366,8 @@ std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folde
   } catch (const EInOutError& error) {
     throw EStoreError(error.Message());
   }
+  // A save that a crash cut short is settled first, so that this one merges into what it made.
+  TSettledClientIni settled = SettleLeftFiles(path, committed);
   TIniDocument document = CurrentDocument(path);
   // A locked value is the site's: whatever the session holds for it, the file keeps the user's own.
   for (std::size_t i = 0; i < now.values.size(); ++i)
@@ -332,7 +378,24 @@ std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folde
   const TEntries merged = MergeList(read.exchangeINIFiles, now.exchangeINIFiles, onDisk);
   if (merged != onDisk && !stores.sitePolicies.For(kExchangeINIFilesPath).locked)
     document.ReplaceSection(kExchangeINIFilesSection, merged);
-  return TPreparedClientIni(std::move(lock), PrepareDocument(path, document));
+  return TPreparedClientIni(std::move(lock), PrepareDocument(path, document, saveId), std::move(settled));
+}
+
+TSettledClientIni SettleLeftClientIni(const QString& folder, const TSaveCommitted& committed) {
+  const QString path = ClientIniPath(folder);
+  // Most openings find nothing and need not wait for a lock another host holds through its OK.
+  try {
+    if (LeftPreparedFiles(path).empty()) return {};
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+  std::unique_ptr<TFileLock> lock;
+  try {
+    lock = std::make_unique<TFileLock>(path);
+  } catch (const EInOutError& error) {
+    throw EStoreError(error.Message());
+  }
+  return SettleLeftFiles(path, committed);
 }
 
 bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read, const TClientStores& stores) {

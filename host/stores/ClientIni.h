@@ -23,6 +23,8 @@
 // (ClientIniValues) and, when the user's changes are to last, writes only the values that differ
 // from it (SaveClientStoreChanges), so that what another program saved meanwhile stays.
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -78,28 +80,56 @@ USERPROP_RUNTIME_EXPORT TClientIniValues ClientIniValues(const TClientStores& st
 USERPROP_RUNTIME_EXPORT bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
                                                     const TClientStores& stores);
 
+// Whether the application server committed the save of that identifier (the mark of a prepared
+// client.ini); raises when it cannot tell.
+using TSaveCommitted = std::function<bool(const QString& saveId)>;
+
+// What became of the client.ini that an OK prepared and a crash kept from being put in place: one
+// line of each, for the user.
+struct USERPROP_RUNTIME_EXPORT TSettledClientIni {
+  QStringList lines;
+};
+
 // SaveClientStoreChanges in two steps, for a save that must put client.ini in place only once
 // something else has committed: the lock taken, the merged text written to the file's temporary and
 // flushed; client.ini itself unchanged until Commit. The lock is held until Commit, or until the
 // prepared save is destroyed uncommitted, which removes the temporary.
+//
+// The temporary is named after the save's identifier (its mark, DurableFile.h), which the server's
+// commit records too. A crash between the two commits leaves it: the next opening or save settles it
+// under the lock (SettleLeftClientIni), putting it in place when the server committed that save and
+// removing it otherwise, so that both stores hold one outcome again.
 class USERPROP_RUNTIME_EXPORT TPreparedClientIni {
 public:
-  TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file);
+  TPreparedClientIni(std::unique_ptr<TFileLock> lock, TPreparedFile file, TSettledClientIni settled = {});
   TPreparedClientIni(TPreparedClientIni&&) noexcept;
   TPreparedClientIni& operator=(TPreparedClientIni&&) noexcept;
   ~TPreparedClientIni();
   // Renames the temporary over client.ini and lets go of the lock; raises EStoreError naming the file.
   void Commit();
   const QString& Path() const { return file_.Path(); }
+  // True once client.ini holds the new content, also when Commit raised for the folder's flush.
+  bool InPlace() const;
+  // What the preparation settled of an earlier OK that a crash cut short.
+  const TSettledClientIni& Settled() const { return settled_; }
 
 private:
   std::unique_ptr<TFileLock> lock_;
   TPreparedFile file_;
+  TSettledClientIni settled_;
 };
 // nullopt, and nothing touched, when nothing differs from `read`; raises as SaveClientStoreChanges.
-USERPROP_RUNTIME_EXPORT std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folder,
-                                                                                    const TClientIniValues& read,
-                                                                                    const TClientStores& stores);
+// With a saveId the temporary carries it; with `committed` a file an earlier OK left is settled first.
+// A client.ini that would be larger than a reader takes (kMaxSettingsFileBytes) is refused, naming
+// its size and the limit, and nothing is written.
+USERPROP_RUNTIME_EXPORT std::optional<TPreparedClientIni> PrepareClientStoreChanges(
+    const QString& folder, const TClientIniValues& read, const TClientStores& stores, const QString& saveId = {},
+    const TSaveCommitted& committed = {});
+
+// Under client.ini's lock, when the folder holds a client.ini that an OK prepared and did not put in
+// place: puts it in place when `committed` says the server committed its save, removes it
+// otherwise. Raises EStoreError naming the file when either fails; nothing else is touched.
+USERPROP_RUNTIME_EXPORT TSettledClientIni SettleLeftClientIni(const QString& folder, const TSaveCommitted& committed);
 
 // Writes every value of the stores, replacing client.ini as one step (see DurableFile.h), for a
 // program that has the file to itself; keys and sections of others stay. A file that

@@ -1,8 +1,10 @@
 #include "host/ui/StdForms.h"
 
+#include <QUuid>
 #include <utility>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/FaultPoint.h"
 
 TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -14,12 +16,20 @@ TStdCustomForm::TStdCustomForm(TComponent* owner) : TForm(owner) {
 
 template class TInstalled<TSavedCloseHandler>;
 
-void TStdCustomForm::SaveWithHost(const std::function<void()>& commit) {
+QString NewSaveId() { return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()); }
+
+QString TStdCustomForm::HostSaveId() {
+  const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
+  return handler && handler->prepare ? NewSaveId() : QString();
+}
+
+void TStdCustomForm::SaveWithHost(const QString& saveId, const std::function<void()>& commit) {
   const TSavedCloseHandler* handler = TInstalled<TSavedCloseHandler>::Current();
   std::unique_ptr<TPreparedHostSave> prepared;
   try {
-    if (handler && handler->prepare) prepared = handler->prepare();
+    if (handler && handler->prepare) prepared = handler->prepare(saveId);
     if (commit) commit();
+    (void)USERPROP_FAULT_AT(QStringLiteral("server committed"));
   } catch (const std::exception& error) {
     prepared.reset();
     throw Exception(QStringLiteral("Ничего не сохранено: ни параметры на сервере, ни файлы на этом компьютере "
@@ -30,6 +40,14 @@ void TStdCustomForm::SaveWithHost(const std::function<void()>& commit) {
     try {
       prepared->Commit();
     } catch (const std::exception& error) {
+      // Renamed already, only not confirmed on disk: the file holds the new values, and saying
+      // otherwise would send the user to save what is saved.
+      if (prepared->InPlace())
+        throw Exception(QStringLiteral("Параметры на сервере сохранены, и файл %1 заменён новым, но его папку не "
+                                       "удалось записать на диск: при сбое питания файл может оказаться прежним. "
+                                       "Нажмите OK ещё раз, чтобы закрыть окно, или Отмена; если ошибка "
+                                       "повторяется, проверьте диск.\n%2")
+                            .arg(prepared->Path(), ErrorText(error)));
       throw Exception(QStringLiteral("Параметры на сервере сохранены, а файл %1 не записан: его значения остались "
                                      "прежними. Нажмите OK ещё раз, чтобы записать его, или Отмена, чтобы оставить "
                                      "как есть.\n%2")
@@ -41,7 +59,7 @@ void TStdCustomForm::SaveWithHost(const std::function<void()>& commit) {
 
 bool TStdCustomForm::CloseQuery() {
   // Only the closing of a form still on screen: OK closes once, whatever asks for it after.
-  if (ModalResult() == mrOk && Showing() && !savedWithHost_) SaveWithHost({});
+  if (ModalResult() == mrOk && Showing() && !savedWithHost_) SaveWithHost(HostSaveId(), {});
   return TForm::CloseQuery();
 }
 

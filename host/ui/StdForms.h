@@ -38,8 +38,14 @@ public:
   // first, then `commit` runs (the form's own store: the server's transaction), then the host's part
   // is put in place. A failure before `commit` returned saves nothing and the message says so; only
   // a failure of the last step leaves `commit`'s part saved, and the message then says exactly that,
-  // naming the file. Raises in both cases, so that the form stays open.
-  void SaveWithHost(const std::function<void()>& commit);
+  // naming the file. Raises in both cases, so that the form stays open. saveId (NewSaveId) names
+  // this save both in the host's prepared part and in what `commit` stores, so that a crash between
+  // the two can be settled by the next opening.
+  void SaveWithHost(const QString& saveId, const std::function<void()>& commit);
+
+  // A new save's identifier (NewSaveId) when the host keeps a part of an OK (TSavedCloseHandler),
+  // else empty: only a save with two parts needs one.
+  static QString HostSaveId();
 
 protected:
   // A form that closes with OK without having saved through SaveWithHost has the host's part saved
@@ -52,6 +58,9 @@ private:
   bool savedWithHost_ = false;
 };
 
+// A new save's identifier: 32 lowercase hex digits, unique to it.
+USERPROP_RUNTIME_EXPORT QString NewSaveId();
+
 // The host's part of an OK, ready and not yet visible: destroyed uncommitted, nothing of it is
 // written.
 class USERPROP_RUNTIME_EXPORT TPreparedHostSave {
@@ -61,14 +70,17 @@ public:
   virtual void Commit() = 0;
   // The file it puts in place, for a message.
   virtual QString Path() const = 0;
+  // True when the file holds the new content although Commit raised (only confirming it on disk
+  // failed).
+  virtual bool InPlace() const { return false; }
 };
 
 // What the host keeps when a form closes through an OK (ModalResult mrOk): its own stores. prepare
-// makes ready all it will write and returns it (nullptr when nothing changed); it raises, having
-// written nothing, when that fails. The host installs one for as long as it shows a form
-// (TInstalled<TSavedCloseHandler>::Scope).
+// makes ready all it will write under the save's identifier and returns it (nullptr when nothing
+// changed); it raises, having written nothing, when that fails. The host installs one for as long
+// as it shows a form (TInstalled<TSavedCloseHandler>::Scope).
 struct USERPROP_RUNTIME_EXPORT TSavedCloseHandler {
-  std::function<std::unique_ptr<TPreparedHostSave>()> prepare;
+  std::function<std::unique_ptr<TPreparedHostSave>(const QString& saveId)> prepare;
 };
 extern template class TInstalled<TSavedCloseHandler>;
 

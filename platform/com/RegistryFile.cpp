@@ -1,7 +1,9 @@
 #include "platform/com/RegistryFile.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
+#include <deque>
 
 #include "platform/sysutils/AsciiForms.h"
 #include "platform/sysutils/Exception.h"
@@ -79,6 +81,39 @@ QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding, const 
           .arg(source, QLatin1String(encodingName)));
 }
 
+// The name with its letters case-folded, code point by code point, into out.
+void FoldInto(QStringView name, QString& out) {
+  out.resize(0);
+  out.reserve(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t unit = name[i].unicode();
+    if (unit < 0x80) {
+      out += QChar(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+      continue;
+    }
+    char32_t c = unit;
+    if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+      ++i;
+    }
+    c = QChar::toCaseFolded(c);
+    if (QChar::requiresSurrogates(c)) {
+      out += QChar(QChar::highSurrogate(c));
+      out += QChar(QChar::lowSurrogate(c));
+    } else {
+      out += QChar(c);
+    }
+  }
+}
+
+// A UTF-16 unit weighed so that comparing units gives the order of code points: surrogates after
+// the rest of the basic plane.
+char16_t InCodePointOrder(char16_t unit) {
+  return unit < 0xD800 ? unit : unit >= 0xE000 ? char16_t(unit - 0x800) : char16_t(unit + 0x2000);
+}
+
+qsizetype DepthOf(QStringView path) { return path.count(QLatin1Char('\\')) + 1; }
+
 bool IsKeyPath(QStringView path) {
   if (HasUnwritableCharacter(path)) return false;
   // The root's name, and no segment empty.
@@ -86,9 +121,15 @@ bool IsKeyPath(QStringView path) {
          !path.contains(QLatin1String("\\\\"));
 }
 
+QString TooDeep() {
+  return QStringLiteral("ключ вложен глубже %1 уровней, а глубже реестр не хранит").arg(kRegistryMaxDepth);
+}
+
 void CheckKeyPath(QStringView path) {
   if (!IsKeyPath(path))
     throw ERegistryError(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path.toString())));
+  if (DepthOf(path) > kRegistryMaxDepth)
+    throw ERegistryError(QStringLiteral("%1: %2").arg(QuotedInput(path.toString()), TooDeep()));
 }
 
 // What stands between a string's quotes: a backslash before each backslash and quote.
@@ -111,46 +152,6 @@ QString Unescaped(QStringView escaped) {
     result += escaped[i];
   }
   return result;
-}
-
-// The code point at text[i], case-folded, with i moved past it; the path separator is 0, which no
-// key may contain, so that a key sorts right before its subkeys.
-char32_t FoldedAt(QStringView text, qsizetype& i) {
-  char32_t c = text[i].unicode();
-  if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-    c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-    ++i;
-  }
-  ++i;
-  return c == u'\\' ? 0 : QChar::toCaseFolded(c);
-}
-
-// Equal units fold alike; only a surrogate needs its partner first.
-qsizetype SameUnits(QStringView a, QStringView b) {
-  const qsizetype size = std::min(a.size(), b.size());
-  qsizetype i = 0;
-  while (i < size && a[i] == b[i] && !a[i].isSurrogate()) ++i;
-  return i;
-}
-
-int CompareFolded(QStringView a, QStringView b) {
-  qsizetype i = SameUnits(a, b);
-  qsizetype j = i;
-  while (i < a.size() && j < b.size()) {
-    const char32_t x = FoldedAt(a, i);
-    const char32_t y = FoldedAt(b, j);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return i < a.size() ? 1 : j < b.size() ? -1 : 0;
-}
-
-// Whether path is key itself or one of its subkeys, ignoring case.
-bool IsWithin(QStringView path, QStringView key) {
-  qsizetype i = SameUnits(path, key);
-  qsizetype j = i;
-  while (j < key.size())
-    if (i >= path.size() || FoldedAt(path, i) != FoldedAt(key, j)) return false;
-  return i == path.size() || FoldedAt(path, i) == 0;
 }
 
 QStringView TrimmedEnd(QStringView text) {
@@ -211,6 +212,9 @@ private:
     if (content.startsWith(QLatin1String("[-"))) Fail(QStringLiteral("удалению ключа не место в сохранённом реестре"));
     const QStringView path = content.sliced(1, content.size() - 2);
     if (!IsKeyPath(path)) Fail(QStringLiteral("%1 — не путь ключа реестра").arg(QuotedInput(path.toString())));
+    // Every level of a key is a key of its own in the file written back, so a deeper one would
+    // make that file grow with the square of its depth.
+    if (DepthOf(path) > kRegistryMaxDepth) Fail(TooDeep());
     return path;
   }
 
@@ -291,41 +295,129 @@ TRegistryFile TRegistryFile::FromBytes(QByteArray bytes, const QString& sourceNa
   return FromText(text, sourceName);
 }
 
+// The folded names of the keys read from one text, in one buffer reserved for them all, so that
+// a large registry does not pay a string for each key.
+struct TRegistryFile::Data {
+  QString text;
+  std::vector<QString> kept;  // what was written or respelled in memory
+  std::shared_ptr<char16_t[]> names;
+  qsizetype namesUsed = 0;
+  qsizetype namesSize = 0;
+  std::deque<Key> keys{Key{}};  // keys[0] stands above the root keys
+
+  QStringView Keep(QString kept_text) {
+    kept.push_back(std::move(kept_text));
+    return kept.back();
+  }
+  QStringView KeepFolded(const QString& name) {
+    if (namesSize - namesUsed < name.size()) return Keep(name);
+    char16_t* at = names.get() + namesUsed;
+    std::copy_n(name.utf16(), name.size(), at);
+    namesUsed += name.size();
+    return QStringView(at, name.size());
+  }
+};
+
+namespace {
+
+// How much the key headers of a text hold: room enough for their names folded.
+qsizetype HeaderLength(QStringView text) {
+  qsizetype length = 0;
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    qsizetype first = start;
+    while (first < end && text[first].isSpace()) ++first;
+    if (first < end && text[first] == u'[') length += end - first;
+    start = end + 1;
+  }
+  return length;
+}
+
+}  // namespace
+
 TRegistryFile TRegistryFile::FromText(const QString& text, const QString& sourceName) {
   struct Sink {
+    Data& data;
     TRegistryFile& file;
     std::vector<Value>* current = nullptr;
-    QStringView Keep(QString text) { return file.Keep(std::move(text)); }
-    void OnKey(QStringView path) { current = &file.Ensure(path, true)->second; }
+    QStringView Keep(QString kept) { return data.Keep(std::move(kept)); }
+    void OnKey(QStringView path) { current = &file.Ensure(path, true).values; }
+    // Repeated names are merged once the whole text is read.
     void OnValue(QStringView escapedName, QStringView data, bool isString) {
       const QStringView name = escapedName.contains(QLatin1Char('\\')) ? Keep(Unescaped(escapedName)) : escapedName;
-      for (Value& value : *current) {
-        if (value.name.compare(name, Qt::CaseInsensitive) == 0) {
-          value = {name, data, isString};
-          return;
-        }
-      }
       current->push_back({name, data, isString});
     }
   };
   TRegistryFile file;
-  file.text_ = text;  // shared, not copied
-  Sink sink{file};
-  QStringView body(file.text_);
+  Data& data = file.Write();
+  data.text = text;  // shared, not copied
+  QStringView body(data.text);
   if (body.startsWith(QChar(0xFEFF))) body = body.sliced(1);
+  data.namesSize = HeaderLength(body);
+  data.names.reset(new char16_t[std::max<qsizetype>(data.namesSize, 1)]);
+  Sink sink{data, file};
   Parser(body, sourceName).Parse(sink);
+  data.namesSize = data.namesUsed;  // what is left is never written, so copies share the rest
+  for (Key& key : data.keys) MergeRepeatedNames(key.values);
   return file;
+}
+
+// A name given again replaces the value where it first stood; names differ ignoring case.
+void TRegistryFile::MergeRepeatedNames(std::vector<Value>& values) {
+  if (values.size() < 2) return;
+  std::vector<Value> merged;
+  merged.reserve(values.size());
+  // Few values, as a key has: compared with each other; many: by their names folded.
+  constexpr std::size_t kCompared = 16;
+  QHash<QString, std::size_t> at;
+  QString folded;
+  for (const Value& value : values) {
+    std::size_t index = merged.size();
+    if (values.size() <= kCompared) {
+      for (std::size_t i = 0; i < merged.size(); ++i)
+        if (merged[i].name.compare(value.name, Qt::CaseInsensitive) == 0) index = i;
+    } else {
+      FoldInto(value.name, folded);
+      auto found = at.constFind(folded);
+      if (found == at.cend()) found = at.insert(folded, merged.size());
+      index = *found;
+    }
+    if (index == merged.size())
+      merged.push_back(value);
+    else
+      merged[index] = value;
+  }
+  values = std::move(merged);
+}
+
+template <class Visit>
+void TRegistryFile::ForEachKey(Visit visit) const {
+  const Data* data = Read();
+  if (data == nullptr) return;
+  // Depth first without recursion: a key may be deep.
+  std::vector<std::pair<SubKeyMap::const_iterator, SubKeyMap::const_iterator>> pending;
+  pending.emplace_back(data->keys[0].subkeys.begin(), data->keys[0].subkeys.end());
+  while (!pending.empty()) {
+    if (pending.back().first == pending.back().second) {
+      pending.pop_back();
+      continue;
+    }
+    const Key& key = data->keys[(pending.back().first++)->second];
+    if (!key.path.isEmpty()) visit(key);
+    if (!key.subkeys.empty()) pending.emplace_back(key.subkeys.begin(), key.subkeys.end());
+  }
 }
 
 QString TRegistryFile::ToText() const {
   QString text = QLatin1String(kRegistryHeader) + QLatin1String("\n\n");
-  for (const auto& [path, values] : keys_) {
+  ForEachKey([&text](const Key& key) {
     text += QLatin1Char('[');
-    text += path;
+    text += key.path;
     text += QLatin1String("]\n");
     // The default value first, as the platform writes it.
     for (int pass = 0; pass < 2; ++pass) {
-      for (const Value& value : values) {
+      for (const Value& value : key.values) {
         if (value.name.isEmpty() != (pass == 0)) continue;
         if (value.name.isEmpty())
           text += QLatin1Char('@');
@@ -342,50 +434,87 @@ QString TRegistryFile::ToText() const {
       }
     }
     text += QLatin1Char('\n');
-  }
+  });
   return text;
 }
 
-bool TRegistryFile::PathLess::operator()(QStringView a, QStringView b) const { return CompareFolded(a, b) < 0; }
-
-QStringView TRegistryFile::Keep(QString text) {
-  kept_.push_back(std::move(text));
-  return kept_.back();
+bool TRegistryFile::FoldedLess::operator()(QStringView a, QStringView b) const {
+  const qsizetype size = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < size; ++i)
+    if (a[i] != b[i]) return InCodePointOrder(a[i].unicode()) < InCodePointOrder(b[i].unicode());
+  return a.size() < b.size();
 }
 
-TRegistryFile::KeyMap::iterator TRegistryFile::Ensure(QStringView path, bool pathKept) {
+TRegistryFile::Data& TRegistryFile::Write() {
+  if (!data_)
+    data_ = std::make_shared<Data>();
+  else if (data_.use_count() > 1)
+    data_ = std::make_shared<Data>(*data_);
+  return *data_;
+}
+
+TRegistryFile::Key& TRegistryFile::Ensure(QStringView path, bool pathKept) {
   CheckKeyPath(path);
-  // A parent keeps the spelling it was created with; the rest of the path continues from it.
-  QString respelled;
+  Data& data = Write();
+  QString folded;
+  std::size_t current = 0;
   QStringView spelled = path;
-  KeyMap::iterator key = keys_.end();
-  const qsizetype firstSeparator = path.indexOf(QLatin1Char('\\'));
-  for (qsizetype end = firstSeparator < 0 ? path.size() : path.indexOf(QLatin1Char('\\'), firstSeparator + 1);;
-       end = spelled.indexOf(QLatin1Char('\\'), end + 1)) {
+  bool made = false;  // a key was made from spelled, which from then on agrees with the keys above
+  for (qsizetype start = 0;;) {
+    qsizetype end = spelled.indexOf(QLatin1Char('\\'), start);
     if (end < 0) end = spelled.size();
-    key = keys_.find(spelled.first(end));
-    if (key == keys_.end()) {
-      if (!pathKept) {
-        spelled = Keep(spelled.toString());
-        pathKept = true;
+    FoldInto(spelled.sliced(start, end - start), folded);
+    const auto found = data.keys[current].subkeys.find(QStringView(folded));
+    if (found != data.keys[current].subkeys.end()) {
+      current = found->second;
+      if (end == spelled.size() && data.keys[current].path.isEmpty()) {  // a root, made a key now
+        if (!pathKept) spelled = data.Keep(spelled.toString());
+        data.keys[current].path = spelled;
       }
-      key = keys_.try_emplace(spelled.first(end)).first;
-    } else if (key->first != spelled.first(end)) {
-      QString next = key->first.toString();
-      next += spelled.sliced(end);
-      end = key->first.size();
-      respelled = std::move(next);
-      spelled = respelled;
-      pathKept = false;
+    } else {
+      const QStringView parent = data.keys[current].path;
+      // A parent keeps the spelling it was created with; the rest of the path continues from it.
+      // A root that is only a parent has no spelling of its own.
+      if (!made && !parent.isEmpty() && spelled.first(start - 1) != parent) {
+        const qsizetype shift = parent.size() - (start - 1);
+        QString respelled = parent.toString();
+        respelled += spelled.sliced(start - 1);
+        spelled = data.Keep(std::move(respelled));
+        start += shift;
+        end += shift;
+      } else if (!pathKept) {
+        spelled = data.Keep(spelled.toString());
+      }
+      pathKept = made = true;
+      const QStringView name = spelled.sliced(start, end - start);
+      const QStringView key = name == QStringView(folded) ? name : data.KeepFolded(folded);
+      const bool onlyParent = current == 0 && end < spelled.size();
+      data.keys.push_back(Key{onlyParent ? QStringView() : spelled.first(end), {}, {}});
+      const std::size_t index = data.keys.size() - 1;
+      data.keys[current].subkeys.emplace(key, index);
+      current = index;
     }
-    if (end == spelled.size()) return key;
+    if (end == spelled.size()) return data.keys[current];
+    start = end + 1;
   }
 }
 
-const std::vector<TRegistryFile::Value>* TRegistryFile::Find(const QString& path) const {
-  if (!IsKeyPath(path)) return nullptr;
-  auto it = keys_.find(QStringView(path));
-  return it == keys_.end() ? nullptr : &it->second;
+std::size_t TRegistryFile::Locate(QStringView path, std::size_t* parent) const {
+  const Data* data = Read();
+  if (data == nullptr || !IsKeyPath(path)) return 0;
+  QString folded;
+  std::size_t current = 0;
+  for (qsizetype start = 0;;) {
+    qsizetype end = path.indexOf(QLatin1Char('\\'), start);
+    if (end < 0) end = path.size();
+    FoldInto(path.sliced(start, end - start), folded);
+    const auto found = data->keys[current].subkeys.find(QStringView(folded));
+    if (found == data->keys[current].subkeys.end()) return 0;
+    if (parent != nullptr) *parent = current;
+    current = found->second;
+    if (end == path.size()) return current;
+    start = end + 1;
+  }
 }
 
 const TRegistryFile::Value* TRegistryFile::FindValue(const std::vector<Value>& values, QStringView name) {
@@ -394,29 +523,48 @@ const TRegistryFile::Value* TRegistryFile::FindValue(const std::vector<Value>& v
   return nullptr;
 }
 
-bool TRegistryFile::KeyExists(const QString& key) const { return Find(key) != nullptr; }
+bool TRegistryFile::KeyExists(const QString& key) const {
+  const std::size_t index = Locate(key);
+  return index != 0 && !Read()->keys[index].path.isEmpty();
+}
 
 void TRegistryFile::CreateKey(const QString& key) { Ensure(key, false); }
 
 void TRegistryFile::DeleteKey(const QString& key) {
-  if (!IsKeyPath(key)) return;
-  auto it = keys_.lower_bound(QStringView(key));
-  while (it != keys_.end() && IsWithin(it->first, key)) it = keys_.erase(it);
+  if (Locate(key) == 0) return;  // nothing to change, so nothing to copy
+  Data& data = Write();
+  std::size_t parent = 0;
+  const std::size_t index = Locate(key, &parent);
+  SubKeyMap& siblings = data.keys[parent].subkeys;
+  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+    if (it->second != index) continue;
+    siblings.erase(it);
+    break;
+  }
+  // What the key held goes with it; its slots stay, unreachable.
+  std::vector<std::size_t> gone{index};
+  while (!gone.empty()) {
+    Key& removed = data.keys[gone.back()];
+    gone.pop_back();
+    for (const auto& [name, subkey] : removed.subkeys) gone.push_back(subkey);
+    removed = Key{};
+  }
 }
 
 QStringList TRegistryFile::SubKeys(const QString& key) const {
   QStringList names;
-  if (!IsKeyPath(key)) return names;
-  const qsizetype depth = key.count(QLatin1Char('\\')) + 1;
-  for (auto it = keys_.upper_bound(QStringView(key)); it != keys_.end() && IsWithin(it->first, key); ++it)
-    if (it->first.count(QLatin1Char('\\')) == depth)
-      names += it->first.sliced(it->first.lastIndexOf(QLatin1Char('\\')) + 1).toString();
+  const std::size_t index = Locate(key);
+  if (index == 0) return names;
+  for (const auto& [folded, subkey] : Read()->keys[index].subkeys) {
+    const QStringView path = Read()->keys[subkey].path;
+    names += path.sliced(path.lastIndexOf(QLatin1Char('\\')) + 1).toString();
+  }
   return names;
 }
 
 QStringList TRegistryFile::Keys() const {
   QStringList paths;
-  for (const auto& [path, values] : keys_) paths += path.toString();
+  ForEachKey([&paths](const Key& key) { paths += key.path.toString(); });
   return paths;
 }
 
@@ -426,32 +574,32 @@ void TRegistryFile::WriteString(const QString& key, const QString& name, const Q
         QStringLiteral("Значение реестра %1 содержит перевод строки, символ NUL или половину суррогатной пары, а такое "
                        "файл реестра сохранить не может")
             .arg(QuotedInput(key + QLatin1Char('\\') + (name.isEmpty() ? QStringLiteral("@") : name))));
-  std::vector<Value>& values = Ensure(key, false)->second;
-  const QStringView data = Keep(Escaped(value));
+  std::vector<Value>& values = Ensure(key, false).values;
+  const QStringView data = data_->Keep(Escaped(value));
   for (Value& existing : values) {
     if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
       existing = {existing.name, data, true};
       return;
     }
   }
-  values.push_back({name.isEmpty() ? QStringView() : Keep(name), data, true});
+  values.push_back({name.isEmpty() ? QStringView() : data_->Keep(name), data, true});
 }
 
 std::optional<QString> TRegistryFile::ReadString(const QString& key, const QString& name) const {
-  const std::vector<Value>* found = Find(key);
-  const Value* value = found ? FindValue(*found, name) : nullptr;
+  const std::size_t index = Locate(key);
+  const Value* value = index != 0 ? FindValue(Read()->keys[index].values, name) : nullptr;
   if (value == nullptr || !value->isString) return std::nullopt;
   return Unescaped(value->data);
 }
 
 bool TRegistryFile::ValueExists(const QString& key, const QString& name) const {
-  const std::vector<Value>* found = Find(key);
-  return found != nullptr && FindValue(*found, name) != nullptr;
+  const std::size_t index = Locate(key);
+  return index != 0 && FindValue(Read()->keys[index].values, name) != nullptr;
 }
 
 QStringList TRegistryFile::ValueNames(const QString& key) const {
   QStringList names;
-  if (const std::vector<Value>* found = Find(key))
-    for (const Value& value : *found) names += value.name.toString();
+  if (const std::size_t index = Locate(key))
+    for (const Value& value : Read()->keys[index].values) names += value.name.toString();
   return names;
 }

@@ -11,18 +11,23 @@
 // key exists once created, and creating one creates its parents. Values are named strings, "" being
 // the default value (@). Values of other types (dword:, hex:...) read from a file are kept as
 // written and written back unchanged. Deletion lines ([-key], "name"=-) belong to files to import,
-// not to a stored registry, and are refused like any other line the format does not allow.
+// not to a stored registry, and are refused like any other line the format does not allow. A key
+// is at most kRegistryMaxDepth levels deep, its root key included, as on the platform: a deeper
+// one is refused when read and when made.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/sysutils/RuntimeExport.h"
 
 inline constexpr const char* kRegistryHeader = "Windows Registry Editor Version 5.00";
+inline constexpr int kRegistryMaxDepth = 512;
 
 class USERPROP_RUNTIME_EXPORT TRegistryFile {
 public:
@@ -56,28 +61,41 @@ public:
   friend bool operator==(const TRegistryFile& a, const TRegistryFile& b) { return a.ToText() == b.ToText(); }
 
 private:
-  // Views into text_ or into kept_, both of which only ever grow, so that copies share them.
+  // Views into the text or into kept strings, which never change once made, so that copies share them.
   struct Value {
     QStringView name;  // decoded
     QStringView data;  // a string as written between its quotes, or for other types the text after '='
     bool isString = true;
   };
-  // Parents first, siblings in case-insensitive order: the separator sorts before every character.
-  struct PathLess {
+  // Siblings in case-insensitive order; a key's subkeys follow it, so the separator sorts before
+  // every character. Names are folded once, when their key is made.
+  struct FoldedLess {
     bool operator()(QStringView a, QStringView b) const;
   };
-  using KeyMap = std::map<QStringView, std::vector<Value>, PathLess>;
+  using SubKeyMap = std::map<QStringView, std::size_t, FoldedLess>;  // folded name -> index in keys
+  struct Key {
+    QStringView path;  // as spelled; empty for a root key (HKEY_...) that is only a parent
+    std::vector<Value> values;
+    SubKeyMap subkeys;
+  };
+  struct Data;
 
-  // The text stays as long as the document; the view into it is returned.
-  QStringView Keep(QString text);
-  // The path must stay (text_, kept_ or a literal) when pathKept; otherwise a new key keeps a copy.
-  KeyMap::iterator Ensure(QStringView path, bool pathKept);
-  const std::vector<Value>* Find(const QString& path) const;
+  const Data* Read() const { return data_.get(); }
+  // The document's own data, copied first when a copy of the document still shares it.
+  Data& Write();
+  // Creates what is missing; the path must stay (the text, a kept string or a literal) when
+  // pathKept, otherwise a new key keeps a copy.
+  Key& Ensure(QStringView path, bool pathKept);
+  // The key's index in the document's keys, also of a root that is only a parent; 0 (what stands
+  // above the roots) when absent. parent, when given, gets the parent's index.
+  std::size_t Locate(QStringView path, std::size_t* parent = nullptr) const;
   static const Value* FindValue(const std::vector<Value>& values, QStringView name);
+  static void MergeRepeatedNames(std::vector<Value>& values);
+  // Every key that exists, parents before children, siblings in order.
+  template <class Visit>
+  void ForEachKey(Visit visit) const;
 
-  // The file's text once: keys and values read from it are views into it, and a value is decoded
-  // only when it is read, so that a large registry costs little more than its text.
-  QString text_;
-  std::vector<QString> kept_;  // what was written or respelled in memory
-  KeyMap keys_;
+  // Shared between copies until one of them changes: the registry is read once per opening and
+  // handed to each step by value.
+  std::shared_ptr<Data> data_;
 };

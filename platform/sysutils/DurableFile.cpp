@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/FaultPoint.h"
 #include "platform/sysutils/SystemError.h"
 
 namespace {
@@ -26,7 +27,9 @@ enum class TDoing { Read, Write };
 [[noreturn]] void Fail(TDoing doing, const QString& path, const QString& step, int error) {
   if (error == ENOSPC || error == EDQUOT) {
     // The folder of the disk that is full: a link's target's, not the link's.
-    const QString canonical = QFileInfo(path).canonicalPath();
+    // A file not yet written has no canonical path of its own: then its folder's.
+    const QFileInfo file(path);
+    const QString canonical = file.exists() ? file.canonicalPath() : QFileInfo(file.absolutePath()).canonicalFilePath();
     throw EInOutError(QStringLiteral("Недостаточно места на диске в папке %1: файл %2 не записан (%3 — %4). Что "
                                      "сделать: %5 и сохраните снова.")
                           .arg(canonical.isEmpty() ? QFileInfo(path).absolutePath() : canonical, path, step,
@@ -40,19 +43,36 @@ enum class TDoing { Read, Write };
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 // ".<name>.<pid>.<n>.tmp": unique within the folder, so that two writers never share a temporary,
-// and recognisable, so that the next save can find what a killed one left.
+// and recognisable, so that the next save can find what a killed one left. A marked temporary is
+// ".<name>.<mark>.tmp", the mark (kMarkLength hex digits) unique by itself.
 QString TemporaryPrefixFor(const QString& fileName) { return u'.' + fileName + u'.'; }
 
-QString TemporaryPathFor(const QFileInfo& target) {
+constexpr qsizetype kMarkLength = 32;
+
+QString TemporaryPathFor(const QFileInfo& target, const QString& mark) {
   static std::atomic<unsigned> counter{0};
-  return target.absolutePath() + u'/' + TemporaryPrefixFor(target.fileName()) +
-         QStringLiteral("%1.%2.tmp").arg(::getpid()).arg(++counter);
+  const QString middle = mark.isEmpty() ? QStringLiteral("%1.%2").arg(::getpid()).arg(++counter) : mark;
+  return target.absolutePath() + u'/' + TemporaryPrefixFor(target.fileName()) + middle + QStringLiteral(".tmp");
+}
+
+bool IsMark(QStringView text) {
+  if (text.size() != kMarkLength) return false;
+  for (const QChar c : text)
+    if (!c.isDigit() && (c < u'a' || c > u'f')) return false;
+  return true;
+}
+
+// The temporary's middle part, between the file's name and ".tmp"; empty when it is none of ours.
+QStringView TemporaryMiddle(const QString& entry, const QString& fileName) {
+  const QString prefix = TemporaryPrefixFor(fileName);
+  if (!entry.startsWith(prefix) || !entry.endsWith(u".tmp") || entry.size() <= prefix.size() + 4) return {};
+  return QStringView(entry).sliced(prefix.size(), entry.size() - prefix.size() - 4);
 }
 
 bool IsTemporaryOf(const QString& entry, const QString& fileName) {
-  const QString prefix = TemporaryPrefixFor(fileName);
-  if (!entry.startsWith(prefix) || !entry.endsWith(u".tmp")) return false;
-  const QStringView middle = QStringView(entry).sliced(prefix.size(), entry.size() - prefix.size() - 4);
+  const QStringView middle = TemporaryMiddle(entry, fileName);
+  if (middle.isEmpty()) return false;
+  if (IsMark(middle)) return true;
   const qsizetype dot = middle.indexOf(u'.');
   if (dot <= 0 || dot == middle.size() - 1) return false;
   for (qsizetype i = 0; i < middle.size(); ++i)
@@ -63,18 +83,20 @@ bool IsTemporaryOf(const QString& entry, const QString& fileName) {
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A writer holds an exclusive flock on its temporary until the rename, so a temporary whose lock can
-// be taken belongs to no running save.
-void RemoveAbandonedTemporaries(const QFileInfo& target) {
+// be taken belongs to no running save. Each such temporary is handed to `abandoned` with its lock
+// held and its descriptor open.
+template <class Handle>
+void ForAbandonedTemporaries(const QFileInfo& target, Handle abandoned) {
   DIR* folder = ::opendir(Native(target.absolutePath()).constData());
   if (!folder) return;
   std::vector<QString> candidates;
   while (const dirent* entry = ::readdir(folder)) {
     const QString name = QFile::decodeName(entry->d_name);
-    if (IsTemporaryOf(name, target.fileName())) candidates.push_back(target.absolutePath() + u'/' + name);
+    if (IsTemporaryOf(name, target.fileName())) candidates.push_back(name);
   }
   ::closedir(folder);
   for (const QString& candidate : candidates) {
-    const QByteArray native = Native(candidate);
+    const QByteArray native = Native(target.absolutePath() + u'/' + candidate);
     // Neither a link nor a pipe planted under such a name may lead this anywhere or stall it.
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
@@ -82,9 +104,13 @@ void RemoveAbandonedTemporaries(const QFileInfo& target) {
     }, named{};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::lstat(native.constData(), &named) == 0 && SameFile(opened, named))
-      ::unlink(native.constData());
+      abandoned(candidate, native);
     ::close(fd);
   }
+}
+
+void RemoveAbandonedTemporaries(const QFileInfo& target) {
+  ForAbandonedTemporaries(target, [](const QString&, const QByteArray& native) { ::unlink(native.constData()); });
 }
 
 // The file a chain of symbolic links leads to; the path itself when it is no link or does not exist.
@@ -140,17 +166,22 @@ void SyncFolder(const QString& folder, const QString& path) {
   const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail(TDoing::Write, path, QStringLiteral("открытие его папки"), errno);
   // EINVAL: a file system that cannot flush a folder, where there is nothing more to do.
-  const int result = ::fsync(fd);
-  const int error = errno;
+  int result = ::fsync(fd);
+  int error = errno;
+  if (const int injected = USERPROP_FAULT_AT(QStringLiteral("folder synced ") + QFileInfo(path).fileName())) {
+    result = -1;
+    error = injected;
+  }
   ::close(fd);
   if (result != 0 && error != EINVAL) Fail(TDoing::Write, path, QStringLiteral("запись папки на диск"), error);
 }
 
 // Created with the final mode already, so that the content is never readable by others, not even
 // for a moment; locked, so that a concurrent save never takes it for abandoned.
-int CreateTemporary(const QFileInfo& target, mode_t mode, QByteArray& temporary, const QString& path) {
+int CreateTemporary(const QFileInfo& target, mode_t mode, const QString& mark, QByteArray& temporary,
+                    const QString& path) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    temporary = Native(TemporaryPathFor(target));
+    temporary = Native(TemporaryPathFor(target, mark));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) Fail(TDoing::Write, path, QStringLiteral("создание временного файла в его папке"), errno);
     if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX) != 0) {
@@ -252,7 +283,12 @@ std::optional<QByteArray> ReadSettingsFileIfExists(const QString& path, qint64 m
   return ReadFile(path, maxBytes);
 }
 
-TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& bytes) {
+TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& bytes, const QString& mark) {
+  if (!mark.isEmpty() && !IsMark(mark))
+    throw EInOutError(
+        QStringLiteral("Не удалось сохранить файл %1: метка сохранения %2 — не %3 шестнадцатеричных цифр.")
+            .arg(path, mark)
+            .arg(kMarkLength));
   const QFileInfo target(ResolveLinks(path));
   if (QString why; !MakePrivateFolder(target.absolutePath(), &why))
     throw EInOutError(QStringLiteral("Не удалось сохранить файл %1: %2.").arg(path, why));
@@ -271,10 +307,12 @@ TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& byte
     mode = existing.st_mode & 07777;
   }
   RemoveAbandonedTemporaries(target);
-  prepared.fd_ = CreateTemporary(target, mode, prepared.temporary_, path);
+  prepared.fd_ = CreateTemporary(target, mode, mark, prepared.temporary_, path);
   // From here on the destructor removes the temporary whatever fails.
   WriteAll(prepared.fd_, bytes, path);
   if (::fsync(prepared.fd_) != 0) Fail(TDoing::Write, path, QStringLiteral("запись на диск"), errno);
+  if (const int injected = USERPROP_FAULT_AT(QStringLiteral("prepared ") + QFileInfo(path).fileName()))
+    Fail(TDoing::Write, path, QStringLiteral("запись на диск"), injected);
   return prepared;
 }
 
@@ -288,6 +326,7 @@ TPreparedFile& TPreparedFile::operator=(TPreparedFile&& other) noexcept {
     temporary_ = std::move(other.temporary_);
     finalName_ = std::move(other.finalName_);
     fd_ = std::exchange(other.fd_, -1);
+    replaced_ = std::exchange(other.replaced_, false);
   }
   return *this;
 }
@@ -312,7 +351,31 @@ void TPreparedFile::Commit() {
   // Closed only now: the lock marks the temporary as in use up to the rename. The content is on
   // disk already (fsync), so a late close error has nothing left to lose.
   ::close(std::exchange(fd_, -1));
+  replaced_ = true;
+  (void)USERPROP_FAULT_AT(QStringLiteral("renamed ") + QFileInfo(path_).fileName());
   SyncFolder(folder_, path_);
+}
+
+std::vector<TLeftPreparedFile> LeftPreparedFiles(const QString& path) {
+  const QFileInfo target(ResolveLinks(path));
+  std::vector<TLeftPreparedFile> left;
+  ForAbandonedTemporaries(target, [&](const QString& name, const QByteArray&) {
+    const QStringView middle = TemporaryMiddle(name, target.fileName());
+    if (IsMark(middle)) left.push_back({target.absolutePath() + u'/' + name, middle.toString()});
+  });
+  return left;
+}
+
+void PutLeftPreparedFileInPlace(const QString& path, const TLeftPreparedFile& left) {
+  const QFileInfo target(ResolveLinks(path));
+  if (::rename(Native(left.temporary).constData(), Native(target.absoluteFilePath()).constData()) != 0)
+    Fail(TDoing::Write, path, QStringLiteral("замена файла подготовленным"), errno);
+  SyncFolder(target.absolutePath(), path);
+}
+
+void RemoveLeftPreparedFile(const QString& path, const TLeftPreparedFile& left) {
+  if (::unlink(Native(left.temporary).constData()) != 0 && errno != ENOENT)
+    Fail(TDoing::Write, path, QStringLiteral("удаление подготовленного файла ") + left.temporary, errno);
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) { TPreparedFile::Prepare(path, bytes).Commit(); }

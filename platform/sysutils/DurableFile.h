@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "platform/sysutils/RuntimeExport.h"
 
@@ -36,9 +37,13 @@ USERPROP_RUNTIME_EXPORT void WriteFileAtomically(const QString& path, const QByt
 // commits something elsewhere: Prepare does all but the rename (every check, the temporary written
 // and flushed), Commit renames and flushes the folder. Until Commit the file is as it was; a prepared
 // file abandoned or destroyed uncommitted removes its temporary.
+//
+// A save whose other part is committed elsewhere marks its temporary with a mark of its own (32
+// lowercase hex digits): a crash between the two commits leaves a temporary that the next program
+// can find (LeftPreparedFiles) and, knowing whether the other part committed, put in place or remove.
 class USERPROP_RUNTIME_EXPORT TPreparedFile {
 public:
-  static TPreparedFile Prepare(const QString& path, const QByteArray& bytes);
+  static TPreparedFile Prepare(const QString& path, const QByteArray& bytes, const QString& mark = {});
   TPreparedFile(TPreparedFile&& other) noexcept;
   TPreparedFile& operator=(TPreparedFile&& other) noexcept;
   TPreparedFile(const TPreparedFile&) = delete;
@@ -51,6 +56,9 @@ public:
   void Abandon() noexcept;
   // The path as the caller named it.
   const QString& Path() const { return path_; }
+  // True once the rename is done: the file holds the new content, also when Commit then raised for
+  // the folder's flush.
+  bool Replaced() const { return replaced_; }
 
 private:
   TPreparedFile() = default;
@@ -59,7 +67,20 @@ private:
   QByteArray temporary_;  // native name of the temporary
   QByteArray finalName_;  // native name of the file it replaces
   int fd_ = -1;           // open and locked until the rename
+  bool replaced_ = false;
 };
+
+// A marked temporary of a file that no running save holds: what a save killed after its preparation
+// left. The caller holds the file's lock (FileLock.h), so that no save starts meanwhile.
+struct USERPROP_RUNTIME_EXPORT TLeftPreparedFile {
+  QString temporary;  // its path
+  QString mark;
+};
+USERPROP_RUNTIME_EXPORT std::vector<TLeftPreparedFile> LeftPreparedFiles(const QString& path);
+// Renames it over the file (a link's target) and flushes the folder, as Commit does; raises
+// EInOutError naming the file.
+USERPROP_RUNTIME_EXPORT void PutLeftPreparedFileInPlace(const QString& path, const TLeftPreparedFile& left);
+USERPROP_RUNTIME_EXPORT void RemoveLeftPreparedFile(const QString& path, const TLeftPreparedFile& left);
 
 // The folder with 0700 when it is missing (its missing parents too); an existing one keeps its mode.
 // False when it cannot be created; `why` then says which folder failed, why, and what to do.

@@ -1,10 +1,12 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -14,6 +16,9 @@
 namespace {
 
 constexpr int kNodeItemType = QTreeWidgetItem::UserType + 1;
+constexpr int kNoteRole = Qt::UserRole + 1;
+// Between the caption and its note.
+constexpr int kNoteGap = 8;
 
 // The tree widget's item for one node, pointing back at it.
 class NodeItem : public QTreeWidgetItem {
@@ -105,6 +110,15 @@ bool TTreeNode::Hidden() const { return item_->isHidden(); }
 
 void TTreeNode::SetHidden(bool hidden) { item_->setHidden(hidden); }
 
+QString TTreeNode::Note() const { return item_->data(0, kNoteRole).toString(); }
+
+void TTreeNode::SetNote(const QString& note, const QString& spoken) {
+  if (note == Note()) return;
+  item_->setData(0, kNoteRole, note.isEmpty() ? QVariant() : QVariant(note));
+  item_->setData(0, Qt::AccessibleTextRole,
+                 spoken.isEmpty() ? QVariant() : QVariant(Text() + QStringLiteral(", ") + spoken));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TTreeNodes::~TTreeNodes() = default;
@@ -152,6 +166,11 @@ TTreeNode* TTreeNodes::GetFirstNode() const { return NodeOf(tree_.TreeWidget()->
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+QFont NoteFont(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
 // Rows as tall as the platform draws them: the text with a little room above and below, so that
 // capitals are never cut at the top of a row.
 class TTreeRowDelegate : public QStyledItemDelegate {
@@ -160,7 +179,39 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+    if (const QString note = index.data(kNoteRole).toString(); !note.isEmpty())
+      size.rwidth() += kNoteGap + 4 + QFontMetrics(NoteFont(option.font)).horizontalAdvance(note);
     return size;
+  }
+  // The note right after the caption; where the tree is too narrow for both, at the visible right
+  // edge over the end of the caption, so that the count is always in sight.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QString note = index.data(kNoteRole).toString();
+    if (note.isEmpty()) return;
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget* view = option.widget;
+    const QStyle* style = view ? view->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+    const QFont font = NoteFont(option.font);
+    const int width = QFontMetrics(font).horizontalAdvance(note) + 4;
+    const auto* scrolled = qobject_cast<const QAbstractScrollArea*>(view);
+    const int visibleRight = scrolled ? scrolled->viewport()->width() : option.rect.right() + 1;
+    const int left = std::min(text.left() + option.fontMetrics.horizontalAdvance(item.text) + kNoteGap,
+                              std::min(visibleRight, option.rect.right() + 1) - width);
+    const QRect place(left, option.rect.top(), width, option.rect.height());
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    painter->save();
+    painter->fillRect(place.adjusted(-kNoteGap / 2, 0, 0, 0),
+                      option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(font);
+    painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, note);
+    painter->restore();
   }
 };
 // The size the tree's delegate gives the item's row, measured as the tree draws it.

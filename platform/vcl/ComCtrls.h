@@ -42,6 +42,10 @@ public:
   // place among its siblings and its AbsoluteIndex.
   bool Hidden() const;
   void SetHidden(bool hidden);
+  // A short text drawn after the caption (how many controls a search found on the node's page), and
+  // the words a screen reader says for it after the caption; empty: none.
+  QString Note() const;
+  void SetNote(const QString& note, const QString& spoken);
 
 private:
   friend class TTreeNodes;

@@ -332,6 +332,18 @@ TPropertySetter ConstraintSetter() {
 }
 }  // namespace
 
+const QStringList& TControl::Keywords() const {
+  static const QStringList none;
+  return keywords_ ? *keywords_ : none;
+}
+
+void TControl::SetKeywords(const QStringList& keywords) {
+  if (keywords.isEmpty())
+    keywords_.reset();
+  else
+    keywords_ = std::make_unique<QStringList>(keywords);
+}
+
 BEGIN_CLASS_INFO(TControl, TComponent)
     .Pixels(QStringLiteral("Left"), &TControl::SetLeft)
     .Pixels(QStringLiteral("Top"), &TControl::SetTop)
@@ -360,6 +372,10 @@ BEGIN_CLASS_INFO(TControl, TComponent)
     .Bool(QStringLiteral("ShowHint"), &TControl::SetShowHint)
     .Bool(QStringLiteral("ParentShowHint"), &TControl::SetParentShowHint)
     .String(QStringLiteral("Caption"), &TControl::SetCaption)
+    .Custom(QStringLiteral("Keywords.Strings"),
+            [](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
+              static_cast<TControl*>(c)->SetKeywords(ctx.Items(v, TFormValue::Kind::StringList));
+            })
     .Event(QStringLiteral("OnClick"), &TControl::OnClick) END_CLASS_INFO()
 
 IMPLEMENT_EMPTY_CLASS_INFO(TGraphicControl, TControl)

@@ -3,6 +3,7 @@
 // visibility and enabled flags, colour) over the Qt widget that shows it.
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <concepts>
 #include <cstdint>
@@ -91,6 +92,10 @@ public:
 
   virtual QString Caption() const { return caption_; }
   virtual void SetCaption(const QString& caption);
+  // What a search finds the control by without the control showing it (`Keywords.Strings` in a
+  // description): on a page, each line is one thing in the words a user may type for it.
+  const QStringList& Keywords() const;
+  void SetKeywords(const QStringList& keywords);
 
   // The form the control sits on, or null.
   TCustomForm* ParentForm() const;
@@ -179,6 +184,7 @@ private:
   bool showHint_ = false;
   bool parentShowHint_ = true;
   QString caption_;
+  std::unique_ptr<QStringList> keywords_;  // few controls have any
 };
 
 // A control that draws itself and never takes the focus (labels, lines).

@@ -10,10 +10,12 @@ TDeclaredField::TDeclaredField(TComponent* root, const char* name, const char* c
 }
 
 bool TDeclaredField::Bind(TComponent* component) {
-  const TClassInfo* wanted = FindClass(QLatin1String(className_));
-  if (!wanted || !component->ClassInfo().InheritsFrom(*wanted)) return false;
-  component_ = component;
-  return true;
+  for (const TClassInfo* info = &component->ClassInfo(); info; info = info->Parent())
+    if (info->Name() == QLatin1String(className_)) {
+      component_ = component;
+      return true;
+    }
+  return false;
 }
 
 void TDeclaredField::FailUnbound() const {

@@ -6,6 +6,7 @@
 
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/FocusRing.h"
 #include "platform/vcl/KeyPath.h"
 
 namespace {
@@ -44,6 +45,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, NewFormWindow()
   static_cast<TFormWindow*>(Widget())->form = this;
   visible_ = false;
   InstallKeyPath();
+  InstallFocusRing();
 }
 
 TCustomForm::~TCustomForm() {

@@ -5,6 +5,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/LinkLabel.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -13,7 +14,7 @@ void RegisterStandardClasses() {
   for (const TClassInfo* info :
        {&TForm::StaticClassInfo(), &TFrame::StaticClassInfo(), &TPanel::StaticClassInfo(), &TBevel::StaticClassInfo(),
         &TSplitter::StaticClassInfo(), &TScrollBox::StaticClassInfo(), &TColorBox::StaticClassInfo(),
-        &TTreeView::StaticClassInfo()})
+        &TTreeView::StaticClassInfo(), &TLinkLabel::StaticClassInfo()})
     RegisterClass(*info);
   for (const TClassInfo* info :
        {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TCheckBox::StaticClassInfo(),

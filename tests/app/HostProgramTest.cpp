@@ -11,6 +11,7 @@
 #include "app/BuildInfo.h"
 #include "app/HostOptions.h"
 #include "tests/support/Files.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/Text.h"
 
 namespace {
@@ -56,6 +57,7 @@ HostRun Host(const QStringList& arguments, const QTemporaryDir& home, const QStr
     ADD_FAILURE() << "the program did not end";
     process.kill();
     process.waitForFinished();
+    return {-2, {}, QStringLiteral("did not end")};
   }
   if (process.exitStatus() != QProcess::NormalExit) return {-1, {}, QStringLiteral("killed by a signal")};
   return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -109,6 +111,39 @@ TEST(HostProgram, ScreenshotOnAFreshDefaultFolderRegistersAndRenders) {
   const QString text = QString::fromUtf8(ReadBytes(folder + QStringLiteral("/registry.reg")));
   EXPECT_TRUE(text.contains(u"UserProp.UserParams"));
   EXPECT_TRUE(text.contains(u"libuserprop.so"));
+}
+
+// Qt's own offscreen screen is 800 px wide, which cut the tree's captions in every picture.
+TEST(HostProgram, APictureTakesADesksScreenUnlessAConfigFileGivesAnother) {
+  QTemporaryDir home;
+  const QString config = home.filePath(QStringLiteral("screen.json"));
+  WriteBytes(config, R"({"screens": [{"name": "small", "width": 1024, "height": 600}]})");
+  const struct {
+    const char* platform;  // null: unset
+    int leastWidth, mostWidth, mostHeight;
+  } cases[] = {
+      {nullptr, 801, 1920, 1080},
+      {"offscreen", 801, 1920, 1080},
+      {"xcb", 801, 1920, 1080},
+      {"small", 0, 1024, 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform ? c.platform : "unset");
+    const QString picture = home.filePath(QStringLiteral("dialog.png"));
+    QFile::remove(picture);
+    QStringList set;
+    if (c.platform)
+      set << QStringLiteral("QT_QPA_PLATFORM=") + (QLatin1String(c.platform) == QLatin1String("small")
+                                                       ? QStringLiteral("offscreen:configfile=") + config
+                                                       : QLatin1String(c.platform));
+    const HostRun run = Host({QStringLiteral("--screenshot"), picture}, home, {QStringLiteral("QT_QPA_PLATFORM")}, set);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(picture);
+    // The first opening is as wide as the tree's widest caption needs, wider than 800 px.
+    EXPECT_GE(image.width(), c.leastWidth);
+    EXPECT_LE(image.width(), c.mostWidth);
+    EXPECT_LE(image.height(), c.mostHeight);
+  }
 }
 
 TEST(HostProgram, APictureLeavesTheConfigurationFolderAsItWas) {
@@ -431,4 +466,120 @@ TEST(HostProgram, AFailedOpeningIsSaidInRussianNamingTheFileAndChangesNothing) {
               "")
         << message.toStdString();
   }
+}
+
+namespace {
+
+// A display number that nothing serves: no socket, no lock file of an X server.
+QString AbsentDisplay() {
+  for (int n = 150; n < 1000; ++n) {
+    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+        !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+      return QStringLiteral(":%1").arg(n);
+  }
+  return QString();
+}
+
+// An X server on a free display (it picks one itself and says which) that lets in only the clients
+// with the cookie of an authority file; this test holds none.
+class RefusingXServer {
+public:
+  explicit RefusingXServer(const QTemporaryDir& home) {
+    const QString authority = home.filePath(QStringLiteral("server.auth"));
+    QProcess xauth;
+    xauth.start(QStringLiteral("xauth"), {QStringLiteral("-f"), authority, QStringLiteral("add"), QStringLiteral(":0"),
+                                          QStringLiteral("."), QStringLiteral("0123456789abcdef0123456789abcdef")});
+    xauth.waitForFinished(10000);
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
+                                           authority, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (server_.waitForReadyRead(20000)) display_ = u':' + QString::fromLatin1(server_.readLine().trimmed());
+  }
+  ~RefusingXServer() {
+    server_.terminate();
+    server_.waitForFinished(10000);
+  }
+  QString Display() const { return display_; }
+
+private:
+  QProcess server_;
+  QString display_;
+};
+
+}  // namespace
+
+// Where the dialog cannot open its window, the start says so in Russian, names the display and
+// ends with exit code 1: Qt's abort and its English never reach the user.
+TEST(HostProgram, ADisplayThatCannotBeReachedOrRefusesTheProgramIsSaidInRussianWithExitCode1) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  RefusingXServer refusing(home);
+  ASSERT_FALSE(refusing.Display().isEmpty()) << "Xvfb did not start";
+  const QString absent = AbsentDisplay();
+  ASSERT_FALSE(absent.isEmpty());
+  for (const QString& display : {absent, refusing.Display()}) {
+    SCOPED_TRACE(display.toStdString());
+    const HostRun run = Host(
+        {QStringLiteral("--data-dir"), data.path()}, home,
+        {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")},
+        {QStringLiteral("DISPLAY=") + display, QStringLiteral("XAUTHORITY=") + home.filePath(QStringLiteral("none"))});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("не удалось подключиться к дисплею %1 (DISPLAY)").arg(display)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--screenshot"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("could not connect"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("client.ini"))));
+  }
+}
+
+// Under an address-space limit Qt may fail to start the threads it paints with and would wait for
+// them for ever: whatever the limit, a start ends in bounded time, and one that fails says so in
+// Russian with exit code 1, as a lack of memory or of threads.
+TEST(HostProgram, UnderAnyAddressSpaceLimitAPictureEndsAndAFailureIsSaidInRussian) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#endif
+  QTemporaryDir home;
+  QTemporaryDir data;
+  const QStringList screenshot{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"),
+                               data.filePath(QStringLiteral("x.png"))};
+  int failed = 0;
+  for (rlim_t mib = 64; mib <= 256; mib += 8) {
+    SCOPED_TRACE(mib);
+    const HostRun run = Host(screenshot, home, {}, {}, mib << 20);
+    ASSERT_NE(run.exitCode, -2) << "the program did not end";
+    if (run.exitCode != 1) continue;
+    ++failed;
+    const bool russian = run.err.contains(u"недостаточно памяти") || run.err.contains(u"Недостаточно памяти") ||
+                         run.err.contains(u"не удаётся запустить потоки") ||
+                         run.err.contains(u"не смог запустить потоки") || run.err.contains(u"Не удалось загрузить");
+    EXPECT_TRUE(russian) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"проверьте, что его папка существует")) << run.err.toStdString();
+  }
+  EXPECT_GT(failed, 0) << "no limit was low enough to fail the start";
+}
+
+// A picture that cannot be written says why: its folder missing, or its file system without room.
+TEST(HostProgram, APictureThatCannotBeWrittenSaysTheRealReason) {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  SmallDisk disk(256 * 1024);
+  ASSERT_TRUE(disk.Mounted());
+  disk.Fill();
+  const struct {
+    QString file;
+    QString said;
+  } cases[] = {
+      {data.filePath(QStringLiteral("missing/x.png")),
+       QStringLiteral("папки %1 нет").arg(data.filePath(QStringLiteral("missing")))},
+      {disk.FilePath(QStringLiteral("x.png")),
+       QStringLiteral("Недостаточно места на диске в папке %1").arg(QFileInfo(disk.Path()).canonicalFilePath())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const HostRun run = Host({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screenshot"), c.file}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(c.file));
+  }
+  disk.Free();
 }

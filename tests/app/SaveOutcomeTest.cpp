@@ -3,6 +3,7 @@
 // client.ini in place afterwards leaves the server saved alone, which the message then says.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "app/ModuleRegistration.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/ServerChannel.h"
+#include "host/server/ServerRequests.h"
 #include "host/server/SharedServer.h"
 #include "host/ui/ClientObject.h"
 #include "host/ui/StdForms.h"
@@ -58,9 +60,13 @@ public:
   virtual ~TestServer() = default;
   virtual SessionServer Choice(const QString& dataFolder) = 0;
   virtual void Seed(const QString& dataFolder) = 0;
-  virtual QString Stored(const QString& dataFolder) = 0;
+  QString Stored(const QString& dataFolder) { return StoredValue(dataFolder, kServerKey); }
+  virtual QString StoredValue(const QString& dataFolder, const QString& key) = 0;
+  virtual void SeedValue(const QString& dataFolder, const QString& key, const QString& value) = 0;
   virtual void Refuse(const QString& dataFolder) = 0;
   virtual void Vanish() = 0;
+  // The command line's server options for a process of its own.
+  virtual QStringList Options() { return {}; }
 };
 
 class Embedded : public TestServer {
@@ -69,17 +75,29 @@ public:
   void Seed(const QString& folder) override {
     Sql(folder, "INSERT OR REPLACE INTO SYSPARAM VALUES (1, 'Documents.ShowDeletedDocuments', '1')");
   }
-  QString Stored(const QString& folder) override {
+  QString StoredValue(const QString& folder, const QString& key) override {
     sqlite3* db = Open(folder);
     sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'", -1, &row,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = ?1", -1, &row, nullptr);
+    const QByteArray name = key.toUtf8();
+    sqlite3_bind_text(row, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     QString value;
     if (sqlite3_step(row) == SQLITE_ROW)
       value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
     sqlite3_finalize(row);
     sqlite3_close(db);
     return value;
+  }
+  void SeedValue(const QString& folder, const QString& key, const QString& value) override {
+    sqlite3* db = Open(folder);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO SYSPARAM VALUES (1, ?1, ?2)", -1, &row, nullptr);
+    const QByteArray name = key.toUtf8(), bytes = value.toUtf8();
+    sqlite3_bind_text(row, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(row, 2, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(row), SQLITE_DONE);
+    sqlite3_finalize(row);
+    sqlite3_close(db);
   }
   void Refuse(const QString& folder) override {
     Sql(folder,
@@ -109,13 +127,17 @@ public:
     PostgresConnection(cluster_.Conninfo(database_)).Exec("ALTER ROLE user7 LOGIN");
   }
   SessionServer Choice(const QString&) override { return SessionServer::Shared(user7_); }
+  QStringList Options() override { return {QStringLiteral("--server"), user7_}; }
   void Seed(const QString&) override {
     PostgresConnection(owner_).Exec("INSERT INTO SYSPARAM VALUES (7, 'Documents.ShowDeletedDocuments', '1')");
   }
-  QString Stored(const QString&) override {
-    const PostgresRows rows = PostgresConnection(owner_).Exec(
-        "SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = 'Documents.ShowDeletedDocuments'");
+  QString StoredValue(const QString&, const QString& key) override {
+    const PostgresRows rows =
+        PostgresConnection(owner_).Exec("SELECT PARAM_VALUE FROM SYSPARAM WHERE NAME = $1", {key});
     return rows.empty() ? QString() : rows[0][0];
+  }
+  void SeedValue(const QString&, const QString& key, const QString& value) override {
+    PostgresConnection(owner_).Exec("INSERT INTO SYSPARAM VALUES (7, $1, $2)", {key, value});
   }
   void Refuse(const QString&) override {
     PostgresConnection owner(owner_);
@@ -184,6 +206,9 @@ struct Case {
   Outcome outcome;
   std::vector<const char*> said;  // what the message says; "%disk" stands for the small disk's folder
   bool postgresToo;
+  // A further value the server holds at the opening, which the user leaves alone: the server holds
+  // it so afterwards too.
+  std::pair<QString, QString> untouched{};
 };
 
 class SaveOutcome : public testing::Test {
@@ -223,6 +248,7 @@ protected:
       const DataFolder folder(dataFolder);
       HostSession session(folder, server.Choice(dataFolder));
       server.Seed(dataFolder);
+      if (!c.untouched.first.isEmpty()) server.SeedValue(dataFolder, c.untouched.first, c.untouched.second);
       TComPtr<IClientObject> object = CreateSettingsObject();
       TStdCustomForm* form = dynamic_cast<TClientObject*>(object.Get())->Form();
       std::unique_ptr<LosesClientIniAfterTheSave> lossy;
@@ -262,6 +288,9 @@ protected:
     const bool serverSaved = c.outcome != Outcome::NothingSaved;
     const bool clientIniSaved = c.outcome == Outcome::BothSaved;
     EXPECT_EQ(server.Stored(dataFolder).toStdString(), serverSaved ? "0" : "1");
+    if (!c.untouched.first.isEmpty())
+      EXPECT_TRUE(server.StoredValue(dataFolder, c.untouched.first) == c.untouched.second)
+          << "an untouched value changed";
     ::chmod(QFile::encodeName(clientIniFile).constData(), 0600);
     EXPECT_EQ(ReadBytes(clientIniFile).toStdString(), (clientIniSaved ? kClientIniSaved : kClientIni).toStdString());
     const QDir iniFolder = QFileInfo(clientIniFile).absoluteDir();
@@ -322,6 +351,13 @@ const Case kCases[] = {
      Outcome::NothingSaved,
      {},
      true},
+    {"an untouched folder of exactly the server's limit, which the page would give a closing backslash",
+     Layout::OneFolder,
+     nullptr,
+     Outcome::BothSaved,
+     {},
+     true,
+     {QStringLiteral("Exchange.ExportStatementsFolder"), QString(kMaxUserPropertyValueBytes, u'f')}},
     {"client.ini cannot be put in place after the server saved",
      Layout::OneFolder,
      nullptr,
@@ -350,6 +386,106 @@ TEST_F(SaveOutcome, OnTheSharedServer) {
                    true});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Postgres server;
+    Run(c, server);
+  }
+}
+
+// The same OK in a process of its own, crashed (SIGKILL) or failed (EIO) at each step of the save
+// by the test build's fault points: the outcome, the message's first words, and what the next
+// opening does. Whatever the step, the next opening finds the two stores agreeing: a client.ini
+// that was prepared for a save the server committed is put in place, one whose save did not commit
+// is removed, each said in one line; after that nothing is left to settle.
+enum class Ended { Closed, StayedOpen, Killed };
+
+struct StepCase {
+  const char* fault;  // USERPROP_TEST_FAULT; empty for an OK that nothing disturbs
+  Ended ended;
+  const char* message;  // how the message begins, for a dialog that stayed open
+  bool saved;           // what both stores hold once the next opening is through: the OK's values
+  const char* nextOpeningSays;
+};
+
+const StepCase kStepCases[] = {
+    {"", Ended::Closed, nullptr, true, nullptr},
+    {"kill@prepared client.ini", Ended::Killed, nullptr, false, "прервано до того, как сервер сохранил"},
+    {"kill@server committed", Ended::Killed, nullptr, true, "прервано после того, как сервер сохранил"},
+    {"kill@renamed client.ini", Ended::Killed, nullptr, true, nullptr},
+    {"kill@folder synced client.ini", Ended::Killed, nullptr, true, nullptr},
+    {"eio@prepared client.ini", Ended::StayedOpen, "Ничего не сохранено", false, nullptr},
+    {"eio@folder synced client.ini", Ended::StayedOpen, "Параметры на сервере сохранены, и файл", true, nullptr},
+};
+
+class SaveSteps : public SaveOutcome {
+protected:
+  void Run(const StepCase& c, TestServer& server) {
+    QTemporaryDir data;
+    const QString folder = data.path();
+    WriteBytes(folder + QStringLiteral("/client.ini"), kClientIni);
+    { HostSession opened(DataFolder(folder), server.Choice(folder)); }
+    server.Seed(folder);
+
+    QProcess ok;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (*c.fault) environment.insert(QStringLiteral("USERPROP_TEST_FAULT"), QString::fromUtf8(c.fault));
+    ok.setProcessEnvironment(environment);
+    ok.start(QStringLiteral(USERPROP_SAVE_ONCE_PATH), QStringList{folder} + ServerArguments(server));
+    ASSERT_TRUE(ok.waitForFinished(60000));
+    const QString said = QString::fromUtf8(ok.readAllStandardError());
+    switch (c.ended) {
+      case Ended::Closed:
+        EXPECT_EQ(ok.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ok.exitCode(), 0) << said.toStdString();
+        break;
+      case Ended::StayedOpen:
+        EXPECT_EQ(ok.exitCode(), 3) << said.toStdString();
+        EXPECT_TRUE(said.section(QStringLiteral("message: "), 1).startsWith(QString::fromUtf8(c.message)))
+            << said.toStdString();
+        break;
+      case Ended::Killed:
+        EXPECT_EQ(ok.exitStatus(), QProcess::CrashExit) << said.toStdString();
+        break;
+    }
+
+    for (const char* expected : {c.nextOpeningSays, static_cast<const char*>(nullptr)}) {
+      QProcess opening;
+      opening.start(QStringLiteral(USERPROP_HOST_PATH),
+                    QStringList{QStringLiteral("--data-dir"), folder} + server.Options() +
+                        QStringList{QStringLiteral("--screenshot"), data.filePath(QStringLiteral("next.png"))});
+      ASSERT_TRUE(opening.waitForFinished(60000));
+      const QString next = QString::fromUtf8(opening.readAllStandardError());
+      EXPECT_EQ(opening.exitCode(), 0) << next.toStdString();
+      if (expected) {
+        EXPECT_TRUE(next.contains(QString::fromUtf8(expected))) << next.toStdString();
+        EXPECT_EQ(next.count(QStringLiteral("userprop-host: ")), 1) << next.toStdString();
+      } else {
+        EXPECT_FALSE(next.contains(QStringLiteral("прервано"))) << next.toStdString();
+      }
+      EXPECT_EQ(server.Stored(folder).toStdString(), c.saved ? "0" : "1");
+      EXPECT_EQ(ReadBytes(folder + QStringLiteral("/client.ini")).toStdString(),
+                (c.saved ? kClientIniSaved : kClientIni).toStdString());
+      EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+  }
+
+  // The embedded server is the session's default; the shared one is named by its CONNINFO.
+  static QStringList ServerArguments(TestServer& server) {
+    const QStringList options = server.Options();
+    return options.isEmpty() ? QStringList{} : QStringList{options.at(1)};
+  }
+};
+
+TEST_F(SaveSteps, OnTheEmbeddedServerTheNextOpeningShowsOneOutcome) {
+  for (const StepCase& c : kStepCases) {
+    SCOPED_TRACE(*c.fault ? c.fault : "nothing in the way");
+    Embedded server;
+    Run(c, server);
+  }
+}
+
+TEST_F(SaveSteps, OnTheSharedServerTheNextOpeningShowsOneOutcome) {
+  for (const StepCase& c : kStepCases) {
+    SCOPED_TRACE(*c.fault ? c.fault : "nothing in the way");
     Postgres server;
     Run(c, server);
   }

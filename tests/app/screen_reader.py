@@ -157,6 +157,44 @@ def read(dialog):
     return named("push button", "Отмена")
 
 
+def wait_for(condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    return condition()
+
+
+def search_is_heard(dialog):
+    # Typed into the search field as a screen reader user's keyboard would: the found nodes say how
+    # many controls they found, and the field says what a typo was taken for.
+    fields = [node for node in descendants(dialog) if node.get_role_name() == "text" and node.get_name() == "Поиск настройки"]
+    trees = [node for node in descendants(dialog) if node.get_role_name() == "tree"]
+    check(fields and trees, "no search field or no tree to search with")
+    if not fields or not trees:
+        return
+    field, tree = fields[0], trees[0]
+
+    def node_names():
+        return [node.get_name() for node in children(tree)]
+
+    def search(text):
+        check(Atspi.EditableText.set_text_contents(field, text), f"the search field did not take «{text}»")
+
+    search("папка")
+    heard = wait_for(lambda: "Exchange, 15 совпадений" in node_names() and node_names())
+    check(heard, f"a search for «папка» is heard as {node_names()}")
+    check("Обновление клиентской части, 1 совпадение" in node_names(), f"the update page is heard as {node_names()}")
+    search("сертефикат")
+    said = wait_for(lambda: field.get_description() == "Возможно, вы искали: сертификат")
+    check(said, f"a typo is heard as «{field.get_description()}»")
+    check("Обмен с СЭДО, 2 совпадения" in node_names(), f"a search with a typo is heard as {node_names()}")
+    search("")
+    check(wait_for(lambda: "Exchange" in node_names()), f"the whole tree is not heard again: {node_names()}")
+
+
 def run_outside(host):
     tools = {tool: shutil.which(tool) for tool in ("xvfb-run", "dbus-run-session")}
     for tool, path in tools.items():
@@ -183,7 +221,9 @@ def main():
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryFile() as errors:
         process = start_host(sys.argv[2], folder, errors)
         try:
-            cancel = read(find_dialog(process, errors))
+            dialog = find_dialog(process, errors)
+            cancel = read(dialog)
+            search_is_heard(dialog)
             check(cancel, "no button «Отмена»")
             if cancel:
                 # Closing the dialog the way a screen reader user does it: the button's action.

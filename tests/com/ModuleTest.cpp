@@ -37,6 +37,12 @@ TStdCustomForm* FormOf(const TComPtr<IClientObject>& object) {
   return client ? client->Form() : nullptr;
 }
 
+// The module's own page list, read through its dialog: this program links no page. Nor has it the
+// dialog class's type information, which the sanitizer's check of a cast's type would ask for.
+__attribute__((no_sanitize("vptr"))) std::span<const TUserPropPageEntry> PageListOf(TStdCustomForm* form) {
+  return static_cast<Tfrm_UserProp*>(form)->PageList();
+}
+
 QStringList CaptionsOf(std::span<const TUserPropPageEntry> pages) {
   QStringList captions;
   for (const TUserPropPageEntry& page : pages) captions << QString::fromUtf8(page.caption);
@@ -66,8 +72,7 @@ TEST(Module, RegisteredModuleServesTheExtendedDialog) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_Pelk2UserProp"));
   EXPECT_EQ(form->Caption(), QStringLiteral("Параметры пользователя"));
-  // The module's own list, read through its dialog: this program holds no copy of the pages.
-  EXPECT_EQ(NodeCaptions(form), CaptionsOf(static_cast<Tfrm_UserProp*>(form)->PageList()));
+  EXPECT_EQ(NodeCaptions(form), CaptionsOf(PageListOf(form)));
   OleCheck(object->Show());
   EXPECT_TRUE(form->Showing());
   OleCheck(object->Close());
@@ -81,7 +86,7 @@ TEST(Module, WithoutTheExtendedUnitTheClassServesTheBaseDialog) {
   TStdCustomForm* form = FormOf(object);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->ClassName(), QStringLiteral("Tfrm_UserProp"));
-  EXPECT_EQ(NodeCaptions(form), CaptionsOf(static_cast<Tfrm_UserProp*>(form)->PageList()));
+  EXPECT_EQ(NodeCaptions(form), CaptionsOf(PageListOf(form)));
 }
 
 TEST(Module, TwoCreationsGiveTwoIndependentDialogs) {

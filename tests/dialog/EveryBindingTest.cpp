@@ -37,13 +37,26 @@ namespace {
 
 using namespace ServerProtocol;
 
-// What the stores declare, read from their VALUE lists rather than from any page.
-std::vector<TValueKey> DeclaredClientParams() {
-  std::vector<TValueKey> keys;
-#define USERPROP_DECLARED(Id, Kind, Name, initial) keys.push_back({TStoreId::Id, QLatin1String(StoreKeyName(#Name))});
-#define CLIENT(Kind, Name, initial) USERPROP_DECLARED(ClientParams, Kind, Name, initial)
-#define UPDATER(Kind, Name, initial) USERPROP_DECLARED(UpdaterParams, Kind, Name, initial)
-#define PELK2(Kind, Name, initial) USERPROP_DECLARED(Pelk2ClientParams, Kind, Name, initial)
+bool ParseBool(const QString& text) { return ParseIniBool(text).value(); }
+int ParseInt(const QString& text) { return ParseIniInt(text).value(); }
+TColor ParseColor(const QString& text) { return ParseIniColor(text).value(); }
+QString ParseString(const QString& text) { return text; }
+
+// What the stores declare, read from their VALUE lists rather than from any page, each with a way
+// to set it from the text client.ini spells it in.
+struct TDeclaredValue {
+  TValueKey key;
+  void (*set)(TClientStores& stores, const QString& text);
+};
+std::vector<TDeclaredValue> DeclaredClientParams() {
+  std::vector<TDeclaredValue> declared;
+#define USERPROP_DECLARED(Id, Member, Kind, Name)          \
+  declared.push_back(                                      \
+      {{TStoreId::Id, QLatin1String(StoreKeyName(#Name))}, \
+       [](TClientStores& stores, const QString& text) { stores.Member.Set##Name(Parse##Kind(text)); }});
+#define CLIENT(Kind, Name, initial) USERPROP_DECLARED(ClientParams, clientParams, Kind, Name)
+#define UPDATER(Kind, Name, initial) USERPROP_DECLARED(UpdaterParams, updaterParams, Kind, Name)
+#define PELK2(Kind, Name, initial) USERPROP_DECLARED(Pelk2ClientParams, pelk2ClientParams, Kind, Name)
   USERPROP_CLIENT_PARAMS(CLIENT)
   USERPROP_UPDATER_PARAMS(UPDATER)
   USERPROP_PELK2_CLIENT_PARAMS(PELK2)
@@ -51,8 +64,14 @@ std::vector<TValueKey> DeclaredClientParams() {
 #undef UPDATER
 #undef PELK2
 #undef USERPROP_DECLARED
-  keys.push_back({TStoreId::Pelk2ClientParams, QStringLiteral("ExchangeINIFiles")});  // a list of its own
-  return keys;
+  // A list of its own, not a VALUE line.
+  declared.push_back({{TStoreId::Pelk2ClientParams, QStringLiteral("ExchangeINIFiles")},
+                      [](TClientStores& stores, const QString& text) {
+                        TStringValueList list;
+                        list.SetText(text);
+                        stores.pelk2ClientParams.SetExchangeINIFiles(list);
+                      }});
+  return declared;
 }
 
 std::vector<TValueKey> ReadmeUserProperties() {
@@ -216,9 +235,9 @@ protected:
   // parameters as client.ini's reader takes their texts, the user properties through a save.
   void Restore(const TStored& stored) {
     Forget();
-    const auto setters = ClientParamSetters();
-    for (const auto& [path, text] : stored.values)
-      if (const auto setter = setters.find(path); setter != setters.end()) setter->second(env_->stores, text);
+    for (const TDeclaredValue& value : DeclaredClientParams())
+      if (const auto text = stored.values.find(value.key.Path()); text != stored.values.end())
+        value.set(env_->stores, text->second);
     XmlDocument request = NewRequest(kSysParam, kSave);
     for (const auto& [path, text] : stored.values) {
       if (path.contains(u'/')) continue;
@@ -234,34 +253,6 @@ protected:
     ParseResult(server_->Channel().ExecXML(request.XML()));
   }
 
-  using TSetter = void (*)(TClientStores&, const QString&);
-  static std::map<QString, TSetter> ClientParamSetters() {
-    std::map<QString, TSetter> setters;
-#define USERPROP_SETTER(Id, Member, Kind, Name)                                  \
-  setters[StoreName(TStoreId::Id) + u'/' + QLatin1String(StoreKeyName(#Name))] = \
-      [](TClientStores& stores, const QString& text) { stores.Member.Set##Name(Parse##Kind(text)); };
-#define CLIENT(Kind, Name, initial) USERPROP_SETTER(ClientParams, clientParams, Kind, Name)
-#define UPDATER(Kind, Name, initial) USERPROP_SETTER(UpdaterParams, updaterParams, Kind, Name)
-#define PELK2(Kind, Name, initial) USERPROP_SETTER(Pelk2ClientParams, pelk2ClientParams, Kind, Name)
-    USERPROP_CLIENT_PARAMS(CLIENT)
-    USERPROP_UPDATER_PARAMS(UPDATER)
-    USERPROP_PELK2_CLIENT_PARAMS(PELK2)
-#undef CLIENT
-#undef UPDATER
-#undef PELK2
-#undef USERPROP_SETTER
-    setters[QStringLiteral("Pelk2ClientParams/ExchangeINIFiles")] = [](TClientStores& stores, const QString& text) {
-      TStringValueList list;
-      list.SetText(text);
-      stores.pelk2ClientParams.SetExchangeINIFiles(list);
-    };
-    return setters;
-  }
-  static bool ParseBool(const QString& text) { return ParseIniBool(text).value(); }
-  static int ParseInt(const QString& text) { return ParseIniInt(text).value(); }
-  static TColor ParseColor(const QString& text) { return ParseIniColor(text).value(); }
-  static QString ParseString(const QString& text) { return text; }
-
   std::unique_ptr<TServerUnderTest> server_;
   std::unique_ptr<DialogEnvironment> env_;
   std::unique_ptr<ServerChannelScope> scope_;
@@ -270,8 +261,8 @@ protected:
 TEST_P(EveryBinding, EachDeclaredValueIsBoundOnceAndEachBindingNamesADeclaredValue) {
   auto dialog = Open();
   const std::vector<TValueKey> bound = BoundKeys(*dialog);
-  std::vector<TValueKey> declared = DeclaredClientParams();
-  for (const TValueKey& key : ReadmeUserProperties()) declared.push_back(key);
+  std::vector<TValueKey> declared = ReadmeUserProperties();
+  for (const TDeclaredValue& value : DeclaredClientParams()) declared.push_back(value.key);
   // Each binding's value is declared, and no two bindings share one.
   QStringList seen;
   for (const TValueKey& key : bound) {

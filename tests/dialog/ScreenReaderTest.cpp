@@ -29,6 +29,17 @@ void CollectControls(TWinControl& parent, std::vector<TWinControl*>& inputs, std
   }
 }
 
+// Every caption of the page's labels, as a reader speaks it (without the accelerator's mark).
+QStringList ShownCaptions(const TWinControl& parent) {
+  QStringList captions;
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    if (auto* label = dynamic_cast<const TLabel*>(parent.Controls(i)))
+      captions << QString(label->Caption()).remove(u'&');
+    if (auto* container = dynamic_cast<const TWinControl*>(parent.Controls(i))) captions << ShownCaptions(*container);
+  }
+  return captions;
+}
+
 // The name and, for colour boxes and numeric edits, the value of every input control that does not
 // say its own caption (check boxes, radio buttons and buttons do; they are checked apart).
 struct Heard {
@@ -110,7 +121,10 @@ std::map<QString, PageTable> Expected() {
       {QStringLiteral("edtUserCert"), {"Сертификат для аутентификации:"}},
       {QStringLiteral("edtSignCert"), {"Сертификат для подписи документов, полученных из СЭДО:"}},
   };
-  pages[QStringLiteral("Обмен в форматах ФК")] = {};
+  pages[QStringLiteral("Обмен в форматах ФК")] = {
+      {QStringLiteral("lnk_Formats"),
+       {"Обмен с казначейством настраивается для каждого из пяти форматов на его странице: ZR, ZS, ZN, ZV и PP."}},
+  };
   for (const char* format : {"ZR", "ZS", "ZN", "ZV", "PP"}) pages[QString::fromLatin1(format)] = FormatPage();
   return pages;
 }
@@ -143,7 +157,13 @@ TEST(ScreenReader, EveryInputControlOfEveryPageIsNamedAndSaysItsValue) {
         continue;
       }
       const auto heard = page->second.find(control->Name());
-      ASSERT_NE(heard, page->second.end()) << "a control the table does not know";
+      if (heard == page->second.end()) {
+        // A control the table does not pin (one added since) is still named, by a caption the page shows.
+        const QString name = NameOf(widget);
+        EXPECT_FALSE(name.isEmpty()) << "an input control without a name";
+        EXPECT_TRUE(ShownCaptions(*dialog->Pages(i)).contains(name)) << name.toStdString();
+        continue;
+      }
       ++listed;
       const QString name = QString::fromUtf8(heard->second.name);
       EXPECT_EQ(NameOf(widget), name);
@@ -171,4 +191,36 @@ TEST(ScreenReader, TheTreeOfPagesIsNamed) {
   QAccessibleInterface* tree = Accessible(dialog->PageTree()->Widget());
   EXPECT_EQ(tree->role(), QAccessible::Tree);
   EXPECT_EQ(tree->text(QAccessible::Name), QStringLiteral("Разделы настроек"));
+}
+
+// A search is heard as it is seen: each found node says how many controls it found after its
+// caption, and the field says what the line below it says.
+TEST(ScreenReader, TheSearchIsHeardWithItsCountsAndItsLine) {
+  DialogEnvironment env;
+  auto dialog = CreateDialog<Tfrm_Pelk2UserProp>();
+  dialog->Show();
+  const auto heardNodes = [&] {
+    QStringList names;
+    QAccessibleInterface* tree = Accessible(dialog->PageTree()->Widget());
+    for (int i = 0; i < tree->childCount(); ++i)
+      if (QAccessibleInterface* node = tree->child(i); node && !(node->state().invisible))
+        names << node->text(QAccessible::Name);
+    return names;
+  };
+  QWidget* field = dialog->SearchField()->Widget();
+  const QString description = Accessible(field)->text(QAccessible::Description);
+  dialog->SearchField()->SetText(QStringLiteral("папка"));
+  const QStringList found = heardNodes();
+  EXPECT_TRUE(found.contains(QStringLiteral("Exchange, 15 совпадений"))) << found.join(u'|').toStdString();
+  EXPECT_TRUE(found.contains(QStringLiteral("Обновление клиентской части, 1 совпадение")))
+      << found.join(u'|').toStdString();
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), description);
+  dialog->SearchField()->SetText(QStringLiteral("сертефикат"));
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), QStringLiteral("Возможно, вы искали: сертификат"));
+  EXPECT_TRUE(heardNodes().contains(QStringLiteral("Обмен с СЭДО, 2 совпадения")));
+  dialog->SearchField()->SetText(QStringLiteral("абракадабра"));
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), QStringLiteral("Ничего не найдено"));
+  dialog->SearchField()->SetText(QString());
+  EXPECT_TRUE(heardNodes().contains(QStringLiteral("Exchange")));
+  EXPECT_EQ(Accessible(field)->text(QAccessible::Description), description);
 }

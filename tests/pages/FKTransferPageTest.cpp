@@ -12,6 +12,7 @@
 #include "pages/FKTransferPropZV_Frame.h"
 #include "pages/FKTransferProp_Frame.h"
 #include "platform/sysutils/Exception.h"
+#include "platform/vcl/LinkLabel.h"
 #include "tests/support/Text.h"
 #include "tests/support/PageHarness.h"
 
@@ -367,10 +368,12 @@ TEST(FKTransferFormatPages, EachVariantShowsTheRowsOfItsRulesOnlyAndInTheirPlace
   }
 }
 
-TEST(FKTransferGroupPage, IsEmptyAndNamesTakesAndGivesNothing) {
+// Its only control is the text that links to the five formats: no setting of its own.
+TEST(FKTransferGroupPage, HoldsOnlyItsLinksAndNamesTakesAndGivesNothing) {
   PageOnForm<Tfr_FKTransferProp> p;
-  EXPECT_EQ(p.page->ComponentCount(), 0);
-  EXPECT_EQ(p.page->ControlCount(), 0);
+  EXPECT_EQ(p.page->ComponentCount(), 1);
+  ASSERT_EQ(p.page->ControlCount(), 1);
+  EXPECT_NE(dynamic_cast<TLinkLabel*>(p.page->Controls(0)), nullptr);
 
   p.page->LoadProps();
   EXPECT_EQ(p.Names({QStringLiteral("Documents.ShowDeletedDocuments")}),

@@ -44,7 +44,15 @@ constexpr Table kSchema[] = {
      "(ID INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, SERIALNUMBER TEXT NOT NULL, SUBJECT TEXT NOT NULL, "
      "ISSUER TEXT NOT NULL, VALID_TO TEXT NOT NULL, UNIQUE (SYSUSER_ID, SERIALNUMBER))"},
     {"MSGSITE", "(ID INTEGER PRIMARY KEY, NAME TEXT NOT NULL, URL TEXT NOT NULL)"},
+    // The latest saves of each user by the identifier they carried, so that a host can tell after a
+    // crash whether the save it prepared client.ini for went through.
+    {"USERPROP_SAVE",
+     "(SEQ INTEGER PRIMARY KEY, SYSUSER_ID INTEGER NOT NULL, SAVE_ID TEXT NOT NULL, UNIQUE (SYSUSER_ID, SAVE_ID))"},
 };
+
+// The schema's kind, kept in the file's PRAGMA user_version: 0 for the files of the first release
+// (no USERPROP_SAVE), 1 since. A file of a later kind is another program's to change.
+constexpr int kEmbeddedSchemaVersion = 1;
 
 // The columns each table of kSchema gets, read from a database that the statements just built.
 const std::vector<std::vector<SqliteColumn>>& IntendedColumns() {
@@ -76,11 +84,15 @@ struct EmbeddedServer::Impl : IServerStorage {
   std::int64_t userId;
 
   void PrepareSchema();
+  // Raises, the file untouched, when it is another program's database or of a later kind.
+  void CheckOwnDatabase(std::int64_t version);
   // Indexes into kSchema of the tables the file lacks; raises at a table of another shape.
   std::vector<std::size_t> MissingTables();
   QByteArray PropertyValue(const SqliteStatement& row, const QString& name) const;
   std::vector<UserProperty> LoadProperties(const QStringList& names) override;
-  void SaveProperties(const std::vector<UserProperty>& properties) override;
+  void SaveProperties(const std::vector<UserProperty>& properties, const QString& saveId) override;
+  void RecordSave(const QString& saveId);
+  bool SaveCommitted(const QString& saveId) override;
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
@@ -95,15 +107,51 @@ void EmbeddedServer::Impl::PrepareSchema() {
   bool complete = false;
   {
     SqliteTransaction snapshot(db, SqliteTransaction::Kind::Read);
-    complete = MissingTables().empty();
+    const std::int64_t version = db.UserVersion();
+    CheckOwnDatabase(version);
+    complete = MissingTables().empty() && version == kEmbeddedSchemaVersion;
     snapshot.Commit();
   }
   db.UseWriteAheadLog();
   if (complete) return;
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Asked again under the write lock: another process may have created them meanwhile.
+  CheckOwnDatabase(db.UserVersion());
   for (std::size_t index : MissingTables()) db.Execute(kSchema[index].Create().constData());
+  db.SetUserVersion(kEmbeddedSchemaVersion);
   transaction.Commit();
+}
+
+// An empty file becomes the server's; one that holds tables is the server's only with SYSPARAM
+// among them (the tables a site added beside it stay welcome), else it is another program's.
+void EmbeddedServer::Impl::CheckOwnDatabase(std::int64_t version) {
+  if (version > kEmbeddedSchemaVersion || version < 0) {
+    throw EServerError(QStringLiteral("База данных сервера %1 другого вида: в ней версия схемы %2 (PRAGMA "
+                                      "user_version), а эта программа знает версии до %3 — файл записан более новой "
+                                      "версией программы или другой программой. Файл не изменён. Что сделать: "
+                                      "запустите более новую версию программы или укажите другую папку данных.")
+                           .arg(path)
+                           .arg(version)
+                           .arg(kEmbeddedSchemaVersion));
+  }
+  QStringList tables;
+  bool hasSysParam = false;
+  {
+    SqliteStatement select(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                           "ESCAPE '\\' ORDER BY name");
+    while (select.Step()) {
+      const QString name = select.Utf8Text(0).value_or(QStringLiteral("?"));
+      hasSysParam = hasSysParam || name.compare(QLatin1String("SYSPARAM"), Qt::CaseInsensitive) == 0;
+      tables << name;
+    }
+  }
+  if (tables.isEmpty() || hasSysParam) return;
+  throw EServerError(QStringLiteral("Файл %1 — база данных другой программы: в ней %2 %3, а таблицы параметров "
+                                    "пользователей SYSPARAM нет. Файл не изменён. Что сделать: укажите другую папку "
+                                    "данных (--data-dir) или уберите этот файл из папки данных.")
+                         .arg(path, tables.size() == 1 ? QStringLiteral("таблица") : QStringLiteral("таблицы"),
+                              QuotedInput(tables.join(QStringLiteral(", ")))));
 }
 
 std::vector<std::size_t> EmbeddedServer::Impl::MissingTables() {
@@ -168,7 +216,7 @@ std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList
   return found;
 }
 
-void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries) {
+void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entries, const QString& saveId) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Write);
   // Read in the save's own transaction, so that a mode set while the dialog was open holds.
   if (const std::int64_t mode = AccessMode(QStringLiteral("USERPROP")); IsViewOnlyAccess(mode)) {
@@ -195,7 +243,25 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
       statement.Run();
     }
   }
+  if (!saveId.isEmpty()) RecordSave(saveId);
   transaction.Commit();
+}
+
+void EmbeddedServer::Impl::RecordSave(const QString& saveId) {
+  SqliteStatement insert(db,
+                         "INSERT INTO USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (?1, ?2) "
+                         "ON CONFLICT (SYSUSER_ID, SAVE_ID) DO NOTHING");
+  insert.Bind(1, userId).Bind(2, saveId).Run();
+  SqliteStatement prune(db,
+                        "DELETE FROM USERPROP_SAVE WHERE SYSUSER_ID = ?1 AND SEQ <= (SELECT SEQ FROM USERPROP_SAVE "
+                        "WHERE SYSUSER_ID = ?1 ORDER BY SEQ DESC LIMIT 1 OFFSET ?2)");
+  prune.Bind(1, userId).Bind(2, std::int64_t{ServerProtocol::kKeptSaveRecords}).Run();
+}
+
+bool EmbeddedServer::Impl::SaveCommitted(const QString& saveId) {
+  SqliteStatement select(db, "SELECT 1 FROM USERPROP_SAVE WHERE SYSUSER_ID = ?1 AND SAVE_ID = ?2");
+  select.Bind(1, userId).Bind(2, saveId);
+  return select.Step();
 }
 
 // Only a save that could reach the limit looks at its keys one by one; it counts those it would add.

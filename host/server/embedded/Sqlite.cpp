@@ -342,3 +342,13 @@ void SqliteTransaction::Commit() {
   db_.Execute("COMMIT");
   open_ = false;
 }
+
+std::int64_t SqliteDatabase::UserVersion() {
+  SqliteStatement select(*this, "PRAGMA user_version");
+  return select.Step() ? select.Int64(0) : 0;
+}
+
+void SqliteDatabase::SetUserVersion(int version) {
+  // A pragma takes no parameters; the number is the program's own.
+  Execute(QByteArray("PRAGMA user_version = ").append(QByteArray::number(version)).constData());
+}

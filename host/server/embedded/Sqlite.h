@@ -52,6 +52,9 @@ public:
   void Execute(const char* sql);
   // Switches the file to write-ahead logging, so readers and a writer do not block each other.
   void UseWriteAheadLog();
+  // The file's PRAGMA user_version: which kind of schema its program gave it.
+  std::int64_t UserVersion();
+  void SetUserVersion(int version);
   sqlite3* Handle() const { return db_; }
   const QString& Path() const { return path_; }
   // Raises with SQLite's last error; `what` names the step. A busy or foreign file is said plainly.

@@ -230,6 +230,58 @@ constexpr const char* kFunctionSecurity[] = {
     "userprop_certificates(), userprop_sites() TO userprop_user",
 };
 
+// The record of each user's latest saves by the identifier they carried (SAVE_ID), written in the
+// save's own transaction, so that a host can tell after a crash whether the save it prepared
+// client.ini for went through. A block of its own, added over a schema of version 2 keeping every
+// row; every name in the functions is qualified and their search_path holds only pg_catalog and
+// pg_temp.
+constexpr const char* kSaveRecordTable[] = {
+    "CREATE TABLE IF NOT EXISTS @schema@.USERPROP_SAVE (SEQ BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+    "SYSUSER_ID BIGINT NOT NULL REFERENCES @schema@.SYSUSER ON DELETE CASCADE, SAVE_ID TEXT NOT NULL, "
+    "UNIQUE (SYSUSER_ID, SAVE_ID))",
+    "REVOKE ALL ON @schema@.USERPROP_SAVE FROM userprop_user",
+    "ALTER TABLE @schema@.USERPROP_SAVE ENABLE ROW LEVEL SECURITY",
+};
+
+// userprop_save, and the save's identifier recorded in the same transaction; the user's records
+// beyond the latest @kept@ go.
+constexpr const char* kSaveMarked = R"sql(
+CREATE OR REPLACE FUNCTION @schema@.userprop_save_marked(properties json, marked_id text) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  saved integer;
+  me bigint;
+BEGIN
+  IF marked_id IS NULL OR marked_id !~ '^[0-9a-f]{32}$' THEN
+    RAISE EXCEPTION USING ERRCODE = '22023',
+      MESSAGE = 'userprop_save_marked: идентификатор сохранения — 32 шестнадцатеричные цифры';
+  END IF;
+  saved := @schema@.userprop_save(properties);
+  me := @schema@.userprop_login_user();
+  INSERT INTO @schema@.USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (me, marked_id)
+    ON CONFLICT (SYSUSER_ID, SAVE_ID) DO NOTHING;
+  DELETE FROM @schema@.USERPROP_SAVE s WHERE s.SYSUSER_ID = me AND s.SEQ <= (
+    SELECT x.SEQ FROM @schema@.USERPROP_SAVE x WHERE x.SYSUSER_ID = me ORDER BY x.SEQ DESC LIMIT 1 OFFSET @kept@);
+  RETURN saved;
+END
+$$)sql";
+
+constexpr const char* kSaveCommitted = R"sql(
+CREATE OR REPLACE FUNCTION @schema@.userprop_save_committed(wanted_id text) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT EXISTS (SELECT FROM @schema@.USERPROP_SAVE s
+                 WHERE s.SYSUSER_ID = @schema@.userprop_login_user() AND s.SAVE_ID = wanted_id)
+$$)sql";
+
+constexpr const char* kSaveRecordFunctions[] = {kSaveMarked, kSaveCommitted};
+
+constexpr const char* kSaveRecordSecurity[] = {
+    "REVOKE ALL ON FUNCTION @schema@.userprop_save_marked(json, text), @schema@.userprop_save_committed(text) "
+    "FROM PUBLIC",
+    "GRANT EXECUTE ON FUNCTION @schema@.userprop_save_marked(json, text), @schema@.userprop_save_committed(text) "
+    "TO userprop_user",
+};
+
 [[noreturn]] void Refuse(PostgresConnection& connection, const QString& what) {
   throw EServerError(QStringLiteral("Схема не установлена (%1): %2").arg(connection.Where(), what));
 }
@@ -296,6 +348,7 @@ QByteArray WithSettings(const char* statement, const QString& schema) {
       .replace(QStringLiteral("@max_name@"), QString::number(kMaxUserPropertyNameLength))
       .replace(QStringLiteral("@max_value@"), QString::number(kMaxUserPropertyValueBytes))
       .replace(QStringLiteral("@max_count@"), QString::number(kMaxUserPropertiesPerUser))
+      .replace(QStringLiteral("@kept@"), QString::number(ServerProtocol::kKeptSaveRecords))
       .toUtf8();
 }
 
@@ -319,6 +372,9 @@ void InstallPostgresSchema(PostgresConnection& connection) {
   const QString schema = connection.Exec("SELECT quote_ident(current_schema())").at(0).at(0);
   for (const char* statement : kFunctions) connection.Exec(WithSettings(statement, schema).constData());
   for (const char* statement : kFunctionSecurity) connection.Exec(statement);
+  for (const char* statement : kSaveRecordTable) connection.Exec(WithSettings(statement, schema).constData());
+  for (const char* statement : kSaveRecordFunctions) connection.Exec(WithSettings(statement, schema).constData());
+  for (const char* statement : kSaveRecordSecurity) connection.Exec(WithSettings(statement, schema).constData());
   InstallPolicySchema(connection, schema);
   if (installed != kPostgresSchemaVersion) {
     connection.Exec("DELETE FROM USERPROP_SCHEMA");

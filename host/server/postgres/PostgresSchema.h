@@ -9,7 +9,10 @@
 //                             the caller's transaction; refused whole for a view-only user or beyond
 //                             the limits of ServerRequests.h
 //   userprop_certificates(), userprop_sites()   the lookup edits' record lists
-//   userprop_policies()       the site's rules (from the third kind on; PostgresPolicySchema.h)
+//   userprop_save_marked(properties, id)        userprop_save, and the save's identifier recorded
+//                             in its transaction (USERPROP_SAVE, the user's latest saves)
+//   userprop_save_committed(id)                 whether the user's save of that identifier committed
+//   userprop_policies()       the site's rules (from the fourth kind on; PostgresPolicySchema.h)
 // Row-level security stays on every table as a second wall. Names (SYSPARAM.NAME,
 // REFACCESS.REF_NAME) are unique and matched ignoring letter case by Unicode rules, whatever the
 // database's own locale.
@@ -20,8 +23,9 @@
 class PostgresConnection;
 
 // The kind of schema this program installs and speaks to; recorded in USERPROP_SCHEMA. A schema
-// without that table but with SYSUSER is the first kind, which gave userprop_user the tables.
-inline constexpr int kPostgresSchemaVersion = 3;
+// without that table but with SYSUSER is the first kind, which gave userprop_user the tables; the
+// third added the record of saves (USERPROP_SAVE), the fourth the site's policies (USERPROP_POLICY).
+inline constexpr int kPostgresSchemaVersion = 4;
 
 // Creates what is missing, or upgrades a schema of an earlier kind in place keeping every row, in
 // one transaction, run by the database's owner; running it again changes nothing. Raises

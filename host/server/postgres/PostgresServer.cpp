@@ -135,9 +135,21 @@ struct PostgresServer::Impl : IServerStorage {
     return found;
   }
 
-  void SaveProperties(const std::vector<UserProperty>& properties) override {
-    // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h).
-    connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties)}, PostgresConnection::Kind::Writes);
+  void SaveProperties(const std::vector<UserProperty>& properties, const QString& saveId) override {
+    // Never sent twice: lost on its way, nobody can tell whether it was done (PostgresConnection.h),
+    // except by asking for its identifier afterwards.
+    if (saveId.isEmpty()) {
+      connection.ExecUtf8("SELECT userprop_save($1::json)", {SaveSet(properties)}, PostgresConnection::Kind::Writes);
+      return;
+    }
+    connection.ExecUtf8("SELECT userprop_save_marked($1::json, $2)", {SaveSet(properties), saveId.toUtf8()},
+                        PostgresConnection::Kind::Writes);
+  }
+
+  bool SaveCommitted(const QString& saveId) override {
+    return connection.Exec("SELECT userprop_save_committed($1)", {saveId}, PostgresConnection::Kind::Reads)
+               .at(0)
+               .at(0) == QStringLiteral("t");
   }
 
   std::int64_t AccessMode(const QString& refName) override {

@@ -29,8 +29,7 @@ TEST(ServerBackends, ATextNamesTheBackEndWhoseSyntaxItHas) {
       {"/srv/server.dbx", "Postgres"},
       {"site", "Postgres"},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(ServerBackendFor(QString::fromUtf8(c.given)).name, c.backend) << c.given;
+  for (const Case& c : cases) EXPECT_STREQ(ServerBackendFor(QString::fromUtf8(c.given)).name, c.backend) << c.given;
 }
 
 TEST(ServerBackends, EveryBackEndOfTheTableIsUnderTheTestsOfEveryServer) {

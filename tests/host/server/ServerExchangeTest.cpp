@@ -5,6 +5,7 @@
 #include <latch>
 #include <thread>
 
+#include "host/server/SaveRecord.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
@@ -390,6 +391,36 @@ TEST_P(ServerExchangeTest, AFreshUsersFirstSaveStoresEveryKey) {
   QStringList names;
   for (const auto& entry : expected) names << entry.first;
   EXPECT_EQ(Load(*site->Open(7), names), expected);
+}
+
+// A save names itself, and the server tells afterwards whether that save committed: what a host
+// that crashed between the server's commit and its own asks at its next opening. A refused save
+// leaves no record, another user's record is not the session's, and the oldest of a user's records
+// go once he has more than the server keeps.
+TEST_P(ServerExchangeTest, TellsWhetherASaveOfAGivenIdentifierCommitted) {
+  const auto saveMarked = [](IServerChannel& channel, std::int64_t userId, const QString& id) {
+    QString request = SaveRequest({{QStringLiteral("K"), id}}, QString::number(userId));
+    request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
+    channel.ExecXML(request);
+  };
+  const auto id = [](int n) { return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')); };
+  saveMarked(*server, 7, id(1));
+  EXPECT_TRUE(SaveCommittedOnServer(*server, id(1)));
+  EXPECT_FALSE(SaveCommittedOnServer(*server, id(2)));
+  const std::unique_ptr<IServerChannel> eight = site->Open(8);
+  EXPECT_FALSE(SaveCommittedOnServer(*eight, id(1)));
+
+  site->SetAccessMode(8, QStringLiteral("USERPROP"), 1);
+  EXPECT_THROW(saveMarked(*eight, 8, id(3)), EServerError);
+  EXPECT_FALSE(SaveCommittedOnServer(*eight, id(3)));
+
+  for (int n = 10; n < 10 + ServerProtocol::kKeptSaveRecords; ++n) saveMarked(*server, 7, id(n));
+  EXPECT_FALSE(SaveCommittedOnServer(*server, id(1)));
+  EXPECT_TRUE(SaveCommittedOnServer(*server, id(10)));
+  EXPECT_TRUE(SaveCommittedOnServer(*server, id(9 + ServerProtocol::kKeptSaveRecords)));
+
+  for (const char* wrong : {"", "0123", "0123456789ABCDEF0123456789ABCDEF", "'; DROP TABLE SYSPARAM; --"})
+    EXPECT_THROW(SaveCommittedOnServer(*server, QString::fromUtf8(wrong)), EServerError) << wrong;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, ServerExchangeTest, testing::ValuesIn(ServerKinds()),

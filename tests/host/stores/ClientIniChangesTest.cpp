@@ -101,6 +101,73 @@ TEST_F(ClientIniChanges, AFileThatWouldNotLoadIsReportedAndLeftAsItIs) {
   EXPECT_EQ(Read(), broken);
 }
 
+// Another host was killed between its server's commit and putting its client.ini in place; this
+// host's OK settles that file under the lock before it merges its own change, so that neither
+// host's change is lost when the server committed the other's save, and none of it lands when it
+// did not.
+TEST_F(ClientIniChanges, AFileAnOkLeftPreparedIsSettledBeforeTheNextSaveMergesIntoIt) {
+  struct Case {
+    bool committed;
+    QByteArray result;
+    const char* line;
+  };
+  const Case cases[] = {
+      {true, "[ClientParams]\nDocumentLog=false\nDocumentTaskLog=false\n", "после того, как сервер сохранил"},
+      {false, "[ClientParams]\nDocumentLog=true\nDocumentTaskLog=false\n", "до того, как сервер сохранил"},
+  };
+  const QString killed = Q("0123456789abcdef0123456789abcdef");
+  const QString mine = Q("fedcba9876543210fedcba9876543210");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.committed);
+    Write("[ClientParams]\nDocumentLog=true\nDocumentTaskLog=true\n");
+    std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+    const TClientIniValues read = ClientIniValues(*session);
+    WriteFileAtomically(QDir(Folder()).filePath(Q(".client.ini.") + killed + Q(".tmp")),
+                        "[ClientParams]\nDocumentLog=false\nDocumentTaskLog=true\n");
+    session->clientParams.SetDocumentTaskLog(false);
+    QStringList asked;
+    std::optional<TPreparedClientIni> prepared =
+        PrepareClientStoreChanges(Folder(), read, *session, mine, [&](const QString& id) {
+          asked << id;
+          return c.committed;
+        });
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(asked, QStringList{killed});
+    ASSERT_EQ(prepared->Settled().lines.size(), 1);
+    EXPECT_TRUE(prepared->Settled().lines[0].contains(QString::fromUtf8(c.line)))
+        << prepared->Settled().lines[0].toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(Folder()).filePath(Q(".client.ini.") + mine + Q(".tmp"))));
+    prepared->Commit();
+    EXPECT_EQ(Read(), c.result);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{Q("client.ini"), Q("client.ini.lock")}));
+  }
+}
+
+// The next start reads client.ini only up to the limit, so an OK that would write more is refused
+// before anything is stored, naming the size and the limit, and the file stays as it was.
+TEST_F(ClientIniChanges, AFileTheNextStartWouldRefuseForItsSizeIsNeverWritten) {
+  const QByteArray head = "[ClientParams]\nDocumentLog=true\n[Other Program]\nbulk=";
+  const QByteArray nearTheLimit = head + QByteArray(kMaxSettingsFileBytes - head.size() - 200, 'x') + "\n";
+  Write(nearTheLimit);
+  std::unique_ptr<TClientStores> session = LoadClientStores(Folder());
+  const TClientIniValues read = ClientIniValues(*session);
+  session->pelk2ClientParams.SetUFKExportFolder(QString(300, u'p'));
+  try {
+    PrepareClientStoreChanges(Folder(), read, *session);
+    ADD_FAILURE() << "prepared a file beyond the limit";
+  } catch (const EStoreError& error) {
+    EXPECT_TRUE(error.Message().contains(Q("занял бы 167773"))) << error.what();
+    EXPECT_TRUE(error.Message().contains(QString::number(kMaxSettingsFileBytes))) << error.what();
+    EXPECT_TRUE(error.Message().contains(Path())) << error.what();
+  }
+  EXPECT_EQ(Read(), nearTheLimit);
+  // Within the limit the same session's change is written.
+  session->pelk2ClientParams.SetUFKExportFolder(QString(100, u'p'));
+  EXPECT_TRUE(SaveClientStoreChanges(Folder(), read, *session));
+  EXPECT_LE(Read().size(), kMaxSettingsFileBytes);
+}
+
 TEST_F(ClientIniChanges, TheListTakesThisSessionsAdditionsRemovalsAndChangesOnly) {
   struct Case {
     const char* name;

@@ -10,6 +10,13 @@ const QString kKey = QStringLiteral("HKEY_CLASSES_ROOT\\Sample\\Key");
 
 TRegistryFile Parsed(const QString& text) { return TRegistryFile::FromText(text, QStringLiteral("test.reg")); }
 
+// A key of that many levels, the root key counted, its segments alternating in letter case.
+QString PathOfDepth(int depth) {
+  QString path = QStringLiteral("HKEY_CLASSES_ROOT");
+  for (int level = 2; level <= depth; ++level) path += level % 2 ? QStringLiteral("\\k") : QStringLiteral("\\K");
+  return path;
+}
+
 struct AwkwardValue {
   const char* label;
   QString name;
@@ -152,6 +159,71 @@ TEST(RegistryKeys, ValuesTheFileCannotHoldAreRefused) {
   EXPECT_TRUE(registry.Keys().isEmpty());
 }
 
+// Every level of a key is a key of its own, written back as a header, so depth is bounded as on the
+// platform; up to the bound a key reads, compares ignoring case and writes back like any other.
+TEST(RegistryKeys, AKeyAsDeepAsTheLimitReadsAndWritesBackAndADeeperOneIsRefused) {
+  const QString deep = PathOfDepth(kRegistryMaxDepth - 1);
+  const TRegistryFile registry =
+      Parsed(QLatin1String(kRegistryHeader) + QStringLiteral("\n[") + deep + QStringLiteral("]\n@=\"deep\"\n[") +
+             deep.toLower() + QStringLiteral("\\Leaf]\n"));
+  EXPECT_EQ(registry.ReadString(deep.toUpper(), QString()), std::optional<QString>(QStringLiteral("deep")));
+  const QStringList keys = registry.Keys();
+  ASSERT_EQ(keys.size(), kRegistryMaxDepth - 1);  // every level but the root
+  EXPECT_EQ(keys[kRegistryMaxDepth - 3], deep);
+  const QString deepest = deep + QStringLiteral("\\Leaf");  // under its parent's spelling
+  EXPECT_EQ(keys.back(), deepest);
+  EXPECT_EQ(Parsed(registry.ToText()).ToText(), registry.ToText());
+
+  TRegistryFile written;
+  written.CreateKey(deepest);
+  EXPECT_THROW(written.CreateKey(deepest + QStringLiteral("\\x")), ERegistryError);
+  EXPECT_THROW(written.WriteString(PathOfDepth(200000), QString(), QStringLiteral("x")), ERegistryError);
+  EXPECT_EQ(written.Keys().size(), kRegistryMaxDepth - 1);
+}
+
+// Names are compared folded, by code point: letters of every plane, and names that are prefixes of
+// each other, sort as they always have, so a rewritten file keeps its order.
+TEST(RegistryKeys, SiblingsSortByTheirFoldedCodePoints) {
+  TRegistryFile registry;
+  const QString parent = QStringLiteral("HKEY_CLASSES_ROOT\\P");
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+  const QString fullWidth = QString::fromUtf8("\xEF\xBC\xA1");  // U+FF21, folds to U+FF41
+  const QString cyrillic = QString::fromUtf8("\xD0\xAF");       // Я, folds to я
+  for (const QString& name : {emoji, fullWidth, cyrillic, QStringLiteral("b"), QStringLiteral("A"),
+                              QStringLiteral("a b"), QStringLiteral("a_")})
+    registry.CreateKey(parent + QLatin1Char('\\') + name);
+  registry.CreateKey(parent + QStringLiteral("\\a\\Inner"));  // under the existing "A"
+  EXPECT_EQ(registry.SubKeys(parent), (QStringList{QStringLiteral("A"), QStringLiteral("a b"), QStringLiteral("a_"),
+                                                   QStringLiteral("b"), cyrillic, fullWidth, emoji}));
+  EXPECT_EQ(registry.Keys().mid(1, 3),
+            (QStringList{parent + QStringLiteral("\\A"), parent + QStringLiteral("\\A\\Inner"),
+                         parent + QStringLiteral("\\a b")}));
+  EXPECT_TRUE(registry.KeyExists(parent + QLatin1Char('\\') + fullWidth.toLower()));
+  EXPECT_TRUE(registry.KeyExists(parent + QLatin1Char('\\') + cyrillic.toLower()));
+}
+
+// A name given again in a key replaces the value where it first stood, however many values the key
+// holds.
+TEST(RegistryText, ARepeatedValueNameReplacesTheFirstInPlace) {
+  for (const int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    QString text = QLatin1String(kRegistryHeader) + QStringLiteral("\n[HKEY_CLASSES_ROOT\\K]\n");
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+      names << QStringLiteral("Name%1").arg(i);
+      text += QStringLiteral("\"Name%1\"=\"v%1\"\n").arg(i);
+    }
+    text += QStringLiteral("[HKEY_CLASSES_ROOT\\Other]\n[hkey_classes_root\\k]\n\"NAME1\"=\"again\"\n");
+    names[1] = QStringLiteral("NAME1");
+    const TRegistryFile registry = Parsed(text);
+    EXPECT_EQ(registry.ValueNames(QStringLiteral("HKEY_CLASSES_ROOT\\K")), names);
+    EXPECT_EQ(registry.ReadString(QStringLiteral("HKEY_CLASSES_ROOT\\K"), QStringLiteral("name1")),
+              std::optional<QString>(QStringLiteral("again")));
+    EXPECT_EQ(registry.ReadString(QStringLiteral("HKEY_CLASSES_ROOT\\K"), QStringLiteral("name2")),
+              std::optional<QString>(QStringLiteral("v2")));
+  }
+}
+
 TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
   const QString header = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
   const QString key = QStringLiteral("[HKEY_CLASSES_ROOT\\Sample]\n");
@@ -184,6 +256,9 @@ TEST(RegistryText, RefusesTextOutsideTheFormatSayingWhere) {
       {"long key that is not a root key", header + u'[' + filler + QStringLiteral("]\n"), 3, filler.size()},
       {"long value of an unknown type", header + key + QStringLiteral("\"Name\"=number:") + filler + u'\n', 4,
        filler.size() + 7},
+      {"key deeper than the limit", header + key + u'[' + PathOfDepth(kRegistryMaxDepth + 1) + QStringLiteral("]\n"),
+       4},
+      {"key far deeper than the limit", header + u'[' + PathOfDepth(200000) + QStringLiteral("]\n"), 3},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.label);

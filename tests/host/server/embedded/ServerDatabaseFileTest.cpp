@@ -123,6 +123,8 @@ TEST(ServerDatabaseFile, AFileOfAnotherShapeIsRefusedBeforeAnythingIsAddedToIt) 
        "SYSPARAM"},
       {"a view in place of a table", "CREATE VIEW MSGSITE AS SELECT 1 AS ID, 'a' AS NAME, 'b' AS URL", "MSGSITE"},
       {"not a database", "", "не база данных"},
+      {"another program's database", "CREATE TABLE foo (x INTEGER)", "другой программы: в ней таблица 'foo'"},
+      {"a later kind of the server's schema", "PRAGMA user_version = 7", "версия схемы 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +158,7 @@ TEST(ServerDatabaseFile, ATableOfTheRightShapeWrittenAnotherWayIsUsed) {
   }
   EmbeddedServer again(folder.path(), 7);
   EXPECT_EQ(Load(again, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("1")}}));
-  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("4")});
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), QStringList{QStringLiteral("5")});
 }
 
 TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
@@ -167,7 +169,25 @@ TEST(ServerDatabaseFile, OnlyAMissingTableIsCreated) {
   EmbeddedServer server(folder.path(), 7);
   EXPECT_EQ(Query(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
             (QStringList{QStringLiteral("MSGSITE"), QStringLiteral("REFACCESS"), QStringLiteral("SYSPARAM"),
-                         QStringLiteral("USERCERT")}));
+                         QStringLiteral("USERCERT"), QStringLiteral("USERPROP_SAVE")}));
+}
+
+// The server's own files open as before: an empty one becomes the server's, and one of the first
+// release (user_version 0, no record of saves) gains the record and its version, keeping every row.
+TEST(ServerDatabaseFile, AnEmptyFileOrOneOfTheFirstReleaseOpensKeepingItsRows) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("server.db"));
+  WriteBytes(path, QByteArray());
+  { EmbeddedServer empty(folder.path(), 7); }
+  EXPECT_EQ(Query(path, "PRAGMA user_version"), QStringList{QStringLiteral("1")});
+
+  Execute(path, "DROP TABLE USERPROP_SAVE");
+  Execute(path, "PRAGMA user_version = 0");
+  Execute(path, "INSERT INTO SYSPARAM VALUES (7, 'Kept', 'kept')");
+  EmbeddedServer first(folder.path(), 7);
+  EXPECT_EQ(Load(first, {QStringLiteral("Kept")}), (Values{{QStringLiteral("Kept"), QStringLiteral("kept")}}));
+  EXPECT_EQ(Query(path, "PRAGMA user_version"), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(Query(path, "SELECT count(*) FROM USERPROP_SAVE"), QStringList{QStringLiteral("0")});
 }
 
 TEST(ServerSharing, OpeningAndReadingNeverWaitForAnotherWriter) {

@@ -15,9 +15,9 @@
 namespace {
 
 // Each table with a column of its own to write.
-constexpr std::pair<const char*, const char*> kTables[] = {{"SYSUSER", "LOGIN"},      {"SYSPARAM", "NAME"},
-                                                           {"REFACCESS", "REF_NAME"}, {"USERCERT", "SUBJECT"},
-                                                           {"MSGSITE", "URL"},        {"USERPROP_SCHEMA", "VERSION"}};
+constexpr std::pair<const char*, const char*> kTables[] = {
+    {"SYSUSER", "LOGIN"}, {"SYSPARAM", "NAME"},           {"REFACCESS", "REF_NAME"},   {"USERCERT", "SUBJECT"},
+    {"MSGSITE", "URL"},   {"USERPROP_SCHEMA", "VERSION"}, {"USERPROP_SAVE", "SAVE_ID"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:

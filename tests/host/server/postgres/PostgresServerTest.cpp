@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/server/SaveRecord.h"
 #include "host/server/SysDM.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
@@ -238,6 +239,36 @@ TEST(PostgresSchema, TheFirstKindIsUpgradedInPlaceKeepingEveryRowAndAgainChanges
   InstallPostgresSchema(owner);
   EXPECT_EQ(SchemaOf(owner), upgraded);
   EXPECT_EQ(Rows(owner), rows);
+}
+
+// The second kind had no record of saves: installing over it adds the record and its functions and
+// keeps every row, and the program works with it only then.
+TEST(PostgresSchema, TheSecondKindGainsTheRecordOfSavesKeepingEveryRow) {
+  PostgresSite site;
+  PostgresConnection owner(site.OwnerConninfo());
+  owner.Exec("DROP FUNCTION userprop_save_marked(json, text)");
+  owner.Exec("DROP FUNCTION userprop_save_committed(text)");
+  owner.Exec("DROP TABLE USERPROP_SAVE");
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = 2");
+  owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
+  const PostgresRows rows = Rows(owner);
+  try {
+    PostgresServer early(site.UserConninfo(7));
+    ADD_FAILURE() << "opened a schema of the second kind";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 2"))) << e.Message().toStdString();
+  }
+
+  InstallPostgresSchema(owner);
+  EXPECT_EQ(Rows(owner), rows);
+  EXPECT_EQ(owner.Exec("SELECT VERSION FROM USERPROP_SCHEMA"),
+            (PostgresRows{{QString::number(kPostgresSchemaVersion)}}));
+  PostgresServer server(site.UserConninfo(7));
+  const QString id = QStringLiteral("00000000000000000000000000000abc");
+  QString request = SaveRequest({{QStringLiteral("Kept.Key"), QStringLiteral("new")}}, QStringLiteral("7"));
+  request.replace(QStringLiteral("action=\"save\""), QStringLiteral("action=\"save\" SAVE_ID=\"%1\"").arg(id));
+  server.ExecXML(request);
+  EXPECT_TRUE(SaveCommittedOnServer(server, id));
 }
 
 TEST(PostgresSchema, ASchemaOfALaterKindIsLeftAloneAndRefusedNamingBothVersions) {

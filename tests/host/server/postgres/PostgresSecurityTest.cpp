@@ -16,8 +16,8 @@ namespace {
 
 // Each table with a column of its own to write.
 constexpr std::pair<const char*, const char*> kTables[] = {
-    {"SYSUSER", "LOGIN"}, {"SYSPARAM", "NAME"},           {"REFACCESS", "REF_NAME"},   {"USERCERT", "SUBJECT"},
-    {"MSGSITE", "URL"},   {"USERPROP_SCHEMA", "VERSION"}, {"USERPROP_SAVE", "SAVE_ID"}};
+    {"SYSUSER", "LOGIN"}, {"SYSPARAM", "NAME"},           {"REFACCESS", "REF_NAME"},    {"USERCERT", "SUBJECT"},
+    {"MSGSITE", "URL"},   {"USERPROP_SCHEMA", "VERSION"}, {"USERPROP_SAVE", "SAVE_ID"}, {"USERPROP_POLICY", "REASON"}};
 
 class PostgresSecurityTest : public testing::Test {
 protected:

@@ -12,19 +12,6 @@ namespace {
 
 QString LockText(const TPolicyRule& rule) { return QStringLiteral("Задано администратором: %1").arg(rule.reason); }
 
-// What the page calls the control: its own caption (a check box, a radio button), else the label
-// that focuses it, else the caption of the box around it, else its name.
-QString CaptionOf(const TStdUserPropFrame& page, const TControl& control) {
-  if (dynamic_cast<const TCheckBox*>(&control) || dynamic_cast<const TRadioButton*>(&control))
-    return QString(control.Caption()).remove(u'&');
-  for (int i = 0; i < page.ComponentCount(); ++i)
-    if (const auto* label = dynamic_cast<const TLabel*>(page.Components(i)); label && label->FocusControl() == &control)
-      return QString(label->Caption()).remove(u'&');
-  for (const TWinControl* parent = control.Parent(); parent && parent != &page; parent = parent->Parent())
-    if (!parent->Caption().isEmpty()) return QString(parent->Caption()).remove(u'&');
-  return control.Name();
-}
-
 }  // namespace
 
 void Tfrm_UserProp::ReadSitePolicies() { sitePolicies_ = SessionPolicies(); }
@@ -73,7 +60,7 @@ void Tfrm_UserProp::ShowLocks() {
 TValueLayers Tfrm_UserProp::ValueLayers(const TBoundValue& bound) const {
   TValueLayers layers;
   const TValueKey& key = bound.binding->Key();
-  layers.caption = CaptionOf(*bound.page, *bound.binding->Controls().front());
+  layers.caption = BoundCaption(*bound.page, *bound.binding->Controls().front());
   layers.path = key.Path();
   layers.secret = bound.binding->IsSecret();
   layers.builtIn = BuiltInText(*bound.page, key);

@@ -7,7 +7,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "pages/StdUserProp_Frame.h"
 #include "platform/sysutils/Quoting.h"
+#include "platform/vcl/StdCtrls.h"
+
+QString BoundCaption(const TStdUserPropFrame& page, const TControl& control) {
+  const auto plain = [](QString caption) {
+    caption.remove(u'&');
+    while (caption.endsWith(u':') || caption.endsWith(u' ')) caption.chop(1);
+    return caption;
+  };
+  if (dynamic_cast<const TCheckBox*>(&control) || dynamic_cast<const TRadioButton*>(&control))
+    return plain(control.Caption());
+  for (int i = 0; i < page.ComponentCount(); ++i)
+    if (const auto* label = dynamic_cast<const TLabel*>(page.Components(i)); label && label->FocusControl() == &control)
+      return plain(label->Caption());
+  for (const TWinControl* parent = control.Parent(); parent && parent != &page; parent = parent->Parent())
+    if (!parent->Caption().isEmpty()) return plain(parent->Caption());
+  return control.Name();
+}
 
 namespace {
 

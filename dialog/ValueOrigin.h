@@ -5,6 +5,12 @@
 #include <optional>
 
 class QWidget;
+class TControl;
+class TStdUserPropFrame;
+
+// What the page calls the control: its own caption (a check box, a radio button), else the label
+// that focuses it, else the caption of the box around it, else its name.
+QString BoundCaption(const TStdUserPropFrame& page, const TControl& control);
 
 struct TValueLayers {
   QString caption;  // what the page calls the value

@@ -1,5 +1,6 @@
 #include "app/admin/AdminStore.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -81,6 +82,11 @@ public:
       throw EServerError(QStringLiteral("На встроенном сервере пользователь задаётся номером (--user-id N), а "
                                         "не входом %1. Что сделать: укажите --user-id.")
                              .arg(QuotedInput(user)));
+    // Reading makes nothing: a folder without a server.db is not a user's.
+    if (!QFile::exists(folder_ + QStringLiteral("/server.db")))
+      throw EServerError(QStringLiteral("В папке %1 нет server.db встроенного сервера. Что сделать: укажите папку "
+                                        "данных пользователя (--data-dir).")
+                             .arg(folder_));
     EmbeddedServer server(folder_, id);
     XmlDocument request = NewRequest(ServerProtocol::kSysParam, ServerProtocol::kLoad);
     for (const QString& name : asked) {

@@ -16,7 +16,8 @@ QString Usage() {
       "  --server СТРОКА   общий сервер PostgreSQL (вход с ролью userprop_admin); по умолчанию USERPROP_SERVER\n"
       "  --data-dir ПАПКА  встроенный сервер пользователя, только для чтения\n"
       "  --user-id N       пользователь встроенного сервера (вместо ВХОДА)\n"
-      "  --json            списки в JSON, для сценариев\n\nКоманды:\n");
+      "  --json            списки в JSON, для сценариев\n"
+      "  --help, --version эта справка, версия программы\n\nКоманды:\n");
   for (const TAdminCommand& command : AdminCommands()) {
     QString words = QString::fromUtf8(command.group);
     if (command.name) words += u' ' + QString::fromUtf8(command.name);

@@ -48,7 +48,10 @@ void SearchBindings(TPageSearch& search, const Tfrm_UserProp& dialog) {
         // A label stands for the control it names.
         const auto* label = dynamic_cast<const TLabel*>(&found);
         const TControl* control = label && label->FocusControl() ? label->FocusControl() : &found;
-        const auto [page, binding] = dialog.FindBinding(control);
+        // No structured binding: a lambda below refers to the binding, which C++20 compilers differ on.
+        const Tfrm_UserProp::TBoundValue bound = dialog.FindBinding(control);
+        const TStdUserPropFrame* page = bound.page;
+        const TBinding* binding = bound.binding;
         if (!binding) return false;
         auto first = defaults->find(page);
         if (first == defaults->end()) first = defaults->insert(page, DefaultTexts(*page));

@@ -44,6 +44,14 @@ QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId) {
       .arg(kMaxUserPropertiesPerUser);
 }
 
+QString LockedKeySaveMessage(const QString& name, const QString& reason) {
+  return QStringLiteral(
+             "Значение %1 задано администратором (%2), пользователь его не меняет: сохранение отклонено "
+             "целиком, ничего не записано. Что сделать: закройте окно без сохранения этого значения или "
+             "попросите администратора снять замок")
+      .arg(QuotedInput(name), reason);
+}
+
 bool IsViewOnlyAccess(std::int64_t mode) { return mode == 1 || mode == 2; }
 
 QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode) {

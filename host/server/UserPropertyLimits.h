@@ -20,3 +20,6 @@ USERPROP_RUNTIME_EXPORT QString TooManyUserPropertiesMessage(const QString& name
 // Access modes 1 and 2 to USERPROP only let the user view his properties.
 USERPROP_RUNTIME_EXPORT bool IsViewOnlyAccess(std::int64_t mode);
 USERPROP_RUNTIME_EXPORT QString ViewOnlySaveMessage(std::int64_t userId, std::int64_t mode);
+
+// A save that would change a key the site locked (host/stores/SitePolicies.h), refused whole.
+USERPROP_RUNTIME_EXPORT QString LockedKeySaveMessage(const QString& name, const QString& reason);

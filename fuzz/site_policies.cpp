@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (record.value && slash > 0 && IsClientIniKey(record.name.left(slash), record.name.mid(slash + 1)))
       fuzz::Check(!ClientIniTypeFault(record.name.left(slash), record.name.mid(slash + 1), *record.value),
                   "a client parameter's site value is of its key's type");
-    fuzz::Check(policies.For(record.name.endsWith(u'*') ? record.name.chopped(1) + u'x' : record.name).locked ||
-                    !record.locked,
-                "a lock holds for the key or group it names");
+    fuzz::Check(
+        policies.For(record.name.endsWith(u'*') ? record.name.chopped(1) + u'x' : record.name).locked || !record.locked,
+        "a lock holds for the key or group it names");
   }
   std::unique_ptr<TClientStores> stores;
   try {

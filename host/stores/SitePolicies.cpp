@@ -40,6 +40,15 @@ std::optional<TStoreId> StoreNamed(const QString& name) {
 // path as the bindings spell it, the store's name as the store spells it.
 QString ClientParamPath(TStoreId store, const QString& key) { return StoreName(store) + u'/' + key; }
 
+// A property's name that reads as a client parameter's path would set that parameter.
+void CheckPropertyName(const QString& name, int line, const QString& path) {
+  const qsizetype slash = name.indexOf(u'/');
+  if (slash > 0 && StoreNamed(name.left(slash)))
+    Fail(path, line,
+         QStringLiteral("свойство %1 называется как параметр клиента; параметры клиента задаются в разделе [%2]")
+             .arg(QuotedInput(name), StoreName(*StoreNamed(name.left(slash)))));
+}
+
 void ReadDefaults(const TIniDocument& document, const QString& path, std::vector<TPolicyRecord>& records) {
   for (const TStoreId store : kStores)
     for (const auto& [key, value] : document.Entries(StoreName(store))) {
@@ -58,6 +67,7 @@ void ReadDefaults(const TIniDocument& document, const QString& path, std::vector
            QStringLiteral("ключ %1: значение по умолчанию задаётся одному свойству, группа со «*» бывает только "
                           "в разделе [Locked]")
                .arg(QuotedInput(key)));
+    CheckPropertyName(key, value.line, path);
     records.push_back({key, value.text, false, {}, Where(path, value.line)});
   }
 }
@@ -73,7 +83,10 @@ QString LockedPath(const QString& key, int line, const QString& path) {
          QStringLiteral("ключ %1 раздела [Locked] не называет значение: нужно Раздел/Ключ, например "
                         "ClientParams/DocumentLog или UserProperties/Exchange.*")
              .arg(QuotedInput(key)));
-  if (section.compare(kUserProperties, Qt::CaseInsensitive) == 0) return name;
+  if (section.compare(kUserProperties, Qt::CaseInsensitive) == 0) {
+    CheckPropertyName(name, line, path);
+    return name;
+  }
   const std::optional<TStoreId> store = StoreNamed(section);
   if (!store)
     Fail(path, line,

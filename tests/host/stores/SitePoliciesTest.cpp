@@ -119,6 +119,9 @@ TEST(SitePolicies, AMalformedFileNamesFileLineAndKey) {
       {"[Locked]\nClientParams/DocumentLog=\n", "ClientParams/DocumentLog", 2},
       {"[UserProperties]\nExchange.*=x\n", "Exchange.*", 2},
       {"[Locked]\nClientParams/DocumentLog=a\nclientparams/documentlog=b\n", "documentlog", 3},
+      // A property may not pass for a client parameter.
+      {"[UserProperties]\nClientParams/DocumentLog=x\n", "ClientParams/DocumentLog", 2},
+      {"[Locked]\nUserProperties/clientparams/DocumentLog=r\n", "clientparams/DocumentLog", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.constData());

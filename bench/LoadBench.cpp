@@ -1,6 +1,6 @@
 // Many workstations at once against the shared server: N concurrent sessions (N = 1, 10, 50, 200),
-// each in a loop connecting, opening as the dialog does (the access mode, then the load of its 33
-// properties), saving the 33 properties changed, and closing, against a throw-away cluster with 200
+// each in a loop connecting, opening as the dialog does (the access mode, the site's policies, then
+// the load of its 33 properties), saving the 33 properties changed, and closing, against a throw-away cluster with 200
 // and with 5,000 users in SYSUSER. It prints OKs per second, the median and the 99th percentile of
 // the wall time of an opening (connecting included) and of an OK, and the round trips (waits for
 // the server's answer, logging in not counted) each takes; and an OK of the same 33 properties on the embedded server, to compare with.
@@ -39,6 +39,7 @@ QString Login(int session) { return QStringLiteral("bench_s%1").arg(session + 1)
 QString Key(int k) { return QStringLiteral("Bench.Page%1.Key%2").arg(k / 11).arg(k % 11); }
 
 QString AccessRequest() { return QStringLiteral("<REFERENCE ref_name=\"USERPROP\" action=\"access\"/>"); }
+QString PolicyRequest() { return QStringLiteral("<REFERENCE ref_name=\"USERPROP\" action=\"policy\"/>"); }
 
 QString LoadRequest() {
   XmlDocument request;
@@ -87,7 +88,7 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
   std::latch start(sessions + 1);
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
-  const QString access = AccessRequest(), load = LoadRequest();
+  const QString access = AccessRequest(), policy = PolicyRequest(), load = LoadRequest();
   for (int session = 0; session < sessions; ++session) {
     threads.emplace_back([&, session] {
       RunFigures own;
@@ -98,6 +99,7 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
           PostgresServer server(conninfo(session));
           const long long connected = server.RoundTrips();
           server.ExecXML(access);
+          server.ExecXML(policy);
           server.ExecXML(load);
           const Clock::time_point opened = Clock::now();
           const long long afterOpening = server.RoundTrips();

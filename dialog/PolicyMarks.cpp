@@ -16,6 +16,11 @@ void TPolicyMarks::Watch(QWidget* widget, std::function<void()> showOrigin) {
     if (origins_.contains(each)) continue;
     origins_.insert(each, showOrigin);
     each->installEventFilter(this);
+    // A widget that goes takes its entries along, so that another made where it was starts clean.
+    connect(each, &QObject::destroyed, this, [this](QObject* gone) {
+      origins_.remove(gone);
+      marksBeside_.remove(gone);
+    });
   }
 }
 

@@ -50,8 +50,11 @@ function(userprop_runtime_library)
   get_property(parts GLOBAL PROPERTY USERPROP_RUNTIME_PARTS)
   add_library(userprop_runtime SHARED)
   target_link_libraries(userprop_runtime PUBLIC ${parts})
-  # Calls inside the runtime bind at link time; nothing outside replaces its functions.
-  target_link_options(userprop_runtime PRIVATE "LINKER:-Bsymbolic-functions")
+  # References inside the runtime bind at link time, its data's too: its own type information and
+  # virtual tables are some 400 symbols that the dynamic linker would otherwise look up at every
+  # start. Nothing outside replaces its functions, and no program may define data the runtime writes
+  # (tests/app/RuntimeBindingTest.cpp), which would leave the runtime a copy of its own.
+  target_link_options(userprop_runtime PRIVATE "LINKER:-Bsymbolic")
 endfunction()
 
 # userprop_object_library(<target> DEPENDS ...): the folder's sources and form descriptions as an

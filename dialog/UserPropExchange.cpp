@@ -13,6 +13,7 @@
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
 #include "host/ui/BusyCursor.h"
+#include "platform/sysutils/CaseFold.h"
 #include "platform/sysutils/Conversions.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
@@ -32,7 +33,7 @@ public:
     for (const XmlNode& child : root.ChildNodes()) {
       const XmlElement element = child.AsElement();
       const QString name = GetStrAttr(element, kName);
-      byName_[name.toCaseFolded()].push_back(static_cast<int>(entries_.size()));
+      byName_[CaseFolded(name)].push_back(static_cast<int>(entries_.size()));
       entries_.push_back({name, element.Text(), kNotAsked});
     }
   }
@@ -41,7 +42,7 @@ public:
   // belongs to that page and all after it.
   void Ask(const TStrings& names, int from, int to, int page) {
     for (int i = from; i < to; ++i) {
-      auto it = byName_.find(names[i].toCaseFolded());
+      auto it = byName_.find(CaseFolded(names[i]));
       if (it == byName_.end()) continue;
       for (int entry : it->second)
         entries_[static_cast<std::size_t>(entry)].firstPage =

@@ -2,12 +2,13 @@
 
 #include <QStringView>
 
+#include "platform/sysutils/CaseFold.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 
 namespace {
 
-QString KeyOf(QStringView name) { return name.toString().toCaseFolded(); }
+QString KeyOf(const QString& name) { return CaseFolded(name); }
 
 bool IsBlank(QStringView line) {
   for (QChar c : line)

@@ -1,5 +1,6 @@
 #include "platform/sysutils/StringList.h"
 
+#include "platform/sysutils/CaseFold.h"
 #include "platform/sysutils/Exception.h"
 
 TStrings::TStrings(std::initializer_list<QString> items) : items_(items) {}
@@ -15,7 +16,7 @@ const QString& TStrings::operator[](int index) const {
 void TStrings::Add(const QString& item) {
   items_.append(item);
   if (indexValid_) {
-    const QString key = item.toCaseFolded();
+    const QString key = CaseFolded(item);
     if (!firstIndex_.contains(key)) firstIndex_.insert(key, Count() - 1);
   }
 }
@@ -44,10 +45,10 @@ void TStrings::Clear() {
 int TStrings::IndexOf(const QString& item) const {
   if (!indexValid_) {
     firstIndex_.clear();
-    for (int i = Count() - 1; i >= 0; --i) firstIndex_.insert(items_[i].toCaseFolded(), i);
+    for (int i = Count() - 1; i >= 0; --i) firstIndex_.insert(CaseFolded(items_[i]), i);
     indexValid_ = true;
   }
-  return firstIndex_.value(item.toCaseFolded(), -1);
+  return firstIndex_.value(CaseFolded(item), -1);
 }
 
 QString TStrings::Text() const {

@@ -45,11 +45,12 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
 }
 
 const TPropertySetter* TClassInfo::FindProperty(const QString& name) const {
+  if (const auto found = found_.constFind(name); found != found_.cend()) return found.value();
   const TFoldedName folded(name);
   const QString& key = folded.Key();
   for (const TClassInfo* c = this; c; c = c->parent_) {
     auto it = c->properties_.constFind(key);
-    if (it != c->properties_.constEnd()) return &it.value();
+    if (it != c->properties_.constEnd()) return found_[name] = &it.value();
   }
   return nullptr;
 }
@@ -70,9 +71,9 @@ std::vector<std::pair<QString, TFieldBinder>> TClassInfo::Fields() const {
   return all;
 }
 
-void RegisterClass(const TClassInfo& info) { ClassRegistry().insert(info.Name().toCaseFolded(), &info); }
+void RegisterClass(const TClassInfo& info) { ClassRegistry().insert(CaseFolded(info.Name()), &info); }
 
-const TClassInfo* FindClass(const QString& name) { return ClassRegistry().value(name.toCaseFolded(), nullptr); }
+const TClassInfo* FindClass(const QString& name) { return ClassRegistry().value(TFoldedName(name).Key(), nullptr); }
 
 bool TFormReadContext::Bool(const TFormValue& value) const {
   if (value.kind == TFormValue::Kind::Identifier) {

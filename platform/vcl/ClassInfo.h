@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sysutils/CaseFold.h"
 #include "platform/sysutils/Color.h"
 #include "platform/sysutils/RuntimeExport.h"
 #include "platform/sysutils/StringList.h"
@@ -75,6 +76,10 @@ private:
   const TClassInfo* parent_;
   std::function<TComponent*(TComponent*)> create_;
   QHash<QString, TPropertySetter> properties_;  // keys case-folded
+  // The setters found, by the name as descriptions write it: they write the same few names (Left,
+  // Caption...) for every component of a class, and each look-up would fold the name again and ask
+  // every ancestor in turn. Only the forms' thread reads descriptions.
+  mutable QHash<QString, const TPropertySetter*> found_;
   QHash<QString, THandlerFactory> handlers_;
   std::vector<std::pair<QString, TFieldBinder>> fields_;
 };
@@ -134,7 +139,7 @@ public:
     return Custom(name, [setter, table](TComponent* c, const TFormValue& v, TFormReadContext& ctx) {
       const QString& id = ctx.Identifier(v);
       for (auto& [n, e] : table)
-        if (n.compare(id, Qt::CaseInsensitive) == 0) return (Self(c)->*setter)(e);
+        if (SameTextIgnoringCase(n, id)) return (Self(c)->*setter)(e);
       ctx.Fail(QStringLiteral("Недопустимое значение свойства %1").arg(id));
     });
   }
@@ -149,7 +154,7 @@ public:
       for (const QString& item : ctx.Items(v, TFormValue::Kind::Set)) {
         bool found = false;
         for (auto& [n, e] : table)
-          if (n.compare(item, Qt::CaseInsensitive) == 0) mask = static_cast<S>(mask | e), found = true;
+          if (SameTextIgnoringCase(n, item)) mask = static_cast<S>(mask | e), found = true;
         if (!found) ctx.Fail(QStringLiteral("Недопустимый элемент множества %1").arg(item));
       }
       (Self(c)->*setter)(mask);

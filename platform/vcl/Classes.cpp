@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sysutils/CaseFold.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/vcl/ClassInfo.h"
 
@@ -62,11 +63,9 @@ void TComponent::SetName(const QString& name) {
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  // Qt folds case one UTF-16 unit for one, so names of other lengths never match; the length
-  // spares most of the comparisons, which a description's reading makes by the thousand.
+  // A description's reading asks by the thousand.
   for (TComponent* component : components_)
-    if (component->name_.size() == name.size() && component->name_.compare(name, Qt::CaseInsensitive) == 0)
-      return component;
+    if (SameTextIgnoringCase(component->name_, name)) return component;
   return nullptr;
 }
 

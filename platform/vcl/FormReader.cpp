@@ -187,9 +187,10 @@ void ReadComponentResources(TComponent* root) {
   // ancestor's.
   std::vector<const Description*> chain;
   for (const TClassInfo* info = &root->ClassInfo(); info; info = info->Parent()) {
-    const ResourceEntry* entry = FindResource(info->Name().toUpper());
+    const QString resource = info->Name().toUpper();
+    const ResourceEntry* entry = FindResource(resource);
     if (!entry) continue;
-    chain.push_back(&Parse(*entry, info->Name().toUpper()));
+    chain.push_back(&Parse(*entry, resource));
     if (!chain.back()->root.inherited) break;
   }
   if (chain.empty()) throw EFormError(QStringLiteral("Ресурс %1 не найден").arg(root->ClassInfo().Name().toUpper()));

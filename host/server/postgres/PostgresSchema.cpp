@@ -5,6 +5,7 @@
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
+#include "host/server/postgres/PostgresPolicySchema.h"
 #include "host/server/postgres/PostgresSettings.h"
 
 // Every statement below names its tables and the schema's functions with @schema@ and the built-in
@@ -511,6 +512,7 @@ std::vector<QByteArray> Script(const QString& schema) {
                          .arg(name)
                          .toUtf8());
   }
+  for (QByteArray& statement : PolicySchemaScript(schema)) script.push_back(std::move(statement));
   return script;
 }
 
@@ -575,6 +577,7 @@ void InstallPostgresSchema(PostgresConnection& connection) {
   connection.Exec("SELECT pg_catalog.set_config('lock_timeout', $1, true)", {QString::fromLatin1(kLockTimeout)});
   try {
     EnsureUserRole(connection, facts);
+    EnsureAdminRole(connection);
     if (!facts.exists) connection.Exec(QStringLiteral("CREATE SCHEMA %1").arg(schema).toUtf8().constData());
     connection.Exec(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(schema).toUtf8().constData());
     connection.Exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO userprop_user").arg(schema).toUtf8().constData());

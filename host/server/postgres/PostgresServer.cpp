@@ -76,6 +76,9 @@ struct Statements {
         save(Text("SELECT %1.userprop_save($1::pg_catalog.json)", schema)),
         saveMarked(Text("SELECT %1.userprop_save_marked($1::pg_catalog.json, $2)", schema)),
         saveCommitted(Text("SELECT %1.userprop_save_committed($1)", schema)),
+        policies(Text("SELECT name, value, locked::text, reason, set_by, set_at::text FROM %1.userprop_policies() "
+                      "ORDER BY name",
+                      schema)),
         certificates(Text("SELECT id, serialnumber, subject, issuer, valid_to FROM %1.userprop_certificates() "
                           "ORDER BY id",
                           schema)),
@@ -83,7 +86,7 @@ struct Statements {
   static QByteArray Text(const char* pattern, const QString& schema) {
     return QString::fromLatin1(pattern).arg(schema).toUtf8();
   }
-  QByteArray session, accessMode, load, save, saveMarked, saveCommitted, certificates, sites;
+  QByteArray session, accessMode, load, save, saveMarked, saveCommitted, policies, certificates, sites;
 };
 
 // Why userprop_session could not be called, once it failed: no schema, one of another kind, or a
@@ -200,6 +203,17 @@ struct PostgresServer::Impl : IServerStorage {
     return connection.Exec(
         list.kind == RecordList::Kind::UserCerts ? statements.certificates.constData() : statements.sites.constData(),
         {}, PostgresConnection::Kind::Reads);
+  }
+
+  std::vector<TPolicyRecord> Policies() override {
+    std::vector<TPolicyRecord> records;
+    for (const QStringList& row :
+         connection.Exec(statements.policies.constData(), {}, PostgresConnection::Kind::Reads)) {
+      records.push_back({row[0], row[1].isNull() ? std::nullopt : std::optional<QString>(row[1]),
+                         row[2] == QStringLiteral("true"), row[3],
+                         QStringLiteral("сервер, таблица USERPROP_POLICY (%1, %2)").arg(row[4], row[5])});
+    }
+    return records;
   }
 };
 

@@ -31,6 +31,9 @@ public:
   virtual bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) = 0;
   virtual QByteArray StoredBytes(std::int64_t userId, const QString& name) = 0;
   virtual bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) = 0;
+  // The key or group locked as the site's administrator locks it: in the workstation's policy file
+  // for the embedded server, in the policy table for the shared one.
+  virtual void Lock(const QString& name, const QString& reason) = 0;
   // Whether a column holds only values of its declared type, text only in UTF-8.
   virtual bool TypesEveryColumn() const = 0;
   // Whether names match ignoring letter case beyond ASCII.
@@ -66,6 +69,7 @@ public:
   bool StoreRawValue(std::int64_t userId, const QString& name, const QByteArray& bytes) override;
   QByteArray StoredBytes(std::int64_t userId, const QString& name) override;
   bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) override;
+  void Lock(const QString& name, const QString& reason) override;
   bool FoldsEveryAlphabet() const override { return true; }
   bool TypesEveryColumn() const override { return true; }
 

@@ -16,8 +16,9 @@ namespace {
 
 // Each table with a column of its own to write.
 constexpr std::pair<const char*, const char*> kTables[] = {
-    {"userprop.SYSUSER", "LOGIN"},        {"userprop.SYSPARAM", "NAME"}, {"userprop.REFACCESS", "REF_NAME"},
-    {"userprop.USERCERT", "SUBJECT"},     {"userprop.MSGSITE", "URL"},   {"userprop.USERPROP_SCHEMA", "VERSION"},
+    {"userprop.SYSUSER", "LOGIN"},         {"userprop.SYSPARAM", "NAME"},
+    {"userprop.REFACCESS", "REF_NAME"},    {"userprop.USERCERT", "SUBJECT"},
+    {"userprop.MSGSITE", "URL"},           {"userprop.USERPROP_SCHEMA", "VERSION"},
     {"userprop.USERPROP_SAVE", "SAVE_ID"}, {"userprop.USERPROP_POLICY", "REASON"}};
 
 class PostgresSecurityTest : public testing::Test {

@@ -16,6 +16,7 @@
 
 #include "DialogFixture.h"
 #include "dialog/PageDefaults.h"
+#include "dialog/PageSearch.h"
 #include "host/server/ServerPolicies.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/embedded/EmbeddedServer.h"
@@ -410,6 +411,27 @@ TEST(ValueOrigin, ListsEachLayerWithItsSourceAndTheDefaultsButtonLeavesLocksAlon
 namespace {
 
 // Whatever host opens it: the dialog does not open on a guess of what the site meant.
+// The search's filter of what the administrator sets, mandatory or recommended, with words too.
+TEST(SitePolicySearch, TheFilterOfSetValuesFindsTheLockedAndTheRecommendedOnes) {
+  TSite site(TSource::File, TServerKind::Embedded);
+  site.SetPolicy(QStringLiteral("ClientParams/CheckMailTimeInterval"), QStringLiteral("15"), false);
+  site.SetPolicy(QStringLiteral("Exchange.ExportZORFolder"), QStringLiteral("C:\\Обмен\\ЗОР\\"), true);
+  TOpening opening(site);
+  Tfrm_UserProp& dialog = opening.Dialog();
+  const auto found = [&dialog] {
+    QStringList captions;
+    for (const TTreeNode* node : dialog.Search().FoundNodes()) captions << node->Text() + u' ' + node->Note();
+    return captions;
+  };
+  dialog.SearchField()->SetText(QStringLiteral("@заданные"));
+  EXPECT_EQ(found(),
+            (QStringList{QStringLiteral("Система сообщений между пользователями 1"), QStringLiteral("Exchange 1")}));
+  dialog.SearchField()->SetText(QStringLiteral("@policy почты"));
+  EXPECT_EQ(found(), QStringList{QStringLiteral("Система сообщений между пользователями 1")});
+  dialog.SearchField()->SetText(QStringLiteral("@заданные журнал"));
+  EXPECT_EQ(found(), QStringList());
+}
+
 TEST(SitePolicyFile, AMalformedFileStopsTheOpeningNamingFileLineAndKey) {
   QTemporaryDir config;
   const ScopedEnvironment xdg("XDG_CONFIG_DIRS", config.path().toUtf8());

@@ -4,6 +4,7 @@
 
 #include "host/server/SaveRecord.h"
 #include "host/server/ServerBackends.h"
+#include "host/server/ServerPolicies.h"
 #include "host/server/ServerProtocol.h"
 #include "host/session/Session.h"
 #include "host/stores/ClientIni.h"
@@ -32,15 +33,16 @@ void ReportSettled(const TSettledClientIni& settled) {
 struct HostSession::Parts {
   Parts(const DataFolder& folder, const SessionServer& choice)
       : stores(LoadClientStores(folder.Path())),
-        read(ClientIniValues(*stores)),
         server(OpenServer(folder, choice)),
         session(*stores, *server.channel, server.userId) {
     // Before the dialog shows, client.ini and the server hold one outcome of an OK that a crash
     // cut short; a client.ini put in place is read again.
     const TSettledClientIni settled = SettleLeftClientIni(folder.Path(), Committed());
     ReportSettled(settled);
-    if (settled.lines.isEmpty()) return;
-    *stores = std::move(*LoadClientStores(folder.Path()));
+    if (!settled.lines.isEmpty()) *stores = std::move(*LoadClientStores(folder.Path()));
+    // The server's rules are the stores' too, so that what a program reads through them is what the
+    // site decided; what was read is taken after, so that no rule of the site counts as a change.
+    LayServerPolicies(*stores);
     read = ClientIniValues(*stores);
   }
   TSaveCommitted Committed() {

@@ -2,7 +2,7 @@
 // each its own login, against a throw-away cluster with 200 and with 5,000 users in SYSUSER,
 // directly and through PgBouncer. Each row is run four ways for SECONDS_PER_RUN:
 //   kept         a host that stays open: one connection per session, looping opening the dialog
-//                (the access mode, the load of its 33 properties) and OK (saving them changed)
+//                (the access mode, the site's policies, the load of its 33 properties) and OK (saving them changed)
 //   per session  each round connecting, finding the user, opening, OK and closing
 //   pgbench      PostgreSQL's own client running the same function calls with each pattern (a
 //                pgbench process per login, -C for a connection per session), the database's own
@@ -51,6 +51,7 @@ QString Login(int session) { return QStringLiteral("bench_s%1").arg(session + 1)
 QString Key(int k) { return QStringLiteral("Bench.Page%1.Key%2").arg(k / 11).arg(k % 11); }
 
 QString AccessRequest() { return QStringLiteral("<REFERENCE ref_name=\"USERPROP\" action=\"access\"/>"); }
+QString PolicyRequest() { return QStringLiteral("<REFERENCE ref_name=\"USERPROP\" action=\"policy\"/>"); }
 
 QString LoadRequest() {
   XmlDocument request;
@@ -100,7 +101,7 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
   std::latch start(sessions + 1);
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
-  const QString access = AccessRequest(), load = LoadRequest();
+  const QString access = AccessRequest(), policy = PolicyRequest(), load = LoadRequest();
   for (int session = 0; session < sessions; ++session) {
     threads.emplace_back([&, session] {
       RunFigures own;
@@ -113,6 +114,7 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
           PostgresServer& server = *open;
           const long long connected = server.RoundTrips();
           server.ExecXML(access);
+          server.ExecXML(policy);
           server.ExecXML(load);
           const Clock::time_point opened = Clock::now();
           const long long afterOpening = server.RoundTrips();

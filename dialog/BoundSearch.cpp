@@ -60,4 +60,13 @@ void SearchBindings(TPageSearch& search, const Tfrm_UserProp& dialog) {
             std::find_if(all.begin(), all.end(), [&](const auto& b) { return b.get() == binding; }) - all.begin());
         return index < first->size() && (*first)[index] != binding->Text();
       });
+  // What the site's administrator decides, mandatory or recommended (host/stores/SitePolicies.h).
+  search.AddFilter({QStringLiteral("заданные"), QStringLiteral("policy")}, [&dialog](const TControl& found) {
+    const auto* label = dynamic_cast<const TLabel*>(&found);
+    const TControl* control = label && label->FocusControl() ? label->FocusControl() : &found;
+    const Tfrm_UserProp::TBoundValue bound = dialog.FindBinding(control);
+    if (!bound) return false;
+    const TPolicyRule rule = dialog.SitePolicies().For(bound.binding->Key().Path());
+    return rule.locked || rule.value.has_value();
+  });
 }

@@ -1,6 +1,9 @@
 #include "dialog/PageDefaults.h"
 
+#include <algorithm>
+
 #include "host/base/StringValueList.h"
+#include "host/stores/ClientIni.h"
 #include "host/stores/ClientStores.h"
 #include "host/ui/NumberEdit.h"
 #include "host/ui/ReferenceEdit.h"
@@ -32,42 +35,65 @@ void CopyValue(const TComponent& from, TComponent& to) {
     static_cast<TReferenceEdit&>(to).SetValue(reference->Value());
 }
 
-}  // namespace
-
-bool HasOwnSettings(const TStdUserPropFrame& page) { return !page.Bindings().Empty(); }
-
-namespace {
-// Another page of the class of `page`, loaded as a first opening loads it, held by `holder`.
-TStdUserPropFrame* FirstOpeningOf(const TStdUserPropFrame& page, TOwned<TForm>& holder) {
+// A page of the same class, loaded as a first opening loads it, with the site's defaults where
+// `policies` has them; `holder` keeps it, so that its names meet no others.
+TStdUserPropFrame* FreshPage(const TStdUserPropFrame& page, TForm& holder, const TSitePolicies& policies) {
   // The server's update method is the session's, not a setting.
   TClientStores initial{{}, TUpdaterParams(UpdaterParams().GetServerUpdateKind()), {}};
-  // A form of its own holds the new page, so that its names meet no others.
-  holder.reset(new TForm(nullptr));
+  LaySitePolicies(initial, policies);
+  TStringValueList siteDefaults;
+  for (const auto& binding : page.Bindings().All())
+    if (binding->Key().IsUserProperty())
+      if (const TPolicyRule rule = policies.For(binding->Key().Path()); rule.value)
+        siteDefaults.SetValue(binding->Key().name, *rule.value);
   const ClientStoresScope scope(initial);
-  auto* fresh = static_cast<TStdUserPropFrame*>(CreateComponentOfClass(
-      page.ClassInfo(), holder.get(),
-      [&](TComponent* component) { static_cast<TControl*>(component)->SetParent(holder.get()); }));
+  auto* fresh =
+      static_cast<TStdUserPropFrame*>(CreateComponentOfClass(page.ClassInfo(), &holder, [&](TComponent* component) {
+        static_cast<TControl*>(component)->SetParent(&holder);
+      }));
   fresh->LoadProps();
-  fresh->SetUserProps(TStringValueList());
+  fresh->SetUserProps(siteDefaults);
   fresh->AfterShow();
   return fresh;
 }
+
 }  // namespace
 
-void RestorePageDefaults(TStdUserPropFrame& page) {
-  TOwned<TForm> holder;
-  const TStdUserPropFrame* fresh = FirstOpeningOf(page, holder);
-  // Only what the page's bindings show: a control that holds no setting keeps what it holds.
-  for (const auto& binding : fresh->Bindings().All())
+bool EveryValueLocked(const TStdUserPropFrame& page) {
+  const auto& all = page.Bindings().All();
+  return !all.empty() &&
+         std::all_of(all.cbegin(), all.cend(), [&](const auto& binding) { return page.IsLocked(*binding); });
+}
+
+QString BuiltInText(const TStdUserPropFrame& page, const TValueKey& key) {
+  TOwned<TForm> holder(new TForm(nullptr));
+  const TStdUserPropFrame* fresh = FreshPage(page, *holder, TSitePolicies());
+  const TBinding* binding = fresh->Bindings().Find(key);
+  return binding ? binding->Text() : QString();
+}
+
+bool HasOwnSettings(const TStdUserPropFrame& page) { return !page.Bindings().Empty(); }
+
+void RestorePageDefaults(TStdUserPropFrame& page) { RestorePageDefaults(page, TSitePolicies()); }
+
+void RestorePageDefaults(TStdUserPropFrame& page, const TSitePolicies& policies) {
+  TOwned<TForm> holder(new TForm(nullptr));
+  const TStdUserPropFrame* fresh = FreshPage(page, *holder, policies);
+  // Only what the page's bindings show: a control that holds no setting keeps what it holds, and
+  // neither does one whose value the site locked.
+  for (const auto& binding : fresh->Bindings().All()) {
+    const TBinding* shown = page.Bindings().Find(binding->Key());
+    if (shown && page.IsLocked(*shown)) continue;
     for (const TControl* from : binding->Controls()) {
       TComponent* to = page.FindComponent(from->Name());
       if (to && to->ClassInfo().Name() == from->ClassInfo().Name()) CopyValue(*from, *to);
     }
+  }
 }
 
 std::vector<QString> DefaultTexts(const TStdUserPropFrame& page) {
-  TOwned<TForm> holder;
-  const TStdUserPropFrame* fresh = FirstOpeningOf(page, holder);
+  TOwned<TForm> holder(new TForm(nullptr));
+  const TStdUserPropFrame* fresh = FreshPage(page, *holder, TSitePolicies());
   std::vector<QString> texts;
   for (const auto& binding : fresh->Bindings().All()) texts.push_back(binding->Text());
   return texts;

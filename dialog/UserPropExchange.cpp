@@ -160,6 +160,7 @@ void Tfrm_UserProp::LoadUserPropsFromServer() {
     from = pageEnds[pageIndex];
     values.Clear();
     entries.Fill(values, page);
+    PutSitePolicies(*(*fr_List)[pageIndex], values);
     (*fr_List)[pageIndex]->SetUserProps(values);
   }
   entries.Remember(userPropBaseline_);
@@ -202,6 +203,14 @@ Tfrm_UserProp::TUserPropsSaveRequest Tfrm_UserProp::UserPropsSaveRequest(const Q
     const int pageIndex = static_cast<int>(given.size());
     TStringValueList& values = given.emplace_back();
     page->GetUserProps(values);
+    // What the site decides is not the user's to send (SendsUserProperty).
+    if (!sitePolicies_.Empty()) {
+      TStringValueList sent;
+      for (int i = 0; i < values.Count(); ++i)
+        if (SendsUserProperty(values.Names(i), values.ValueFromIndex(i)))
+          sent.SetValue(values.Names(i), values.ValueFromIndex(i));
+      values = sent;
+    }
     for (int i = 0; i < values.Count(); ++i) {
       // By name, as a page's list reads: a name given twice sends its first value twice.
       const QString name = values.Names(i);

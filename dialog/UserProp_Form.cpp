@@ -10,6 +10,7 @@
 #include "dialog/PageLinks.h"
 #include "dialog/BoundSearch.h"
 #include "dialog/PageSearch.h"
+#include "dialog/PolicyMarks.h"
 #include "dialog/UserPropMemory.h"
 #include "host/server/ServerChannel.h"
 #include "host/server/ServerHistory.h"
@@ -147,6 +148,7 @@ void Tfrm_UserProp::ShowPageFor(const TStdUserPropFrame& page, TWinControl* cont
 }
 
 void Tfrm_UserProp::FormShow(TObject* Sender) {
+  ReadSitePolicies();
   LoadAllPages();
   LoadUserPropsFromServer();
   TStdCustomForm::FormShow(Sender);
@@ -157,6 +159,7 @@ void Tfrm_UserProp::FormShow(TObject* Sender) {
     SetElementsEnabled(false, this, [this](TControl* control, bool enabled, bool& allow) {
       CanDisableControl(control, enabled, allow);
     });
+  ShowLocks();
   // The opening is complete: show the page the user left, else the first rather than an empty area.
   RestoreUserPropPage(WindowParts());
   if (!TreeView->Selected() && TreeView->Items().Count() > 0) TreeView->SetSelected(TreeView->Items().Item(0));
@@ -170,6 +173,8 @@ void Tfrm_UserProp::TreeViewChange(TObject*, TTreeNode* Node) {
     page->SetVisible(page.get() == selected);
     page->AfterShow();
   }
+  // A page's own rules may have enabled a control the site locked.
+  if (policyMarks_) ShowLocks();
   UpdateDefaultsAction();
   search_->SelectionChanged();
 }
@@ -196,7 +201,7 @@ Tfrm_UserProp::TBoundValue Tfrm_UserProp::FindBinding(const TValueKey& key) cons
 
 void Tfrm_UserProp::UpdateDefaultsAction() {
   const TStdUserPropFrame* page = SelectedPage();
-  act_Defaults->SetEnabled(Editable() && page && HasOwnSettings(*page));
+  act_Defaults->SetEnabled(Editable() && page && HasOwnSettings(*page) && !EveryValueLocked(*page));
 }
 
 void Tfrm_UserProp::edt_SearchChange(TObject*) { search_->TextChanged(); }
@@ -204,7 +209,7 @@ void Tfrm_UserProp::edt_SearchChange(TObject*) { search_->TextChanged(); }
 void Tfrm_UserProp::act_SearchExecute(TObject*) { search_->Focus(); }
 
 void Tfrm_UserProp::act_DefaultsExecute(TObject*) {
-  if (TStdUserPropFrame* page = SelectedPage(); page && Editable()) RestorePageDefaults(*page);
+  if (TStdUserPropFrame* page = SelectedPage(); page && Editable()) RestorePageDefaults(*page, sitePolicies_);
 }
 
 void Tfrm_UserProp::act_HistoryExecute(TObject*) {
@@ -270,6 +275,7 @@ void Tfrm_UserProp::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift)
 
 void Tfrm_UserProp::FormDestroy(TObject* Sender) {
   search_.reset();
+  policyMarks_.reset();
   fr_List.reset();
   TStdCustomForm::FormDestroy(Sender);
 }

@@ -10,11 +10,14 @@
 #include "dialog/UserPropPages.h"
 #include "dialog/UserPropWindow.h"
 #include "host/server/RefAccessMode.h"
+#include "host/stores/SitePolicies.h"
 #include "host/ui/StdForms.h"
 #include "pages/StdUserProp_Frame.h"
 
 class TAction;
 class TButton;
+class TPolicyMarks;
+struct TValueLayers;
 class TClientTreeView;
 class TEdit;
 class TLabel;
@@ -101,6 +104,23 @@ public:
   TBoundValue FindBinding(const TControl* control) const;
   TBoundValue FindBinding(const TValueKey& key) const;
   TSplitter* TreeSplitter() const { return Splitter1; }
+
+  // The site's policies (UserPropPolicies.cpp): the workstation's files with the server's rules
+  // laid over them, read first as the dialog opens (a malformed file fails the opening).
+  const TSitePolicies& SitePolicies() const { return sitePolicies_; }
+  void ReadSitePolicies();
+  // Into the values handed to `page` (what the server holds of the user's): a locked key's value,
+  // and a site default where the server holds no value of the user's.
+  void PutSitePolicies(const TStdUserPropFrame& page, TStringValueList& values) const;
+  // Whether OK sends the property: never a locked one, nor a site default the user left alone
+  // where he has no value of his own, so that a later change of the site's default reaches him.
+  bool SendsUserProperty(const QString& name, const QString& value) const;
+  // Every locked value's controls disabled, marked, and saying why; again whenever a page's own
+  // rules may have enabled them.
+  void ShowLocks();
+  // The layers of the value a bound control shows, and the window that lists them.
+  TValueLayers ValueLayers(const TBoundValue& bound) const;
+  void ShowValueOrigin(const TControl* control);
   TScrollBox* PageArea() const { return pnl_Prop; }
   // The window's parts around the pages, for what arranges them (UserPropWindow.h).
   TUserPropWindow WindowParts();
@@ -149,6 +169,8 @@ private:
   TRefAccessMode FAccessMode = 0;
   std::unique_ptr<TPageList> fr_List;
   TUserPropBaseline userPropBaseline_;
+  TSitePolicies sitePolicies_;
+  std::unique_ptr<TPolicyMarks> policyMarks_;
   std::vector<TStringValueList> userPropsSent_;  // each page's values in the save request last built
   // The save the server committed in this OK with client parameters recorded, until the host's part is in place.
   QString committedSaveId_;

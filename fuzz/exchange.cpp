@@ -68,6 +68,7 @@ public:
     const QString action = document.DocumentElement().GetAttribute(QStringLiteral("action"));
     if (action == u"access") return "<RESULT ACCESS_MODE=\"0\"/>";
     if (action == u"load") return answer;
+    if (action == u"policy") return "<RESULT/>";  // no site rules
     saved = QString::fromUtf8(request);
     return "<RESULT/>";
   }

@@ -9,7 +9,7 @@ seconds="${1:-45}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(xml form exchange client_ini registry string_value_list)
+  targets=(xml form exchange client_ini site_policies registry string_value_list)
 fi
 
 scripts/install-deps.sh

@@ -1,5 +1,7 @@
 #include "pages/StdUserProp_Frame.h"
 
+#include <algorithm>
+
 #include "platform/sysutils/Exception.h"
 
 TStdUserPropFrame::TStdUserPropFrame(TComponent* owner) : TStdFrame(owner) {}
@@ -22,6 +24,14 @@ void TStdUserPropFrame::FailNoControl(const char* name) const {
                        .arg(ClassName(), QLatin1String(name)));
 }
 
+void TStdUserPropFrame::Lock(const TBinding& binding) {
+  if (!IsLocked(binding)) locked_.push_back(&binding);
+}
+
+bool TStdUserPropFrame::IsLocked(const TBinding& binding) const {
+  return std::find(locked_.cbegin(), locked_.cend(), &binding) != locked_.cend();
+}
+
 void TStdUserPropFrame::LoadProps() {
   for (const auto& binding : Bindings().All())
     if (!binding->Key().IsUserProperty()) binding->Load();
@@ -29,7 +39,7 @@ void TStdUserPropFrame::LoadProps() {
 
 void TStdUserPropFrame::SaveProps() {
   for (const auto& binding : Bindings().All())
-    if (!binding->Key().IsUserProperty()) binding->Save();
+    if (!binding->Key().IsUserProperty() && !IsLocked(*binding)) binding->Save();
 }
 
 void TStdUserPropFrame::GetUserPropNames(TStrings& names) {

@@ -7,6 +7,7 @@
 // below do for every binding what it says, in the table's order. A page overrides an operation only
 // for what its rules add beyond that, and runs the inherited one for the rest.
 #include <memory>
+#include <vector>
 
 #include "host/base/StringValueList.h"
 #include "host/ui/StdForms.h"
@@ -36,6 +37,9 @@ public:
   // The page's binding table, declared the first time it is asked for (the description is read by
   // then, so every field is bound).
   const TBindings& Bindings() const;
+  // A value the site locked (SitePolicies.h): the page shows it and never saves it.
+  void Lock(const TBinding& binding);
+  bool IsLocked(const TBinding& binding) const;
 
 protected:
   // Lists the page's bindings; a derived page adds its own after the inherited ones.
@@ -52,4 +56,5 @@ protected:
 private:
   [[noreturn]] void FailNoControl(const char* name) const;
   mutable std::unique_ptr<TBindings> bindings_;
+  std::vector<const TBinding*> locked_;
 };

@@ -58,6 +58,12 @@
 //                         <REFERENCE ref_name="MSGSITE" action="list"/>
 //     -> <RESULT ref_name="MSGSITE" action="list"><MSGSITE ID="1" NAME=".." URL=".."/>...</RESULT>
 //     Records in the order they were added.
+//   site policies         <REFERENCE ref_name="USERPROP" action="policy"/>
+//     -> <RESULT ref_name="USERPROP" action="policy"><POLICY NAME="ClientParams/DocumentLog" LOCKED="1"
+//          REASON=".." SOURCE=".." HAS_VALUE="1">value</POLICY>...</RESULT>
+//     The server's rules for every user (host/stores/SitePolicies.h): NAME a key's path or a group
+//     ending in "*", the value as CDATA where HAS_VALUE="1". The embedded server answers from the
+//     workstation's policy files, the shared one from its policy table.
 //
 // A request that is not XML, has an unknown reference or action, or an element out of place raises
 // EServerError and changes nothing.
@@ -87,6 +93,13 @@ inline const QString kLoadedValue = QStringLiteral("LOADED_VALUE");
 inline const QString kLoadedAsValue = QStringLiteral("LOADED_AS_VALUE");
 inline const QString kCount = QStringLiteral("COUNT");
 inline const QString kAccessMode = QStringLiteral("ACCESS_MODE");
+inline const QString kUserProp = QStringLiteral("USERPROP");
+inline const QString kPolicyAction = QStringLiteral("policy");
+inline const QString kPolicy = QStringLiteral("POLICY");
+inline const QString kLocked = QStringLiteral("LOCKED");
+inline const QString kReason = QStringLiteral("REASON");
+inline const QString kSource = QStringLiteral("SOURCE");
+inline const QString kHasValue = QStringLiteral("HAS_VALUE");
 // The history of a user's values.
 inline const QString kHistory = QStringLiteral("history");
 inline const QString kNotApplied = QStringLiteral("notapplied");

@@ -280,6 +280,22 @@ void List(const QString& refName, const XmlElement& request, XmlTextBuilder& ans
   }
 }
 
+void Policies(const XmlElement& request, XmlTextBuilder& answer, IServerStorage& storage) {
+  if (!request.ChildNodes().empty()) Refuse(QStringLiteral("в запросе политик не должно быть содержимого"));
+  for (const TPolicyRecord& record : storage.Policies()) {
+    answer.Open(kPolicy);
+    answer.Attribute(kName, record.name);
+    answer.Attribute(kLocked, record.locked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (record.locked) answer.Attribute(kReason, record.reason);
+    answer.Attribute(kSource, record.source);
+    if (record.value) {
+      answer.Attribute(kHasValue, QStringLiteral("1"));
+      answer.CDATAText(*record.value);
+    }
+    answer.Close();
+  }
+}
+
 }  // namespace
 
 QByteArray AnswerServerRequest(QByteArray requestText, std::int64_t sessionUserId, IServerStorage& storage) {
@@ -306,6 +322,8 @@ QByteArray AnswerServerRequest(QByteArray requestText, std::int64_t sessionUserI
     Load(root, result, sessionUserId, storage);
   } else if (sysParam && action == kSave) {
     Save(root, result, sessionUserId, storage);
+  } else if (action == kPolicyAction && refName.compare(kUserProp, Qt::CaseInsensitive) == 0) {
+    Policies(root, result, storage);
   } else if (sysParam && action == kSavedAction) {
     Saved(root, result, storage);
   } else if (sysParam && action == kHistory) {

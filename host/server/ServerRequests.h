@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/server/ServerHistory.h"
+#include "host/stores/SitePolicies.h"
 #include "platform/sysutils/RuntimeExport.h"
 
 // What one user may keep on a server, the same on every server; a save that would go beyond them is
@@ -67,6 +68,8 @@ public:
   virtual std::int64_t AccessMode(const QString& refName) = 0;
   // The list's records in the order they were added, each holding the list's fields in order.
   virtual std::vector<QStringList> Records(const RecordList& list) = 0;
+  // The site's rules this server holds for every user (SitePolicies.h).
+  virtual std::vector<TPolicyRecord> Policies() = 0;
 };
 
 // Reads the request (UTF-8, parsed where it lies, so that the values of a save are read from it

@@ -46,6 +46,14 @@ QString TooManyUserPropertiesMessage(const QString& name, std::int64_t userId) {
       .arg(kMaxUserPropertiesPerUser);
 }
 
+QString LockedKeySaveMessage(const QString& name, const QString& reason) {
+  return QStringLiteral(
+             "Значение %1 задано администратором (%2), пользователь его не меняет: сохранение отклонено "
+             "целиком, ничего не записано. Что сделать: закройте окно без сохранения этого значения или "
+             "попросите администратора снять замок")
+      .arg(QuotedInput(name), reason);
+}
+
 QString TooManyUserPropertyBytesMessage(std::int64_t userId, long long bytes) {
   return QStringLiteral(
              "Параметры пользователя %1 заняли бы %2 байт, больше предела в %3 байт (%4 МиБ) на пользователя: "

@@ -25,3 +25,6 @@ USERPROP_RUNTIME_EXPORT QString TooManyUserPropertyBytesMessage(std::int64_t use
 // does every server; 1 and 2 only let the user view his properties, and any other mode saves nothing.
 USERPROP_RUNTIME_EXPORT bool MaySaveUserProperties(std::int64_t mode);
 USERPROP_RUNTIME_EXPORT QString RefusedSaveMessage(std::int64_t userId, std::int64_t mode);
+
+// A save that would change a key the site locked (host/stores/SitePolicies.h), refused whole.
+USERPROP_RUNTIME_EXPORT QString LockedKeySaveMessage(const QString& name, const QString& reason);

@@ -86,10 +86,53 @@ void ReadFields(const TIniDocument& document, const QString& section, std::span<
   }
 }
 
+QString PathOf(const QString& section, const QString& key) { return section + u'/' + key; }
+
+// The user's own values, as the file spells them.
+template <class Store>
+void RecordOwnValues(const TIniDocument& document, const QString& section, std::span<const TField<Store>> fields,
+                     TClientStores& stores) {
+  for (const TField<Store>& field : fields) {
+    if (!field.parse) continue;
+    if (const auto value = document.Find(section, QLatin1String(field.key)))
+      stores.ownValues.insert(PathOf(section, QLatin1String(field.key)), value->text);
+  }
+}
+
+// The site's layers over what the stores hold: its value where the user has none of his own, its
+// value (or the store's initial one) where it locks the key. A value that is no value of the key's
+// type (a server's rule the files would have refused) leaves the store as it is.
+template <class Store>
+void ApplyPolicies(const QString& section, std::span<const TField<Store>> fields, const Store& initial,
+                   TClientStores& stores, Store& store) {
+  for (const TField<Store>& field : fields) {
+    if (!field.parse) continue;
+    const QString path = PathOf(section, QLatin1String(field.key));
+    const TPolicyRule rule = stores.sitePolicies.For(path);
+    if (rule.locked)
+      field.parse(store, rule.value.value_or(field.format(initial)));
+    else if (rule.value && !stores.ownValues.contains(path))
+      field.parse(store, *rule.value);
+  }
+}
+
+bool Locked(const TSitePolicies& policies, const QString& section, const QString& key) {
+  return policies.For(PathOf(section, key)).locked;
+}
+
 template <class Store>
 void WriteFields(TIniDocument& document, const QString& section, std::span<const TField<Store>> fields,
-                 const Store& store) {
-  for (const TField<Store>& field : fields) document.Set(section, QLatin1String(field.key), field.format(store));
+                 const Store& store, const TSitePolicies& policies) {
+  for (const TField<Store>& field : fields)
+    if (!Locked(policies, section, QLatin1String(field.key)))
+      document.Set(section, QLatin1String(field.key), field.format(store));
+}
+
+template <class Store>
+const TField<Store>* FieldOf(std::span<const TField<Store>> fields, const QString& key) {
+  for (const TField<Store>& field : fields)
+    if (field.parse && key.compare(QLatin1String(field.key), Qt::CaseInsensitive) == 0) return &field;
+  return nullptr;
 }
 
 TUpdaterParams MakeUpdaterParams(const TIniDocument& document, const QString& path) {
@@ -146,13 +189,22 @@ std::optional<TIniDocument> ReadDocument(const QString& path) {
   return TIniDocument::Parse(std::move(*bytes), path);
 }
 
-std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path) {
+const QString kExchangeINIFilesPath = QStringLiteral("Pelk2ClientParams/ExchangeINIFiles");
+
+std::unique_ptr<TClientStores> StoresFrom(const TIniDocument& document, const QString& path,
+                                          const TSitePolicies& policies = {}) {
   auto stores = std::make_unique<TClientStores>();
   ReadFields<TClientParams>(document, kClientSection, kClientFields, stores->clientParams, path);
   stores->updaterParams = MakeUpdaterParams(document, path);
   ReadFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, stores->updaterParams, path);
   ReadFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, stores->pelk2ClientParams, path);
   stores->pelk2ClientParams.SetExchangeINIFiles(ReadExchangeINIFiles(document, path));
+  RecordOwnValues<TClientParams>(document, kClientSection, kClientFields, *stores);
+  RecordOwnValues<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, *stores);
+  RecordOwnValues<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, *stores);
+  if (document.HasSection(kExchangeINIFilesSection))
+    stores->ownValues.insert(kExchangeINIFilesPath, stores->pelk2ClientParams.GetExchangeINIFiles().Text());
+  LaySitePolicies(*stores, policies);
   return stores;
 }
 
@@ -317,12 +369,15 @@ std::optional<TPreparedClientIni> PrepareClientStoreChanges(const QString& folde
   // A save that a crash cut short is settled first, so that this one merges into what it made.
   TSettledClientIni settled = SettleLeftFiles(path, committed);
   TIniDocument document = CurrentDocument(path);
+  // A locked value is the site's: whatever the session holds for it, the file keeps the user's own.
   for (std::size_t i = 0; i < now.values.size(); ++i)
-    if (now.values[i].text != read.values[i].text)
+    if (now.values[i].text != read.values[i].text &&
+        !Locked(stores.sitePolicies, now.values[i].section, now.values[i].key))
       document.Set(now.values[i].section, now.values[i].key, now.values[i].text);
   const TEntries onDisk = ListEntries(document);
   const TEntries merged = MergeList(read.exchangeINIFiles, now.exchangeINIFiles, onDisk);
-  if (merged != onDisk) document.ReplaceSection(kExchangeINIFilesSection, merged);
+  if (merged != onDisk && !stores.sitePolicies.For(kExchangeINIFilesPath).locked)
+    document.ReplaceSection(kExchangeINIFilesSection, merged);
   return TPreparedClientIni(std::move(lock), PrepareDocument(path, document, saveId), std::move(settled));
 }
 
@@ -353,23 +408,71 @@ bool SaveClientStoreChanges(const QString& folder, const TClientIniValues& read,
 QString ClientIniPath(const QString& folder) { return folder + QStringLiteral("/client.ini"); }
 
 std::unique_ptr<TClientStores> LoadClientStores(const QString& folder) {
+  return LoadClientStores(folder, TSitePolicies::ReadSystemFiles());
+}
+
+std::unique_ptr<TClientStores> LoadClientStores(const QString& folder, const TSitePolicies& policies) {
   const QString path = ClientIniPath(folder);
   const std::optional<TIniDocument> document = ReadDocument(path);
-  return document ? StoresFrom(*document, path) : std::make_unique<TClientStores>();
+  return StoresFrom(document ? *document : TIniDocument(), path, policies);
+}
+
+void LaySitePolicies(TClientStores& stores, const TSitePolicies& policies) {
+  stores.sitePolicies.LayOver(policies);
+  const TClientStores initial{{}, TUpdaterParams(stores.updaterParams.GetServerUpdateKind()), {}};
+  ApplyPolicies<TClientParams>(kClientSection, kClientFields, initial.clientParams, stores, stores.clientParams);
+  ApplyPolicies<TUpdaterParams>(kUpdaterSection, kUpdaterFields, initial.updaterParams, stores, stores.updaterParams);
+  ApplyPolicies<TPelk2ClientParams>(kPelk2Section, kPelk2Fields, initial.pelk2ClientParams, stores,
+                                    stores.pelk2ClientParams);
+  if (stores.sitePolicies.For(kExchangeINIFilesPath).locked)
+    stores.pelk2ClientParams.SetExchangeINIFiles(TStringValueList());
+}
+
+bool IsClientIniKey(const QString& section, const QString& key) {
+  if (section.compare(kClientSection, Qt::CaseInsensitive) == 0)
+    return FieldOf<TClientParams>(kClientFields, key) != nullptr;
+  if (section.compare(kUpdaterSection, Qt::CaseInsensitive) == 0)
+    return FieldOf<TUpdaterParams>(kUpdaterFields, key) != nullptr;
+  if (section.compare(kPelk2Section, Qt::CaseInsensitive) == 0)
+    return FieldOf<TPelk2ClientParams>(kPelk2Fields, key) != nullptr ||
+           key.compare(QStringLiteral("ExchangeINIFiles"), Qt::CaseInsensitive) == 0;
+  return false;
+}
+
+namespace {
+template <class Store>
+std::optional<QString> TypeFault(std::span<const TField<Store>> fields, const QString& key, const QString& text,
+                                 Store scratch) {
+  const TField<Store>* field = FieldOf<Store>(fields, key);
+  if (!field) return QStringLiteral("такого ключа нет");
+  if (field->parse(scratch, text)) return std::nullopt;
+  return field->expected();
+}
+}  // namespace
+
+std::optional<QString> ClientIniTypeFault(const QString& section, const QString& key, const QString& text) {
+  if (section.compare(kClientSection, Qt::CaseInsensitive) == 0)
+    return TypeFault<TClientParams>(kClientFields, key, text, TClientParams());
+  if (section.compare(kUpdaterSection, Qt::CaseInsensitive) == 0)
+    return TypeFault<TUpdaterParams>(kUpdaterFields, key, text, TUpdaterParams());
+  if (key.compare(QStringLiteral("ExchangeINIFiles"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("список файлов INI обмена задаётся только замком, без значения по умолчанию");
+  return TypeFault<TPelk2ClientParams>(kPelk2Fields, key, text, TPelk2ClientParams());
 }
 
 void SaveClientStores(const QString& folder, const TClientParams& clientParams, const TUpdaterParams& updaterParams,
                       const TPelk2ClientParams& pelk2ClientParams) {
   const QString path = ClientIniPath(folder);
   TIniDocument document = CurrentDocument(path);
-  WriteFields<TClientParams>(document, kClientSection, kClientFields, clientParams);
-  WriteFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, updaterParams);
-  WriteFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, pelk2ClientParams);
+  const TSitePolicies policies = TSitePolicies::ReadSystemFiles();
+  WriteFields<TClientParams>(document, kClientSection, kClientFields, clientParams, policies);
+  WriteFields<TUpdaterParams>(document, kUpdaterSection, kUpdaterFields, updaterParams, policies);
+  WriteFields<TPelk2ClientParams>(document, kPelk2Section, kPelk2Fields, pelk2ClientParams, policies);
   const TStringValueList& list = pelk2ClientParams.GetExchangeINIFiles();
   TEntries entries;
   entries.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list.Names(i), list.ValueFromIndex(i));
-  document.ReplaceSection(kExchangeINIFilesSection, entries);
+  if (!policies.For(kExchangeINIFilesPath).locked) document.ReplaceSection(kExchangeINIFilesSection, entries);
   WriteDocument(path, document);
 }
 

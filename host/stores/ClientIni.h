@@ -37,10 +37,26 @@
 
 USERPROP_RUNTIME_EXPORT QString ClientIniPath(const QString& folder);
 
+// Lays `policies` over the stores' own rules and applies what they say to the values: the host
+// lays the server's rules so once the server is open, before it takes what it read.
+USERPROP_RUNTIME_EXPORT void LaySitePolicies(TClientStores& stores, const TSitePolicies& policies);
+
+// Whether client.ini has the key in the section (a store's name); and, for a text that is no value
+// of the key's type, what the value would have to be.
+USERPROP_RUNTIME_EXPORT bool IsClientIniKey(const QString& section, const QString& key);
+USERPROP_RUNTIME_EXPORT std::optional<QString> ClientIniTypeFault(const QString& section, const QString& key,
+                                                                  const QString& text);
+
+// The stores are read through the site's layers (SitePolicies.h): a site default stands where
+// client.ini has no value, a locked value stands whatever client.ini has, and no save writes a
+// locked key. `policies` are the system-wide files' unless given.
+//
 // Stores with their initial values when the folder holds no client.ini. A file that cannot be read,
 // breaks the syntax or holds a value of the wrong type raises EStoreError naming the file and the
 // line; nothing is written then.
 USERPROP_RUNTIME_EXPORT std::unique_ptr<TClientStores> LoadClientStores(const QString& folder);
+USERPROP_RUNTIME_EXPORT std::unique_ptr<TClientStores> LoadClientStores(const QString& folder,
+                                                                        const TSitePolicies& policies);
 
 // Every value of the stores as client.ini spells it, in a fixed order; the list's entries in
 // the list's order. Equal values give equal texts, so comparing two tells what changed.

@@ -1,9 +1,14 @@
 #include "host/stores/ClientParams.h"
 
+#include "host/stores/ClientStores.h"
+
 #include "host/stores/StoreError.h"
 #include "platform/sysutils/Exception.h"
 
 template class TInstalled<TClientParams>;
+template class TInstalled<TClientStores>;
+
+const TClientStores* InstalledClientStores() { return TInstalled<TClientStores>::Current(); }
 
 TClientParams& ClientParams() {
   TClientParams* instance = TInstalled<TClientParams>::Current();

@@ -471,6 +471,13 @@ std::optional<TIniDocument::TValue> TIniDocument::Find(const QString& section, c
   return TValue{ValueOf(entry), entry.number};
 }
 
+std::vector<std::pair<QString, int>> TIniDocument::Sections() const {
+  std::vector<std::pair<QString, int>> sections;
+  for (const TSection& section : sections_)
+    if (section.hasHeader) sections.emplace_back(section.name, section.header.number);
+  return sections;
+}
+
 std::vector<std::pair<QString, TIniDocument::TValue>> TIniDocument::Entries(const QString& section) const {
   std::vector<std::pair<QString, TValue>> entries;
   if (const TSection* found = FindSection(section))

@@ -42,6 +42,8 @@ public:
 
   bool HasSection(const QString& section) const;
   std::optional<TValue> Find(const QString& section, const QString& key) const;
+  // The sections with a header, in file order, each with its header's line.
+  std::vector<std::pair<QString, int>> Sections() const;
   // The section's entries in file order; empty when there is no such section.
   std::vector<std::pair<QString, TValue>> Entries(const QString& section) const;
 

@@ -1,6 +1,7 @@
 // The README, the man page and --help describe one command line: an option, a variable or a file
 // added to one of them and forgotten in another is found here.
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <set>
@@ -75,4 +76,41 @@ TEST(Documentation, TheReadmeTheManPageAndHelpNameTheSameOptionsVariablesAndFile
   for (const char* status : {"0", "1", "2"})
     EXPECT_TRUE(ManSectionTags(page, QStringLiteral("EXIT STATUS"))
                     .contains(QStringLiteral("B %1\n").arg(QLatin1String(status))));
+}
+
+namespace {
+
+QString AdminUsage() {
+  QProcess process;
+  process.start(QStringLiteral(USERPROP_ADMIN_PATH), {QStringLiteral("--help")});
+  EXPECT_TRUE(process.waitForFinished(30000));
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+// The Russian pages say what the English ones say, and userprop-admin's pages what its --help says.
+TEST(Documentation, TheRussianPagesAndTheAdministratorsPagesNameTheSameOptions) {
+  const QString host = Source("packaging/userprop-host.1.in");
+  const QString russianHost = Source("packaging/ru/userprop-host.1.in");
+  EXPECT_EQ(Matches(ManSectionTags(russianHost, QStringLiteral("ПАРАМЕТРЫ")), kOption),
+            Matches(ManSectionTags(host, QStringLiteral("OPTIONS")), kOption));
+  EXPECT_EQ(Matches(ManSectionTags(russianHost, QStringLiteral("ОКРУЖЕНИЕ")), kVariable),
+            Matches(ManSectionTags(host, QStringLiteral("ENVIRONMENT")), kVariable));
+
+  const QString admin = Source("packaging/userprop-admin.1.in");
+  const QString russianAdmin = Source("packaging/ru/userprop-admin.1.in");
+  const QString usage = AdminUsage();
+  const std::set<std::string> options = Matches(ManSectionTags(admin, QStringLiteral("OPTIONS")), kOption);
+  EXPECT_TRUE(options.contains("--json") && options.contains("--server"));
+  EXPECT_EQ(Matches(usage.left(usage.indexOf(QStringLiteral("Команды:"))), kOption), options);
+  EXPECT_EQ(Matches(ManSectionTags(russianAdmin, QStringLiteral("ПАРАМЕТРЫ")), kOption), options);
+  // Every command of the program, in both pages.
+  for (const QString& line : usage.mid(usage.indexOf(QStringLiteral("Команды:"))).split(u'\n')) {
+    if (!line.startsWith(QStringLiteral("  ")) || line.startsWith(QStringLiteral("    "))) continue;
+    const QStringList words = line.trimmed().split(u' ');
+    const QString command = words.value(0) + (words.value(1).front().isLower() ? u' ' + words.value(1) : QString());
+    EXPECT_TRUE(ManSectionTags(admin, QStringLiteral("COMMANDS")).contains(command)) << command.toStdString();
+    EXPECT_TRUE(ManSectionTags(russianAdmin, QStringLiteral("КОМАНДЫ")).contains(command)) << command.toStdString();
+  }
 }

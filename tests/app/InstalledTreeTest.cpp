@@ -81,6 +81,7 @@ QStringList Files(const QString& root) {
 
 TEST_F(InstalledTree, HoldsTheProgramItsLibrariesAndWhatTheDesktopReadsAndNothingElse) {
   const QStringList expected{
+      QStringLiteral(USERPROP_BINDIR "/userprop-admin"),
       QStringLiteral(USERPROP_BINDIR "/userprop-host"),
       QStringLiteral(USERPROP_PRIVATE_LIBDIR "/libuserprop.so"),
       QStringLiteral(USERPROP_PRIVATE_LIBDIR "/libuserprop_host_postgres.so"),
@@ -92,6 +93,9 @@ TEST_F(InstalledTree, HoldsTheProgramItsLibrariesAndWhatTheDesktopReadsAndNothin
       QStringLiteral(USERPROP_DATADIR "/doc/userprop/copyright"),
       QStringLiteral(USERPROP_DATADIR "/icons/hicolor/scalable/apps/" USERPROP_DESKTOP_ID ".svg"),
       QStringLiteral(USERPROP_MANDIR "/man1/userprop-host.1"),
+      QStringLiteral(USERPROP_MANDIR "/man1/userprop-admin.1"),
+      QStringLiteral(USERPROP_MANDIR "/ru/man1/userprop-host.1"),
+      QStringLiteral(USERPROP_MANDIR "/ru/man1/userprop-admin.1"),
       QStringLiteral(USERPROP_DATADIR "/metainfo/" USERPROP_DESKTOP_ID ".metainfo.xml"),
   };
   QStringList sorted = expected;
@@ -154,11 +158,19 @@ TEST_F(InstalledTree, TheMenuEntryTheMetadataAndTheManPagePassDebiansChecks) {
   EXPECT_EQ(metadata.exitCode, 0) << metadata.out.toStdString() << metadata.err.toStdString();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-  const ProcessRun man =
-      Start(QStringLiteral("man"),
-            {QStringLiteral("--warnings"), QStringLiteral("-l"), Installed(USERPROP_MANDIR "/man1/userprop-host.1")},
-            environment);
-  EXPECT_EQ(man.exitCode, 0);
-  EXPECT_TRUE(man.err.isEmpty()) << man.err.toStdString();
-  EXPECT_TRUE(man.out.contains(u"EXIT STATUS")) << man.out.toStdString();
+  // Each page in English and in Russian, rendered as a Russian reader's terminal renders it.
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  const std::pair<const char*, const char16_t*> pages[] = {
+      {USERPROP_MANDIR "/man1/userprop-host.1", u"EXIT STATUS"},
+      {USERPROP_MANDIR "/man1/userprop-admin.1", u"EXIT STATUS"},
+      {USERPROP_MANDIR "/ru/man1/userprop-host.1", u"КОД ВЫХОДА"},
+      {USERPROP_MANDIR "/ru/man1/userprop-admin.1", u"КОД ВЫХОДА"},
+  };
+  for (const auto& [page, exitSection] : pages) {
+    const ProcessRun man = Start(QStringLiteral("man"),
+                                 {QStringLiteral("--warnings"), QStringLiteral("-l"), Installed(page)}, environment);
+    EXPECT_EQ(man.exitCode, 0) << page;
+    EXPECT_TRUE(man.err.isEmpty()) << page << ": " << man.err.toStdString();
+    EXPECT_TRUE(man.out.contains(QString::fromUtf16(exitSection))) << man.out.toStdString();
+  }
 }

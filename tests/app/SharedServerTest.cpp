@@ -5,11 +5,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/DataFolder.h"
 #include "app/HostOptions.h"
 #include "app/HostSession.h"
 #include "host/server/SharedServer.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/SysDM.h"
+#include "host/stores/ClientParams.h"
+#include "tests/support/Environment.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -181,4 +184,35 @@ TEST(SharedServerSession, SysDMsUserIsTheLoginsAndNoServerDbIsMade) {
   EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("server.db"))));
   PostgresConnection(site.owner).Exec("INSERT INTO REFACCESS VALUES (7, 'USERPROP', 2)");
   EXPECT_EQ(SysDM().GetReferenceAccessMode(QStringLiteral("USERPROP")), 2);
+}
+
+// The host's own stores read the server's rules too, so that a program reading a client parameter
+// through them sees the site's mandatory value, and the host never writes it into client.ini.
+TEST(SharedServerSession, TheHostsStoresReadTheServersRulesAndNeverWriteALockedKey) {
+  Site site;
+  QTemporaryDir noSiteFiles;  // the server's rules alone
+  const ScopedEnvironment xdg("XDG_CONFIG_DIRS", noSiteFiles.path().toUtf8());
+  PostgresConnection(site.owner)
+      .Exec(
+          "SELECT userprop_policy_set('ClientParams/DocumentLog', 'false', true, 'приказ'), "
+          "userprop_policy_set('ClientParams/CheckMailTimeInterval', '15', false, NULL)");
+  QTemporaryDir data;
+  const QByteArray userIni = "[ClientParams]\nDocumentLog=true\n";
+  {
+    QFile file(data.filePath(QStringLiteral("client.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(userIni);
+  }
+  const DataFolder folder(data.path());
+  HostSession session(folder, SessionServer::Shared(site.user7));
+  EXPECT_FALSE(ClientParams().GetDocumentLog());
+  EXPECT_EQ(ClientParams().GetCheckMailTimeInterval(), 15);
+  // Nothing the site decided counts as the session's change.
+  EXPECT_FALSE(session.SaveStores());
+  ClientParams().SetDocumentLog(true);
+  ClientParams().SetCheckMailTimeInterval(20);
+  EXPECT_TRUE(session.SaveStores());
+  QFile file(data.filePath(QStringLiteral("client.ini")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[ClientParams]\nDocumentLog=true\nCheckMailTimeInterval=20\n"));
 }

@@ -25,6 +25,9 @@ ATTEMPTS = 3
 # A folder of the exchange page, which is not shown while the dialog opens: its edit must say it all
 # the same.
 EXPORT_FOLDER = "C:\\Обмен\\УФК\\Экспорт\\"
+# A value the site locks in its policy file: its check box must say who decided and why.
+LOCKED_BOX = "Показывать всплывающие подсказки в ячейках списков"
+LOCK_SAYS = "Задано администратором: Подсказки включены приказом № 12"
 INPUT_ROLES = {"combo box", "text", "password text", "spin button", "tree", "check box", "radio button", "push button"}
 failures = []
 
@@ -48,8 +51,12 @@ def start_host(host, folder, errors):
     os.makedirs(data, mode=0o700)
     with open(os.path.join(data, "client.ini"), "w", encoding="utf-8") as ini:
         ini.write(f"[Pelk2ClientParams]\nUFKExportFolder={EXPORT_FOLDER}\n")
+    site = os.path.join(folder, "site")
+    os.makedirs(os.path.join(site, "userprop"))
+    with open(os.path.join(site, "userprop", "policy.ini"), "w", encoding="utf-8") as policy:
+        policy.write("[Locked]\nClientParams/GridShowToolTips=Подсказки включены приказом № 12\n")
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=os.path.join(folder, "data"),
-                       XDG_CONFIG_HOME=os.path.join(folder, "config"))
+                       XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_CONFIG_DIRS=site)
     environment.pop("USERPROP_REGISTRY", None)
     environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     return subprocess.Popen([host, "--data-dir", data], env=environment, stderr=errors)
@@ -152,6 +159,13 @@ def read(dialog):
           "the exchange page's export folder is not there, or on screen")
     check(export and text_of(export[0]) == EXPORT_FOLDER,
           f"the export folder of a page not shown says {text_of(export[0]) if export else None!r}")
+    # The locked value: greyed, and both it and the lock mark beside it say why.
+    locked = named("check box", LOCKED_BOX)
+    check(locked and locked[0].get_description() == LOCK_SAYS,
+          f"the locked check box says {locked[0].get_description() if locked else None!r}")
+    check(locked and not locked[0].get_state_set().contains(Atspi.StateType.ENABLED), "the locked check box can be changed")
+    marks = [node for r, n, node in controls if n == "Замок" and node.get_description() == LOCK_SAYS]
+    check(marks, "no lock mark says why the value is locked")
     for part in ("text", "push button"):
         check(named(part, "Сертификат для аутентификации:"), f"the certificate lookup has no {part} named by its label")
     return named("push button", "Отмена")

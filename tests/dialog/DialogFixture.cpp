@@ -8,6 +8,18 @@
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/RecordingChannel.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+
+#include "host/ui/ClientTreeView.h"
+#include "host/ui/NumberEdit.h"
+#include "host/ui/ReferenceEdit.h"
+#include "platform/vcl/ColorBox.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/PageHarness.h"
+
 QString DialogChannel::AnswerText(const QString& request) {
   requests.append(WithoutSaveId(request));
   XmlDocument document;
@@ -122,4 +134,50 @@ DialogEnvironment::DialogEnvironment() {
   SetFormScale(1.0);
   NextCallLog().calls.clear();
   NextPageScripts().clear();
+}
+
+// Shows the page of the binding, then changes its first control as a person would; false when the
+// control does not take input now.
+bool ChangeThroughTheWidget(Tfrm_UserProp& dialog, TStdUserPropFrame& page, const TBinding& binding) {
+  for (int i = 0; i < dialog.PageCount(); ++i)
+    if (dialog.Pages(i) == &page) dialog.PageTree()->SetSelected(dialog.PageTree()->Items().Item(i));
+  TControl* control = binding.Controls().front();
+  if (dynamic_cast<TRadioButton*>(control)) {
+    for (TControl* each : binding.Controls()) {
+      auto* button = static_cast<TRadioButton*>(each);
+      if (!button->Checked() && button->Enabled()) {
+        client_pages::ClickIndicator(*button);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (!control->Enabled()) return false;
+  if (auto* box = dynamic_cast<TCheckBox*>(control)) {
+    client_pages::ClickIndicator(*box);
+  } else if (auto* colors = dynamic_cast<TColorBox*>(control)) {
+    auto* combo = static_cast<QComboBox*>(colors->Widget());
+    combo->setFocus();
+    QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+  } else if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+    combo->ComboBoxWidget()->setFocus();
+    QTest::keyClick(combo->ComboBoxWidget(),
+                    combo->ItemIndex() + 1 < combo->ComboBoxWidget()->count() ? Qt::Key_Down : Qt::Key_Up);
+  } else if (auto* number = dynamic_cast<TNumberEdit*>(control)) {
+    const int value = number->Value();
+    const int changed = number->MaxValue() && value >= *number->MaxValue() ? value - 1 : value + 1;
+    client_pages::Retype(number->LineEditWidget(), QString::number(changed));
+  } else if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
+    client_pages::Retype(edit->LineEditWidget(), edit->Text() + QStringLiteral("Изменено\\"));
+  } else if (auto* reference = dynamic_cast<TReferenceEdit*>(control)) {
+    client_pages::Retype(reference->LineEditWidget(), reference->Text() + QStringLiteral("7E57"));
+  } else if (auto* memo = dynamic_cast<TMemo*>(control)) {
+    memo->PlainTextEditWidget()->setFocus();
+    memo->PlainTextEditWidget()->moveCursor(QTextCursor::End);
+    client_pages::Type(memo->PlainTextEditWidget(), QStringLiteral("\nдобавлено=C:\\Обмен\\добавлено.ini"));
+  } else {
+    ADD_FAILURE() << "no way to change a " << control->ClassName().toStdString() << " in this test";
+    return false;
+  }
+  return true;
 }

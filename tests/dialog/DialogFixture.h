@@ -109,6 +109,10 @@ struct DialogEnvironment {
   TSession session{stores, channel, 42};
 };
 
+// Shows the page of the binding, then changes its first control as a person would; false when the
+// control does not take input now.
+bool ChangeThroughTheWidget(Tfrm_UserProp& dialog, TStdUserPropFrame& page, const TBinding& binding);
+
 template <class D>
 TOwned<D> CreateDialog() {
   return TOwned<D>(TStdCustomForm::Create<D>(nullptr));

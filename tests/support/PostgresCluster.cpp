@@ -313,6 +313,12 @@ QString PostgresCluster::CreateDatabase() {
   // SET search_path; the install and the functions name everything themselves.
   admin.Exec(
       QStringLiteral("ALTER ROLE %1 IN DATABASE %1 SET search_path = userprop, public").arg(name).toUtf8().constData());
+  // The administrators' role, made by the superuser as the README's first step says; the owner hands
+  // it to the administrators' logins.
+  admin.Exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'userprop_admin') THEN "
+      "CREATE ROLE userprop_admin NOLOGIN; END IF; END $$");
+  admin.Exec(QStringLiteral("GRANT userprop_admin TO %1 WITH ADMIN OPTION").arg(name).toUtf8().constData());
   return name;
 }
 

@@ -106,8 +106,12 @@ struct EmbeddedServer::Impl : IServerStorage {
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
   // After the save's writes, in its transaction: what the user would hold, in UTF-8 bytes.
   void CheckPropertyBytes();
+  // A save that would write another value into a key the workstation's policy files lock.
+  void CheckLockedKeys(const std::vector<UserProperty>& entries);
   std::int64_t AccessMode(const QString& refName) override;
   std::vector<QStringList> Records(const RecordList& list) override;
+  // The workstation's files: a server on the user's own machine has no rules but the site's there.
+  std::vector<TPolicyRecord> Policies() override { return TSitePolicies::ReadSystemFiles().Records(); }
 };
 
 // A file that holds the tables is only read here, so that opening never waits for a writer; tables
@@ -212,6 +216,24 @@ QByteArray EmbeddedServer::Impl::PropertyValue(const SqliteStatement& row, const
   return *std::move(value);
 }
 
+void EmbeddedServer::Impl::CheckLockedKeys(const std::vector<UserProperty>& entries) {
+  const TSitePolicies policies = TSitePolicies::ReadSystemFiles();
+  if (policies.Empty()) return;
+  SqliteStatement select(db, "SELECT PARAM_VALUE FROM SYSPARAM WHERE SYSUSER_ID = ?1 AND NAME = ?2");
+  for (const UserProperty& entry : entries) {
+    const TPolicyRule rule = policies.For(entry.name);
+    if (!rule.locked) continue;
+    select.Reset();
+    select.Bind(1, userId).Bind(2, entry.name);
+    const bool hasRow = select.Step();
+    const std::optional<QByteArray> held = hasRow ? select.Utf8Bytes(0) : std::nullopt;
+    // As SaveProperties merges: whether this entry writes, and whether what it writes differs.
+    const bool writes =
+        entry.changed || (!entry.loadedValue && !hasRow) || (entry.loadedValue && hasRow && held == entry.loadedValue);
+    if (writes && held != entry.value) throw EServerError(LockedKeySaveMessage(entry.name, rule.reason));
+  }
+}
+
 std::vector<UserProperty> EmbeddedServer::Impl::LoadProperties(const QStringList& names) {
   std::vector<UserProperty> found;
   SqliteTransaction snapshot(db, SqliteTransaction::Kind::Read);
@@ -236,6 +258,7 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
     throw EServerError(RefusedSaveMessage(userId, mode));
   }
   CheckPropertyCount(entries);
+  CheckLockedKeys(entries);
   const HistoryRetention retention = EmbeddedHistoryRetention(db);
   {
     std::optional<TEmbeddedHistoryWriter> history;

@@ -179,23 +179,12 @@ QByteArray WithSchema(const char* statement, const QString& schema) {
 
 }  // namespace
 
-PostgresAdminRole FindPostgresAdminRole(PostgresConnection& connection) {
-  const PostgresRows found = connection.Exec(
-      "SELECT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'userprop_admin'), "
-      "(SELECT r.rolcreaterole OR r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)");
-  if (found.at(0).at(0) == QStringLiteral("t")) return PostgresAdminRole::Exists;
-  return found.at(0).at(1) == QStringLiteral("t") ? PostgresAdminRole::Creatable : PostgresAdminRole::Unavailable;
-}
-
-void CreatePostgresAdminRole(PostgresConnection& connection) { connection.Exec("CREATE ROLE userprop_admin NOLOGIN"); }
-
-void AppendPostgresHistoryScript(std::vector<QByteArray>& script, const QString& schema, bool administrators) {
+void AppendPostgresHistoryScript(std::vector<QByteArray>& script, const QString& schema) {
   for (const char* statement : kTables) script.push_back(WithSchema(statement, schema));
   for (const char* statement : {kForget, kRecord, kOwn, kNotApplied, kOf})
     script.push_back(WithSchema(statement, schema));
   for (const char* statement : kForgetTrigger) script.push_back(WithSchema(statement, schema));
   for (const char* statement : kFunctionSecurity) script.push_back(WithSchema(statement, schema));
-  if (!administrators) return;
   script.push_back(WithSchema("GRANT USAGE ON SCHEMA @schema@ TO userprop_admin", schema));
   script.push_back(
       WithSchema("REVOKE ALL ON @schema@.SYSPARAM_HISTORY, @schema@.SYSPARAM_HISTORY_USAGE, "

@@ -13,14 +13,6 @@
 
 class PostgresConnection;
 
-// Whether the administrators' role may be had: it exists, or the installing role may create it
-// (only read). Where neither, only the owner reads every user's records until a superuser creates
-// userprop_admin and the schema is installed again.
-enum class PostgresAdminRole { Exists, Creatable, Unavailable };
-PostgresAdminRole FindPostgresAdminRole(PostgresConnection& connection);
-// Creates userprop_admin where FindPostgresAdminRole said Creatable.
-void CreatePostgresAdminRole(PostgresConnection& connection);
-
 // The history's part of the schema's script (InstallPostgresSchema), in order; schema is the quoted
-// name of the schema; the administrators' grants only where there is the role.
-void AppendPostgresHistoryScript(std::vector<QByteArray>& script, const QString& schema, bool administrators);
+// name of the schema. The install has made userprop_admin before it runs.
+void AppendPostgresHistoryScript(std::vector<QByteArray>& script, const QString& schema);

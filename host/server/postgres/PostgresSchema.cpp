@@ -6,6 +6,7 @@
 #include "host/server/ServerRequests.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresHistory.h"
+#include "host/server/postgres/PostgresPolicySchema.h"
 #include "host/server/postgres/PostgresSettings.h"
 
 // Every statement below names its tables and the schema's functions with @schema@ and the built-in
@@ -527,9 +528,8 @@ QByteArray WithSettings(const char* statement, const QString& schema) {
       .toUtf8();
 }
 
-// Everything that makes the schema once it exists, in order; the history's administrators' grants
-// only where there is their role.
-std::vector<QByteArray> Script(const QString& schema, bool administrators) {
+// Everything that makes the schema once it exists, in order.
+std::vector<QByteArray> Script(const QString& schema) {
   std::vector<QByteArray> script;
   for (const char* statement : kTables) script.push_back(WithSettings(statement, schema));
   for (const char* statement : kTableSecurity) script.push_back(WithSettings(statement, schema));
@@ -542,7 +542,8 @@ std::vector<QByteArray> Script(const QString& schema, bool administrators) {
                          .arg(name)
                          .toUtf8());
   }
-  AppendPostgresHistoryScript(script, schema, administrators);
+  for (QByteArray& statement : PolicySchemaScript(schema)) script.push_back(std::move(statement));
+  AppendPostgresHistoryScript(script, schema);
   return script;
 }
 
@@ -596,8 +597,7 @@ void InstallPostgresSchema(PostgresConnection& connection) {
                            .arg(facts.installed)
                            .arg(kPostgresSchemaVersion));
   }
-  const PostgresAdminRole admin = FindPostgresAdminRole(connection);
-  const std::vector<QByteArray> script = Script(schema, admin != PostgresAdminRole::Unavailable);
+  const std::vector<QByteArray> script = Script(schema);
   const QString digest = Digest(script);
   // Nothing to change: the transaction has only read, and the sessions never waited for it.
   if (facts.installed == kPostgresSchemaVersion && facts.script == digest && facts.hasUserRole) {
@@ -608,7 +608,7 @@ void InstallPostgresSchema(PostgresConnection& connection) {
   connection.Exec("SELECT pg_catalog.set_config('lock_timeout', $1, true)", {QString::fromLatin1(kLockTimeout)});
   try {
     EnsureUserRole(connection, facts);
-    if (admin == PostgresAdminRole::Creatable) CreatePostgresAdminRole(connection);
+    EnsureAdminRole(connection);
     if (!facts.exists) connection.Exec(QStringLiteral("CREATE SCHEMA %1").arg(schema).toUtf8().constData());
     connection.Exec(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(schema).toUtf8().constData());
     connection.Exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO userprop_user").arg(schema).toUtf8().constData());

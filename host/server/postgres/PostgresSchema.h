@@ -16,6 +16,7 @@
 //   userprop_save_marked(properties, id)        userprop_save, and the save's identifier recorded
 //                             in its transaction (USERPROP_SAVE, the user's latest saves)
 //   userprop_save_committed(id)                 whether the user's save of that identifier committed
+//   userprop_policies()       the site's rules (from the fourth kind on; PostgresPolicySchema.h)
 // Row-level security stays on every table as a second wall. Names (SYSPARAM.NAME,
 // REFACCESS.REF_NAME) are unique and matched ignoring letter case by Unicode rules, whatever the
 // database's own locale.
@@ -28,8 +29,8 @@ class PostgresConnection;
 // The kind of schema this program installs and speaks to; recorded in USERPROP_SCHEMA. Kinds 1
 // (the tables granted to userprop_user, no version) and 2 lived in the installer's current schema;
 // the third, in a schema of its own, added the record of saves (USERPROP_SAVE), the fourth the
-// history of changes.
-inline constexpr int kPostgresSchemaVersion = 4;
+// site's policies (USERPROP_POLICY), the fifth the history of changes.
+inline constexpr int kPostgresSchemaVersion = 5;
 
 // Creates what is missing, or upgrades a schema of an earlier kind in place keeping every row, in
 // one transaction, run by the database's owner. With nothing to change it only reads, taking no

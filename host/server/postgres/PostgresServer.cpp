@@ -101,6 +101,9 @@ struct Statements {
                      "applied, before_value IS NULL, after_value IS NULL FROM %1.userprop_history()",
                      schema)),
         notApplied(Text("SELECT %1.userprop_history_not_applied($1)", schema)),
+        policies(Text("SELECT name, value, locked::text, reason, set_by, set_at::text FROM %1.userprop_policies() "
+                      "ORDER BY name",
+                      schema)),
         certificates(Text("SELECT id, serialnumber, subject, issuer, valid_to FROM %1.userprop_certificates() "
                           "ORDER BY id",
                           schema)),
@@ -108,7 +111,8 @@ struct Statements {
   static QByteArray Text(const char* pattern, const QString& schema) {
     return QString::fromLatin1(pattern).arg(schema).toUtf8();
   }
-  QByteArray session, accessMode, load, save, saveMarked, saveCommitted, history, notApplied, certificates, sites;
+  QByteArray session, accessMode, load, save, saveMarked, saveCommitted, history, notApplied, policies, certificates,
+      sites;
 };
 
 // Why userprop_session could not be called, once it failed: no schema, one of another kind, or a
@@ -254,6 +258,17 @@ struct PostgresServer::Impl : IServerStorage {
     return connection.Exec(
         list.kind == RecordList::Kind::UserCerts ? statements.certificates.constData() : statements.sites.constData(),
         {}, PostgresConnection::Kind::Reads);
+  }
+
+  std::vector<TPolicyRecord> Policies() override {
+    std::vector<TPolicyRecord> records;
+    for (const QStringList& row :
+         connection.Exec(statements.policies.constData(), {}, PostgresConnection::Kind::Reads)) {
+      records.push_back({row[0], row[1].isNull() ? std::nullopt : std::optional<QString>(row[1]),
+                         row[2] == QStringLiteral("true"), row[3],
+                         QStringLiteral("сервер, таблица USERPROP_POLICY (%1, %2)").arg(row[4], row[5])});
+    }
+    return records;
   }
 };
 

@@ -109,6 +109,30 @@ TEST_P(ServerExchangeTest, ASaveThatFailsPartWayWritesNothing) {
             (Values{{QStringLiteral("Kept"), QStringLiteral("old")}}));
 }
 
+// Enforced where the value is stored, whatever program saves: a value of a locked key is never
+// changed, and the save that would change it is refused whole, naming the key and the reason.
+TEST_P(ServerExchangeTest, ASaveThatChangesALockedKeyIsRefusedWholeNamingIt) {
+  Save(*server, 7, {{QStringLiteral("Exchange.Folder"), QStringLiteral("mine")}});
+  site->Lock(QStringLiteral("Exchange.*"), QStringLiteral("Папки задаёт отдел"));
+  for (const char* key : {"Exchange.Folder", "Exchange.New"}) {
+    try {
+      Save(*server, 7,
+           {{QStringLiteral("Other"), QStringLiteral("x")}, {QString::fromLatin1(key), QStringLiteral("new")}});
+      ADD_FAILURE() << "a locked key was saved: " << key;
+    } catch (const EServerError& e) {
+      EXPECT_TRUE(e.Message().contains(
+          QStringLiteral("'%1' задано администратором (Папки задаёт отдел)").arg(QString::fromLatin1(key))))
+          << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(Load(*server, {QStringLiteral("Other"), QStringLiteral("Exchange.Folder"), QStringLiteral("Exchange.New")}),
+            (Values{{QStringLiteral("Exchange.Folder"), QStringLiteral("mine")}}));
+  // Sent back as it is stored, it changes nothing and goes through with the rest.
+  Save(*server, 7,
+       {{QStringLiteral("Exchange.Folder"), QStringLiteral("mine")}, {QStringLiteral("Other"), QStringLiteral("x")}});
+  EXPECT_EQ(Load(*server, {QStringLiteral("Other")}), (Values{{QStringLiteral("Other"), QStringLiteral("x")}}));
+}
+
 TEST_P(ServerExchangeTest, ASaveAddressedToAnotherUserIsRefusedWhole) {
   const QString owners[] = {QStringLiteral("8"),
                             QStringLiteral("-7"),

@@ -2,15 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "host/server/embedded/EmbeddedServer.h"
+#include "host/stores/IniDocument.h"
+#include "host/stores/SitePolicies.h"
 #include "host/server/postgres/PostgresConnection.h"
 #include "host/server/postgres/PostgresSchema.h"
 #include "host/server/postgres/PostgresServer.h"
 #include "tests/host/server/ServerTestSupport.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Files.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -69,10 +74,19 @@ public:
     ::Execute(admin_.DatabasePath(), sql.toUtf8().constData());
     return true;
   }
+  void Lock(const QString& name, const QString& reason) override {
+    policy_.Set(QStringLiteral("Locked"), QStringLiteral("UserProperties/") + name, reason);
+    QDir().mkpath(config_.filePath(QStringLiteral("userprop")));
+    WriteBytes(TSitePolicies::FileIn(config_.path()), policy_.ToUtf8());
+    xdg_.Set("XDG_CONFIG_DIRS", config_.path().toUtf8());
+  }
   bool FoldsEveryAlphabet() const override { return false; }
   bool TypesEveryColumn() const override { return false; }
 
 private:
+  QTemporaryDir config_;
+  TIniDocument policy_;
+  ScopedEnvironment xdg_;
   QTemporaryDir folder_;
   EmbeddedServer admin_{folder_.path(), 0};
 };
@@ -101,6 +115,11 @@ PostgresSite::PostgresSite() : database_(PostgresCluster::Shared().CreateDatabas
 
 QString PostgresSite::UserConninfo(std::int64_t userId) const {
   return PostgresCluster::Shared().Conninfo(database_, Login(userId));
+}
+
+void PostgresSite::Lock(const QString& name, const QString& reason) {
+  PostgresConnection owner(OwnerConninfo());
+  owner.Exec("SELECT userprop_policy_set($1, NULL, true, $2)", {name, reason});
 }
 
 QString PostgresSite::OwnerConninfo() const { return PostgresCluster::Shared().Conninfo(database_, database_); }

@@ -36,6 +36,9 @@ public:
   // they had been made then.
   virtual void SetHistoryRetention(const HistoryRetention& retention) = 0;
   virtual void AgeHistory(std::int64_t userId, int days) = 0;
+  // The key or group locked as the site's administrator locks it: in the workstation's policy file
+  // for the embedded server, in the policy table for the shared one.
+  virtual void Lock(const QString& name, const QString& reason) = 0;
   // Whether a column holds only values of its declared type, text only in UTF-8.
   virtual bool TypesEveryColumn() const = 0;
   // Whether names match ignoring letter case beyond ASCII.
@@ -73,6 +76,7 @@ public:
   bool StoreRawAccessMode(std::int64_t userId, const QString& refName, const char* stored) override;
   void SetHistoryRetention(const HistoryRetention& retention) override;
   void AgeHistory(std::int64_t userId, int days) override;
+  void Lock(const QString& name, const QString& reason) override;
   bool FoldsEveryAlphabet() const override { return true; }
   bool TypesEveryColumn() const override { return true; }
 

@@ -23,6 +23,7 @@ constexpr std::pair<const char*, const char*> kTables[] = {{"userprop.SYSUSER", 
                                                            {"userprop.MSGSITE", "URL"},
                                                            {"userprop.USERPROP_SCHEMA", "VERSION"},
                                                            {"userprop.USERPROP_SAVE", "SAVE_ID"},
+                                                           {"userprop.USERPROP_POLICY", "REASON"},
                                                            {"userprop.SYSPARAM_HISTORY", "NAME"},
                                                            {"userprop.SYSPARAM_HISTORY_USAGE", "BYTES"},
                                                            {"userprop.HISTORY_RETENTION", "KEEP_DAYS"}};

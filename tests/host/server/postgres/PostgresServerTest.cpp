@@ -294,7 +294,7 @@ TEST(PostgresSchema, TheSecondKindMovesIntoItsOwnSchemaKeepingEveryRowAndLeavesN
             (PostgresRows{{QStringLiteral("2")}}));
 }
 
-// What the history added over the third kind.
+// What the history added over the fourth kind.
 static void DropTheHistory(PostgresConnection& owner) {
   owner.Exec("DROP FUNCTION userprop_save_as(json, text)");
   owner.Exec("DROP FUNCTION userprop_history_record(bigint, text, json, text[], text[], text[])");
@@ -303,23 +303,23 @@ static void DropTheHistory(PostgresConnection& owner) {
   owner.Exec("DROP TABLE SYSPARAM_HISTORY, SYSPARAM_HISTORY_USAGE, HISTORY_RETENTION");
 }
 
-// The third kind had no history: installing over it adds the history and keeps every row, the record
-// of saves too, and the program works with it only then: a save is recorded under its identifier in
+// The fourth kind had no history: installing over it adds the history and keeps every row, the
+// record of saves and the policies too, and the program works with it only then: a save is recorded under its identifier in
 // both places.
-TEST(PostgresSchema, TheThirdKindGainsTheHistoryKeepingEveryRow) {
+TEST(PostgresSchema, TheFourthKindGainsTheHistoryKeepingEveryRow) {
   PostgresSite site;
   PostgresConnection owner(site.OwnerConninfo());
   DropTheHistory(owner);
   const QString kept = QStringLiteral("00000000000000000000000000000def");
   owner.Exec("INSERT INTO USERPROP_SAVE (SYSUSER_ID, SAVE_ID) VALUES (7, $1)", {kept});
-  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QStringLiteral("3")});
+  owner.Exec("UPDATE USERPROP_SCHEMA SET VERSION = $1::integer", {QStringLiteral("4")});
   owner.Exec("INSERT INTO SYSPARAM VALUES (7, 'Kept.Key', 'kept')");
   const PostgresRows rows = Rows(owner);
   try {
     PostgresServer early(site.UserConninfo(7));
     ADD_FAILURE() << "opened a schema of an earlier kind";
   } catch (const EServerError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 3"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("версии 4"))) << e.Message().toStdString();
   }
 
   InstallPostgresSchema(owner);

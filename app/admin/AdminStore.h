@@ -1,0 +1,36 @@
+#pragma once
+// What userprop-admin reads and changes, on the shared server (a login holding userprop_admin,
+// through the schema's definer functions) or, for reading, on an embedded server's folder.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "host/stores/SitePolicies.h"
+
+using TPropertyValues = std::vector<std::pair<QString, QString>>;  // name, value, in name order
+
+class IAdminStore {
+public:
+  virtual ~IAdminStore() = default;
+  virtual QString Where() const = 0;
+  // The server's own rules (the workstation's files on an embedded server).
+  virtual std::vector<TPolicyRecord> Policies() = 0;
+  virtual void SetPolicy(const QString& name, const std::optional<QString>& value, bool locked,
+                         const QString& reason) = 0;
+  virtual void UnlockPolicy(const QString& name) = 0;
+  virtual void RemovePolicy(const QString& name) = 0;
+  // A user's stored properties; `asked` are the names a server that cannot list them all reads.
+  virtual TPropertyValues UserProperties(const QString& user, const QStringList& asked) = 0;
+  // Every value set, in one transaction.
+  virtual void SaveUserProperties(const QString& user, const TPropertyValues& values) = 0;
+  // The template's properties matching `pattern` (empty: all; a trailing "*": a group) but locked
+  // keys, in one transaction; how many were copied.
+  virtual int CopyUserProperties(const QString& from, const QString& to, const QString& pattern) = 0;
+};
+
+// `server`: a connection string of the shared server; else `dataDir` with `userId`: an embedded
+// server, read only. Raises EServerError when it cannot be reached.
+std::unique_ptr<IAdminStore> OpenAdminStore(const QString& server, const QString& dataDir);

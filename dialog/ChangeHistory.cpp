@@ -7,6 +7,7 @@
 #include "dialog/PageTexts.h"
 #include "dialog/SearchMatch.h"
 #include "dialog/UserProp_Form.h"
+#include "host/stores/SitePolicies.h"
 #include "host/ui/ClientTreeView.h"
 #include "host/ui/LineGroupBox.h"
 #include "pages/StdUserProp_Frame.h"
@@ -97,6 +98,8 @@ std::vector<THistoryRow> HistoryRows(const Tfrm_UserProp& dialog, const std::vec
     TStdUserPropFrame* page = nullptr;
     TBinding* binding = nullptr;
     QString pageCaption, setting;
+    bool locked = false;
+    QString lockReason;
   };
   std::map<QString, Found> known;
   std::vector<THistoryRow> rows;
@@ -118,6 +121,11 @@ std::vector<THistoryRow> HistoryRows(const Tfrm_UserProp& dialog, const std::vec
       }
       value.pageCaption = PageCaption(dialog, value.page);
       value.setting = value.binding ? SettingCaption(*value.page, *value.binding) : record.name;
+      if (value.binding) {
+        const TPolicyRule rule = dialog.SitePolicies().For(value.binding->Key().Path());
+        value.locked = rule.locked || value.page->IsLocked(*value.binding);
+        value.lockReason = rule.reason;
+      }
       found = known.emplace(id, std::move(value)).first;
     }
     const bool secret = found->second.binding && found->second.binding->IsSecret();
@@ -132,6 +140,8 @@ std::vector<THistoryRow> HistoryRows(const Tfrm_UserProp& dialog, const std::vec
     row.after = Listed(record.after, secret);
     if (!record.applied) row.after += QStringLiteral(" (не применено)");
     row.workstation = record.workstation;
+    row.locked = found->second.locked;
+    row.lockReason = found->second.lockReason;
     row.searchText =
         QStringList{row.pageCaption, row.setting, row.before, row.after, row.workstation, record.name, row.when}.join(
             u' ');
@@ -166,6 +176,16 @@ THistoryRestore RestoreHistoryRows(const std::vector<const THistoryRow*>& rows) 
       if (!said.contains(row->record.name)) {
         said.insert(row->record.name);
         result.skipped << QStringLiteral("«%1» — этот параметр не показывается в этом окне").arg(row->setting);
+      }
+      continue;
+    }
+    if (row->locked) {
+      if (!said.contains(row->record.name)) {
+        said.insert(row->record.name);
+        result.skipped
+            << (row->lockReason.isEmpty()
+                    ? QStringLiteral("«%1» — значение задаёт администратор").arg(row->setting)
+                    : QStringLiteral("«%1» — значение задаёт администратор: %2").arg(row->setting, row->lockReason));
       }
       continue;
     }

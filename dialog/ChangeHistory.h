@@ -26,6 +26,9 @@ struct THistoryRow {
   QString setting;        // the caption of the control that shows the value, else the key
   QString before, after;  // as listed: masked for a secret, «(нет)» where there was none
   QString workstation;
+  // The site's administrator locked the value (its reason, as the dialog shows it): it cannot go back.
+  bool locked = false;
+  QString lockReason;
   // The row's texts as the filter reads them, folded once.
   QString searchText;
 };

@@ -4,6 +4,7 @@
 // the real pages.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,9 @@
 #include <functional>
 
 #include "DialogFixture.h"
+#include "host/stores/SitePolicies.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Files.h"
 #include "tests/support/Components.h"
 #include "dialog/ChangeHistoryWindow.h"
 #include "dialog/Pelk2UserProp_Form.h"
@@ -173,6 +177,37 @@ TEST(ChangeHistoryWindow, CancelAfterARestoreLeavesEverythingAsItWas) {
   EXPECT_EQ(AskHistory(server).size(), 2u);
   TOwned<Tfrm_UserProp> again = OpenWithSecret();
   EXPECT_EQ(SecretEdit(*again).edit->Text(), QStringLiteral("two"));
+}
+
+TEST(ChangeHistoryWindow, AKeyTheSiteLockedIsNotRestoredAndTheWindowSaysWhy) {
+  QTemporaryDir folder, config;
+  DialogEnvironment env;
+  EmbeddedServer server(folder.path(), 42);
+  ServerChannelScope scope(server);
+  QString key;
+  for (const char* value : {"one", "two"}) {
+    TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
+    key = SecretEdit(*dialog).binding->Key().Path();
+    SecretEdit(*dialog).edit->SetText(QString::fromLatin1(value));
+    Ok(*dialog);
+  }
+  const ScopedEnvironment xdg("XDG_CONFIG_DIRS", config.path().toUtf8());
+  QDir().mkpath(config.filePath(QStringLiteral("userprop")));
+  WriteBytes(TSitePolicies::FileIn(config.path()),
+             QStringLiteral("[Locked]\nUserProperties/%1=Пароль задаёт отдел сопровождения\n").arg(key).toUtf8());
+  TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
+  const QString shown = SecretEdit(*dialog).edit->Text();
+  WithHistoryWindow(*dialog, [&](THistoryWindow& window) {
+    window.List()->selectAll();
+    QTest::mouseClick(window.RestoreButton(), Qt::LeftButton);
+    EXPECT_EQ(window.LastRestore().restored, 0);
+    ASSERT_EQ(window.LastRestore().skipped.size(), 1);
+    EXPECT_TRUE(window.LastRestore().skipped[0].contains(QStringLiteral("Пароль задаёт отдел сопровождения")))
+        << window.LastRestore().skipped[0].toStdString();
+    EXPECT_TRUE(window.isVisible()) << "the window closed without saying why";
+    EXPECT_TRUE(window.Status()->text().contains(QStringLiteral("Не возвращены")));
+  });
+  EXPECT_EQ(SecretEdit(*dialog).edit->Text(), shown);
 }
 
 TEST(ChangeHistoryWindow, AViewOnlyUserReadsTheHistoryAndCannotRestore) {

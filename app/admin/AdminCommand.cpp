@@ -51,7 +51,7 @@ void CheckNoneLeft(const QStringList& words) {
 
 std::vector<TAdminCommand> AdminCommands() {
   std::vector<TAdminCommand> all;
-  for (auto family : {PolicyCommands, UserCommands, TransferCommands})
+  for (auto family : {PolicyCommands, UserCommands, TransferCommands, HistoryCommands})
     for (TAdminCommand& command : family()) all.push_back(std::move(command));
   return all;
 }

@@ -48,6 +48,7 @@ void CheckNoneLeft(const QStringList& words);
 std::vector<TAdminCommand> PolicyCommands();
 std::vector<TAdminCommand> UserCommands();
 std::vector<TAdminCommand> TransferCommands();
+std::vector<TAdminCommand> HistoryCommands();
 std::vector<TAdminCommand> AdminCommands();
 
 // The JSON text of a listing, one document.

@@ -70,6 +70,34 @@ public:
     return rows.at(0).at(0).toInt();
   }
 
+  std::vector<THistoryEntry> History(const QString& user) override {
+    const QByteArray sql =
+        Sql("SELECT user_login, id, save_id, changed_at, kind, name, before_value, after_value, workstation, how, "
+            "applied::text, before_value IS NULL, after_value IS NULL FROM @schema@.userprop_history_of($1)");
+    const QByteArray every =
+        Sql("SELECT user_login, id, save_id, changed_at, kind, name, before_value, after_value, workstation, how, "
+            "applied::text, before_value IS NULL, after_value IS NULL FROM @schema@.userprop_history_of(NULL)");
+    const PostgresRows rows = user.isEmpty() ? connection_.Exec(every.constData(), {}, Kind::Reads)
+                                             : connection_.Exec(sql.constData(), {user}, Kind::Reads);
+    std::vector<THistoryEntry> entries;
+    for (const QStringList& row : rows) {
+      THistoryEntry& entry = entries.emplace_back();
+      entry.user = row[0];
+      HistoryRecord& record = entry.record;
+      record.id = row[1].toLongLong();
+      record.saveId = row[2];
+      record.at = row[3];
+      record.clientParam = row[4] == QStringLiteral("CLIENTPARAM");
+      record.name = row[5];
+      if (row[11] != QStringLiteral("t")) record.before = row[6].toUtf8();
+      if (row[12] != QStringLiteral("t")) record.after = row[7].toUtf8();
+      record.workstation = row[8];
+      record.how = row[9];
+      record.applied = row[10] == QStringLiteral("true");
+    }
+    return entries;
+  }
+
 private:
   // The schema's functions by the schema's name, as the program calls them (its search path may hold
   // anything).
@@ -88,7 +116,19 @@ public:
   void SetPolicy(const QString&, const std::optional<QString>&, bool, const QString&) override { ReadOnly(); }
   void UnlockPolicy(const QString&) override { ReadOnly(); }
   void RemovePolicy(const QString&) override { ReadOnly(); }
-  TPropertyValues UserProperties(const QString& user, const QStringList& asked) override {
+  std::vector<THistoryEntry> History(const QString& user) override {
+    if (user.isEmpty())
+      throw EServerError(
+          QStringLiteral("Встроенный сервер хранит журнал одного пользователя. Что сделать: укажите "
+                         "--user-id N."));
+    const qlonglong id = UserId(user);
+    EmbeddedServer server(folder_, id);
+    std::vector<THistoryEntry> entries;
+    for (HistoryRecord& record : server.HistoryOf(id)) entries.push_back({user, std::move(record)});
+    return entries;
+  }
+  // The user's number, in a folder that holds a server.db.
+  qlonglong UserId(const QString& user) const {
     bool ok = false;
     const qlonglong id = user.toLongLong(&ok);
     if (!ok)
@@ -100,6 +140,10 @@ public:
       throw EServerError(QStringLiteral("В папке %1 нет server.db встроенного сервера. Что сделать: укажите папку "
                                         "данных пользователя (--data-dir).")
                              .arg(folder_));
+    return id;
+  }
+  TPropertyValues UserProperties(const QString& user, const QStringList& asked) override {
+    const qlonglong id = UserId(user);
     EmbeddedServer server(folder_, id);
     XmlDocument request = NewRequest(ServerProtocol::kSysParam, ServerProtocol::kLoad);
     for (const QString& name : asked) {

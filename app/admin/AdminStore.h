@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/server/ServerHistory.h"
 #include "host/stores/SitePolicies.h"
 
 using TPropertyValues = std::vector<std::pair<QString, QString>>;  // name, value, in name order
@@ -29,6 +30,13 @@ public:
   // The template's properties matching `pattern` (empty: all; a trailing "*": a group) but locked
   // keys, in one transaction; how many were copied.
   virtual int CopyUserProperties(const QString& from, const QString& to, const QString& pattern) = 0;
+  // The history of changes of one user (every user's where `user` is empty, on the shared server
+  // only), newest first, each record with its user's login (his number on an embedded server).
+  struct THistoryEntry {
+    QString user;
+    HistoryRecord record;
+  };
+  virtual std::vector<THistoryEntry> History(const QString& user) = 0;
 };
 
 // `server`: a connection string of the shared server; else `dataDir` with `userId`: an embedded

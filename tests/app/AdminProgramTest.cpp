@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,38 @@ TEST_F(AdminProgram, ShowsAUsersResultantValuesAndCopiesAndMovesThemButLockedKey
   const TRun unknown = Shared({"import", "user7", file});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.contains(QStringLiteral("версия выгрузки '2'"))) << unknown.err.toStdString();
+}
+
+// The history lists what the administrator's own changes did too; a restore to a time sets each key
+// back to what it held then, as one change that the history records in turn; --dry-run only says.
+TEST_F(AdminProgram, ListsTheHistoryAndRestoresAUserToATimeAsOneRecordedChange) {
+  for (const char* value : {"one", "two"}) {
+    owner_->Exec("SELECT userprop_admin_user_save('user7', pg_catalog.json_build_object('Free.Key', $1::text))",
+                 {QString::fromLatin1(value)});
+    QThread::msleep(5);
+  }
+  const QJsonArray listed = JsonOf(Shared({"--json", "history", "user7"}));
+  ASSERT_EQ(listed.size(), 2);
+  EXPECT_EQ(listed[0].toObject()[QStringLiteral("after")].toString(), QStringLiteral("two"));
+  EXPECT_EQ(listed[0].toObject()[QStringLiteral("before")].toString(), QStringLiteral("one"));
+  EXPECT_EQ(listed[0].toObject()[QStringLiteral("how")].toString(), QStringLiteral("administrator"));
+  EXPECT_TRUE(listed[1].toObject()[QStringLiteral("before")].isNull());
+  EXPECT_EQ(JsonOf(Shared({"--json", "history", "--key", "other.key"})).size(), 0);
+  EXPECT_EQ(JsonOf(Shared({"--json", "history", "--since", "2999-01-01"})).size(), 0);
+  const QString first = listed[1].toObject()[QStringLiteral("at")].toString();
+
+  const TRun dry = Shared({"restore", "user7", "--at", first, "--dry-run"});
+  EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+  EXPECT_TRUE(dry.out.contains(QStringLiteral("Free.Key: 'two' → 'one'"))) << dry.out.toStdString();
+  EXPECT_EQ(Params("user7"), (PostgresRows{{QStringLiteral("Free.Key"), QStringLiteral("two")}}));
+  const TRun restored = Shared({"restore", "user7", "--at", first, "--keys", "Free.*"});
+  EXPECT_EQ(restored.status, 0) << restored.err.toStdString();
+  EXPECT_EQ(Params("user7"), (PostgresRows{{QStringLiteral("Free.Key"), QStringLiteral("one")}}));
+  const QJsonArray after = JsonOf(Shared({"--json", "history", "user7"}));
+  ASSERT_EQ(after.size(), 3);
+  EXPECT_EQ(after[0].toObject()[QStringLiteral("before")].toString(), QStringLiteral("two"));
+  EXPECT_EQ(after[0].toObject()[QStringLiteral("after")].toString(), QStringLiteral("one"));
+  EXPECT_EQ(Shared({"restore", "user7", "--at", "вчера"}).status, 2);
 }
 
 TEST_F(AdminProgram, AWrongCommandLineIsStatusTwoAndAServerItCannotReachIsOneWithoutThePassword) {

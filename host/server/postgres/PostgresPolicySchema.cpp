@@ -156,7 +156,8 @@ END
 $$)sql";
 
 // A JSON object {name: value}: every key inserted or replaced in the caller's transaction; the
-// trigger refuses a locked one, and with it the whole set.
+// trigger refuses a locked one, and with it the whole set. What it changes goes into the user's
+// history as the administrator's, named by his login.
 constexpr const char* kAdminUserSave = R"sql(
 CREATE OR REPLACE FUNCTION @schema@.userprop_admin_user_save(user_login text, properties json) RETURNS integer
 LANGUAGE plpgsql VOLATILE )sql" DEFINER R"sql( AS $$
@@ -164,6 +165,12 @@ DECLARE
   who bigint := @schema@.userprop_user_of(user_login);
   saved integer := 0;
   p record;
+  held text;
+  held_name text;
+  has_row boolean;
+  changed_names text[] := '{}';
+  changed_before text[] := '{}';
+  changed_after text[] := '{}';
 BEGIN
   IF pg_catalog.json_typeof(properties) IS DISTINCT FROM 'object' THEN
     RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = 'userprop_admin_user_save ждёт объект JSON {имя: значение}';
@@ -174,10 +181,21 @@ BEGIN
         'Свойство %s не сохранено: имя длиннее %s символов, значение больше %s байт или null; ничего не записано',
         pg_catalog.quote_literal(p.key), @max_name@, @max_value@);
     END IF;
+    SELECT s.PARAM_VALUE, s.NAME INTO held, held_name FROM @schema@.SYSPARAM s
+      WHERE s.SYSUSER_ID = who AND )sql" FOLD("s.NAME") " = " FOLD("p.key") R"sql( FOR UPDATE;
+    has_row := FOUND;
     INSERT INTO @schema@.SYSPARAM AS s (SYSUSER_ID, NAME, PARAM_VALUE) VALUES (who, p.key, p.value)
       ON CONFLICT (SYSUSER_ID, )sql" FOLD("NAME") R"sql() DO UPDATE SET PARAM_VALUE = EXCLUDED.PARAM_VALUE;
+    IF NOT has_row OR held IS DISTINCT FROM p.value THEN
+      changed_names := changed_names || coalesce(held_name, p.key);
+      changed_before := changed_before || CASE WHEN has_row THEN held END;
+      changed_after := changed_after || p.value;
+    END IF;
     saved := saved + 1;
   END LOOP;
+  PERFORM @schema@.userprop_history_record(who, NULL, pg_catalog.json_build_object(
+    'workstation', pg_catalog.format('userprop-admin, %s', session_user), 'how', 'administrator'),
+    changed_names, changed_before, changed_after);
   RETURN saved;
 END
 $$)sql";

@@ -149,10 +149,10 @@ std::vector<THistoryRow> HistoryRows(const Tfrm_UserProp& dialog, const std::vec
   return rows;
 }
 
-bool HistoryRowMatches(const THistoryRow& row, const QString& typed) {
-  const TSearchQuery query = ParseSearchQuery(typed);
+bool HistoryRowMatches(const THistoryRow& row, const TSearchQuery& query) {
   if (query.words.empty()) return true;
-  const TSearchText& text = SearchText(row.searchText);
+  if (!row.searchWords) row.searchWords = SearchTextOnce(row.searchText);
+  const TSearchText& text = *row.searchWords;
   for (const TSearchWord& asked : query.words) {
     bool found = text.folded.contains(asked.word);
     for (const TSearchWord& word : text.words) {

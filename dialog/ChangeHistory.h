@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "dialog/PageTexts.h"
 #include "host/server/ServerHistory.h"
 
 class TBinding;
@@ -29,16 +30,18 @@ struct THistoryRow {
   // The site's administrator locked the value (its reason, as the dialog shows it): it cannot go back.
   bool locked = false;
   QString lockReason;
-  // The row's texts as the filter reads them, folded once.
+  // The row's texts as the filter reads them, split and folded at the first filtering.
   QString searchText;
+  mutable std::optional<TSearchText> searchWords;
 };
 
 // The rows of the records in their order (newest first), for the dialog's pages.
 std::vector<THistoryRow> HistoryRows(const Tfrm_UserProp& dialog, const std::vector<HistoryRecord>& records);
 
-// Whether the row passes the typed filter, words matched as the search of the settings matches them
-// (each word a word of the row or its start, another form of it, or one letter off).
-bool HistoryRowMatches(const THistoryRow& row, const QString& typed);
+// Whether the row passes the filter (ParseSearchQuery of what was typed), words matched as the
+// search of the settings matches them (each word a word of the row or its start, another form of
+// it, or one letter off).
+bool HistoryRowMatches(const THistoryRow& row, const TSearchQuery& query);
 
 // Puts the earlier value of each selected row into its controls; of a key selected more than once
 // the earliest record's value goes in, so that a run of changes is undone whole. Nothing is stored:

@@ -24,7 +24,7 @@ public:
   THistoryFilter(const std::vector<THistoryRow>& rows, const TStdUserPropFrame* currentPage)
       : rows_(rows), currentPage_(currentPage) {}
   void Set(const QString& typed, bool thisPageOnly) {
-    typed_ = typed;
+    query_ = ParseSearchQuery(typed);
     thisPageOnly_ = thisPageOnly;
     invalidateRowsFilter();
   }
@@ -33,13 +33,13 @@ protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override {
     const THistoryRow& row = rows_[static_cast<std::size_t>(sourceRow)];
     if (thisPageOnly_ && row.page != currentPage_) return false;
-    return typed_.isEmpty() || HistoryRowMatches(row, typed_);
+    return HistoryRowMatches(row, query_);
   }
 
 private:
   const std::vector<THistoryRow>& rows_;
   const TStdUserPropFrame* currentPage_;
-  QString typed_;
+  TSearchQuery query_;
   bool thisPageOnly_ = false;
 };
 
@@ -164,6 +164,7 @@ void THistoryWindow::Restore() {
   for (const QModelIndex& index : list_->selectionModel()->selectedRows())
     selected.push_back(&rows_[static_cast<std::size_t>(proxy_->mapToSource(index).row())]);
   if (selected.empty()) return;
+  // In the list's order, newest first: the rows lie in it in that order.
   std::sort(selected.begin(), selected.end(), [](const THistoryRow* a, const THistoryRow* b) { return a < b; });
   lastRestore_ = RestoreHistoryRows(selected);
   QString said = QStringLiteral("Возвращено значений: %1. Они сохранятся по OK; Отмена оставит всё как было.")

@@ -94,6 +94,8 @@ const TSearchText& SearchText(const QString& text) {
   return *texts.insert(text, MakeSearchText(text));
 }
 
+TSearchText SearchTextOnce(const QString& text) { return MakeSearchText(text); }
+
 TSearchQuery ParseSearchQuery(const QString& typed) {
   TSearchQuery query;
   for (const QString& part : FoldedForSearch(typed).simplified().split(u' ', Qt::SkipEmptyParts)) {

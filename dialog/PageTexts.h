@@ -42,6 +42,8 @@ struct TSearchText {
   std::vector<TSearchWord> words;
 };
 const TSearchText& SearchText(const QString& text);
+// The same, not kept: for texts that come and go (a history's records).
+TSearchText SearchTextOnce(const QString& text);
 
 // What the user typed: its folded words, split as texts are (SearchText), each once, and the names
 // of the filters it asks for (`@name`, without the @).

@@ -55,11 +55,11 @@ public:
       values.emplace_back(row[0], row[1]);
     return values;
   }
-  void SaveUserProperties(const QString& user, const TPropertyValues& values) override {
+  void SaveUserProperties(const QString& user, const TPropertyValues& values, const QString& how) override {
     QJsonObject object;
     for (const auto& [name, value] : values) object.insert(name, value);
-    connection_.Exec(Sql("SELECT @schema@.userprop_admin_user_save($1, $2::json)").constData(),
-                     {user, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))});
+    connection_.Exec(Sql("SELECT @schema@.userprop_admin_user_save($1, $2::json, $3)").constData(),
+                     {user, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)), how});
   }
   int CopyUserProperties(const QString& from, const QString& to, const QString& pattern) override {
     const PostgresRows rows =
@@ -157,7 +157,7 @@ public:
     std::sort(values.begin(), values.end());
     return values;
   }
-  void SaveUserProperties(const QString&, const TPropertyValues&) override { ReadOnly(); }
+  void SaveUserProperties(const QString&, const TPropertyValues&, const QString&) override { ReadOnly(); }
   int CopyUserProperties(const QString&, const QString&, const QString&) override {
     ReadOnly();
     return 0;

@@ -25,8 +25,9 @@ public:
   virtual void RemovePolicy(const QString& name) = 0;
   // A user's stored properties; `asked` are the names a server that cannot list them all reads.
   virtual TPropertyValues UserProperties(const QString& user, const QStringList& asked) = 0;
-  // Every value set, in one transaction.
-  virtual void SaveUserProperties(const QString& user, const TPropertyValues& values) = 0;
+  // Every value set, in one transaction, and recorded in the user's history as done `how`: by the
+  // administrator ("administrator") or by an import ("import").
+  virtual void SaveUserProperties(const QString& user, const TPropertyValues& values, const QString& how) = 0;
   // The template's properties matching `pattern` (empty: all; a trailing "*": a group) but locked
   // keys, in one transaction; how many were copied.
   virtual int CopyUserProperties(const QString& from, const QString& to, const QString& pattern) = 0;

@@ -138,7 +138,7 @@ void Restore(TAdminContext& context, QStringList& words) {
     context.Note(QStringLiteral("Возвращать нечего: после %1 значения не менялись.").arg(at));
     return;
   }
-  store.SaveUserProperties(user, values);
+  store.SaveUserProperties(user, values, QStringLiteral("administrator"));
   context.Note(QStringLiteral("Возвращено значений: %1, одним изменением; журнал его записал.").arg(values.size()));
 }
 

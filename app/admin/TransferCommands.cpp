@@ -130,7 +130,7 @@ void Import(TAdminContext& context, QStringList& words) {
         QStringLiteral("Проверка (--dry-run): ничего не изменено; изменилось бы параметров: %1").arg(changes.size()));
     return;
   }
-  if (!changes.empty()) store.SaveUserProperties(user, changes);
+  if (!changes.empty()) store.SaveUserProperties(user, changes, QStringLiteral("import"));
   context.Note(QStringLiteral("Параметров пользователя %1 изменено: %2").arg(user).arg(changes.size()));
 }
 

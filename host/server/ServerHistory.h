@@ -57,9 +57,8 @@ struct USERPROP_RUNTIME_EXPORT HistoryRetention {
   bool Keeps() const { return keepDays > 0 && keepRecords > 0; }
 };
 
-// A user's history counts toward what he keeps on a server: beyond this many bytes (names and
-// values), the oldest records go first.
-inline constexpr std::int64_t kMaxUserHistoryBytes = 64LL * 1024 * 1024;
+// A user's history counts toward what he keeps on a server (kMaxUserPropertyBytesPerUser, with his
+// properties): beyond it the oldest records go first, so that his properties keep their room.
 
 // The server time of a record, as records spell it.
 USERPROP_RUNTIME_EXPORT QString HistoryTimeNow();

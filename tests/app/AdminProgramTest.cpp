@@ -112,7 +112,8 @@ TEST_F(AdminProgram, ShowsAUsersResultantValuesAndCopiesAndMovesThemButLockedKey
   EXPECT_EQ(shown[QStringLiteral("free.key")][QStringLiteral("value")].toString(), QStringLiteral("eight"));
 
   // Copied in one transaction, the locked key left out.
-  EXPECT_EQ(Shared({"user", "copy", "user8", "user7"}).status, 0);
+  const TRun copy = Shared({"user", "copy", "user8", "user7"});
+  EXPECT_EQ(copy.status, 0) << copy.err.toStdString();
   EXPECT_EQ(Params("user7"), (PostgresRows{{QStringLiteral("Free.Key"), QStringLiteral("eight")}}));
 
   // Export, then an import shows each key current → imported; --dry-run changes nothing.
@@ -133,6 +134,18 @@ TEST_F(AdminProgram, ShowsAUsersResultantValuesAndCopiesAndMovesThemButLockedKey
   EXPECT_EQ(Shared({"import", "user7", file}).status, 0);
   EXPECT_EQ(Params("user7"), (PostgresRows{{QStringLiteral("Exchange.ExportZORFolder"), QStringLiteral("C:\\8\\")},
                                            {QStringLiteral("Free.Key"), QStringLiteral("eight")}}));
+
+  // The history says how each change came: the copy, then the import (newest first), and the
+  // owner's UPDATE behind the functions' back, which no function made, not at all.
+  QStringList how;
+  for (const QJsonValue& row : JsonOf(Shared({"--json", "history", "user7"})))
+    how << row.toObject()[QStringLiteral("key")].toString() + u' ' + row.toObject()[QStringLiteral("how")].toString();
+  ASSERT_EQ(how.size(), 3);
+  QStringList import = how.mid(0, 2);  // one change: its records in any order
+  import.sort();
+  EXPECT_EQ(import,
+            (QStringList{QStringLiteral("Exchange.ExportZORFolder import"), QStringLiteral("Free.Key import")}));
+  EXPECT_EQ(how[2], QStringLiteral("Free.Key copy"));
 
   // A file of a version this program does not know is refused, and changes nothing.
   QByteArray later = ReadBytes(file);

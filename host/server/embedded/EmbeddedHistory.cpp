@@ -1,4 +1,5 @@
 #include "host/server/embedded/EmbeddedHistory.h"
+#include "host/server/UserPropertyLimits.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -106,7 +107,7 @@ struct TEmbeddedHistoryWriter::Impl {
   std::vector<Record> records;
 
   void Insert();
-  void Trim(const HistoryRetention& retention, std::int64_t addedRecords, std::int64_t addedBytes);
+  void Trim(const HistoryRetention& retention, std::int64_t addedRecords, std::int64_t addedBytes, std::int64_t room);
 };
 
 TEmbeddedHistoryWriter::TEmbeddedHistoryWriter(SqliteDatabase& db, std::int64_t userId, const SaveOrigin& origin)
@@ -159,7 +160,7 @@ void TEmbeddedHistoryWriter::Impl::Insert() {
 // one more. Records are made in the order of their server time, so the oldest by age come first;
 // after a clock set back, a record may stay a little beyond its days until those before it go.
 void TEmbeddedHistoryWriter::Impl::Trim(const HistoryRetention& retention, std::int64_t addedRecords,
-                                        std::int64_t addedBytes) {
+                                        std::int64_t addedBytes, std::int64_t room) {
   std::int64_t kept = addedRecords, weight = addedBytes;
   {
     SqliteStatement& usage = db.Prepared(kUsage);
@@ -178,7 +179,7 @@ void TEmbeddedHistoryWriter::Impl::Trim(const HistoryRetention& retention, std::
     SqliteStatement& oldest = db.Prepared(kOldest);
     oldest.Bind(1, userId).Bind(2, cutoff);
     while (oldest.Step()) {
-      if (oldest.Int64(2) == 0 && kept <= retention.keepRecords && weight <= kMaxUserHistoryBytes) break;
+      if (oldest.Int64(2) == 0 && kept <= retention.keepRecords && weight <= room) break;
       last = oldest.Int64(0);
       --kept;
       weight -= oldest.Int64(1);
@@ -198,11 +199,14 @@ void TEmbeddedHistoryWriter::Impl::Trim(const HistoryRetention& retention, std::
   update.Reset();
 }
 
-void TEmbeddedHistoryWriter::Finish(const HistoryRetention& retention) {
+void TEmbeddedHistoryWriter::Finish(const HistoryRetention& retention, std::int64_t propertyBytes) {
   impl_->Insert();
   std::int64_t bytes = 0;
   for (const Impl::Record& record : impl_->records) bytes += record.Bytes();
-  impl_->Trim(retention, static_cast<std::int64_t>(impl_->records.size()), bytes);
+  // The history's bytes count toward the user's limit beside his properties, which keep their room:
+  // the oldest records go first, and never is a save refused for them.
+  impl_->Trim(retention, static_cast<std::int64_t>(impl_->records.size()), bytes,
+              std::max<std::int64_t>(0, kMaxUserPropertyBytesPerUser - propertyBytes));
 }
 
 std::vector<HistoryRecord> EmbeddedHistory(SqliteDatabase& db, std::int64_t userId) {

@@ -40,8 +40,9 @@ public:
   // row), recorded when Finish runs.
   void Add(const QString& name, std::optional<QByteArrayView> before, QByteArrayView after);
   // The records of what was added and of the origin's client parameters, a few rows to a
-  // statement; then what the retention no longer keeps goes.
-  void Finish(const HistoryRetention& retention);
+  // statement; then what the retention no longer keeps goes, and what would take the user beyond
+  // his bytes with his properties' `propertyBytes`.
+  void Finish(const HistoryRetention& retention, std::int64_t propertyBytes);
 
 private:
   struct Impl;

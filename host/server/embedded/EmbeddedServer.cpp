@@ -104,8 +104,9 @@ struct EmbeddedServer::Impl : IServerStorage {
     return MarkEmbeddedHistoryNotApplied(db, userId, saveId);
   }
   void CheckPropertyCount(const std::vector<UserProperty>& entries);
-  // After the save's writes, in its transaction: what the user would hold, in UTF-8 bytes.
-  void CheckPropertyBytes();
+  // After the save's writes, in its transaction: what the user would hold, in UTF-8 bytes, which
+  // it returns.
+  std::int64_t CheckPropertyBytes();
   // A save that would write another value into a key the workstation's policy files lock.
   void CheckLockedKeys(const std::vector<UserProperty>& entries);
   std::int64_t AccessMode(const QString& refName) override;
@@ -297,9 +298,9 @@ void EmbeddedServer::Impl::SaveProperties(const std::vector<UserProperty>& entri
     }
     update.Reset();
     insert.Reset();
-    if (history) history->Finish(retention);
+    const std::int64_t propertyBytes = CheckPropertyBytes();
+    if (history) history->Finish(retention, propertyBytes);
   }
-  CheckPropertyBytes();
   if (!origin.saveId.isEmpty()) RecordSave(origin.saveId);
   transaction.Commit();
 }
@@ -346,14 +347,15 @@ void EmbeddedServer::Impl::CheckPropertyCount(const std::vector<UserProperty>& e
   }
 }
 
-void EmbeddedServer::Impl::CheckPropertyBytes() {
+std::int64_t EmbeddedServer::Impl::CheckPropertyBytes() {
   SqliteStatement sum(db,
                       "SELECT coalesce(sum(length(CAST(NAME AS BLOB)) + length(CAST(PARAM_VALUE AS BLOB))), 0) "
                       "FROM SYSPARAM WHERE SYSUSER_ID = ?1");
   sum.Bind(1, userId);
   sum.Step();
-  if (const std::int64_t bytes = sum.Int64(0); bytes > kMaxUserPropertyBytesPerUser)
-    throw EServerError(TooManyUserPropertyBytesMessage(userId, bytes));
+  const std::int64_t bytes = sum.Int64(0);
+  if (bytes > kMaxUserPropertyBytesPerUser) throw EServerError(TooManyUserPropertyBytesMessage(userId, bytes));
+  return bytes;
 }
 
 std::int64_t EmbeddedServer::Impl::AccessMode(const QString& refName) {

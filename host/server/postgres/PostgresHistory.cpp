@@ -1,5 +1,7 @@
 #include "host/server/postgres/PostgresHistory.h"
 
+#include "host/server/UserPropertyLimits.h"
+
 #include "host/server/ServerHistory.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/postgres/PostgresConnection.h"
@@ -70,6 +72,9 @@ DECLARE
   last_id bigint;
   counted boolean;
   r record;
+  -- The history's bytes count toward the user's limit beside his properties, which keep their room:
+  -- the oldest records go first, and never is a save refused for them.
+  room bigint := GREATEST(0, @max_bytes@ - coalesce((origin->>'property_bytes')::bigint, 0));
 BEGIN
   SELECT r0.KEEP_DAYS, r0.KEEP_RECORDS INTO keep_days, keep_records FROM @schema@.HISTORY_RETENTION r0 LIMIT 1;
   IF NOT FOUND THEN keep_days := 365; keep_records := 10000; END IF;
@@ -93,7 +98,7 @@ BEGIN
   cutoff := at - make_interval(days => keep_days);
   FOR r IN SELECT h.ID, h.BYTES, h.CHANGED_AT FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me
              ORDER BY h.ID LOOP
-    EXIT WHEN r.CHANGED_AT >= cutoff AND kept <= keep_records AND weight <= @max_bytes@;
+    EXIT WHEN r.CHANGED_AT >= cutoff AND kept <= keep_records AND weight <= room;
     last_id := r.ID;
     kept := kept - 1;
     weight := weight - r.BYTES;
@@ -173,7 +178,7 @@ constexpr const char* kFunctionSecurity[] = {
 QByteArray WithSchema(const char* statement, const QString& schema) {
   return QString::fromUtf8(statement)
       .replace(QStringLiteral("@schema@"), schema)
-      .replace(QStringLiteral("@max_bytes@"), QString::number(kMaxUserHistoryBytes))
+      .replace(QStringLiteral("@max_bytes@"), QString::number(kMaxUserPropertyBytesPerUser))
       .toUtf8();
 }
 

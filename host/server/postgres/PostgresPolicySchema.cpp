@@ -159,7 +159,8 @@ $$)sql";
 // trigger refuses a locked one, and with it the whole set. What it changes goes into the user's
 // history as the administrator's, named by his login.
 constexpr const char* kAdminUserSave = R"sql(
-CREATE OR REPLACE FUNCTION @schema@.userprop_admin_user_save(user_login text, properties json) RETURNS integer
+CREATE OR REPLACE FUNCTION @schema@.userprop_admin_user_save(user_login text, properties json, how text)
+RETURNS integer
 LANGUAGE plpgsql VOLATILE )sql" DEFINER R"sql( AS $$
 DECLARE
   who bigint := @schema@.userprop_user_of(user_login);
@@ -171,9 +172,14 @@ DECLARE
   changed_names text[] := '{}';
   changed_before text[] := '{}';
   changed_after text[] := '{}';
+  bytes bigint;
 BEGIN
   IF pg_catalog.json_typeof(properties) IS DISTINCT FROM 'object' THEN
     RAISE EXCEPTION USING ERRCODE = '22023', MESSAGE = 'userprop_admin_user_save ждёт объект JSON {имя: значение}';
+  END IF;
+  IF how IS NULL OR how NOT IN ('administrator', 'import', 'copy') THEN
+    RAISE EXCEPTION USING ERRCODE = '22023',
+      MESSAGE = 'userprop_admin_user_save: способ изменения — administrator, import или copy';
   END IF;
   FOR p IN SELECT * FROM pg_catalog.json_each_text(properties) LOOP
     IF p.value IS NULL OR pg_catalog.length(p.key) > @max_name@ OR pg_catalog.octet_length(p.value) > @max_value@ THEN
@@ -193,11 +199,20 @@ BEGIN
     END IF;
     saved := saved + 1;
   END LOOP;
+  SELECT coalesce(pg_catalog.sum(pg_catalog.octet_length(s.NAME) + pg_catalog.octet_length(s.PARAM_VALUE)), 0)
+    INTO bytes FROM @schema@.SYSPARAM s WHERE s.SYSUSER_ID = who;
   PERFORM @schema@.userprop_history_record(who, NULL, pg_catalog.json_build_object(
-    'workstation', pg_catalog.format('userprop-admin, %s', session_user), 'how', 'administrator'),
+    'workstation', pg_catalog.format('userprop-admin, %s', session_user), 'how', how, 'property_bytes', bytes),
     changed_names, changed_before, changed_after);
   RETURN saved;
 END
+$$)sql";
+
+// The administrator's own change, as the history calls it.
+constexpr const char* kAdminUserSaveByHand = R"sql(
+CREATE OR REPLACE FUNCTION @schema@.userprop_admin_user_save(user_login text, properties json) RETURNS integer
+LANGUAGE sql VOLATILE )sql" DEFINER R"sql( AS $$
+  SELECT @schema@.userprop_admin_user_save(user_login, properties, 'administrator')
 $$)sql";
 
 // A template user's properties whose names match `pattern` (NULL: all; a trailing "*": a group),
@@ -208,39 +223,39 @@ RETURNS integer
 LANGUAGE plpgsql VOLATILE )sql" DEFINER R"sql( AS $$
 DECLARE
   source_id bigint := @schema@.userprop_user_of(from_login);
-  target_id bigint := @schema@.userprop_user_of(to_login);
-  copied integer;
+  copied json;
 BEGIN
-  INSERT INTO @schema@.SYSPARAM AS s (SYSUSER_ID, NAME, PARAM_VALUE)
-    SELECT target_id, f.NAME, f.PARAM_VALUE FROM @schema@.SYSPARAM f
-     WHERE f.SYSUSER_ID = source_id AND @schema@.userprop_lock_of(f.NAME) IS NULL
-       AND (pattern IS NULL OR )sql" FOLD("f.NAME") " = " FOLD("pattern") R"sql(
-            OR (pg_catalog.right(pattern, 1) = '*'
-                AND pg_catalog.starts_with()sql" FOLD("f.NAME") ", " FOLD("pg_catalog.left(pattern, -1)") R"sql()))
-    ON CONFLICT (SYSUSER_ID, )sql" FOLD("NAME") R"sql() DO UPDATE SET PARAM_VALUE = EXCLUDED.PARAM_VALUE;
-  GET DIAGNOSTICS copied = ROW_COUNT;
-  RETURN copied;
+  -- Through the administrator's save, so that the target's history records each value as a copy.
+  SELECT pg_catalog.json_object_agg(f.NAME, f.PARAM_VALUE) INTO copied FROM @schema@.SYSPARAM f
+   WHERE f.SYSUSER_ID = source_id AND @schema@.userprop_lock_of(f.NAME) IS NULL
+     AND (pattern IS NULL OR )sql" FOLD("f.NAME") " = " FOLD("pattern") R"sql(
+          OR (pg_catalog.right(pattern, 1) = '*'
+              AND pg_catalog.starts_with()sql" FOLD("f.NAME") ", " FOLD("pg_catalog.left(pattern, -1)") R"sql()));
+  RETURN @schema@.userprop_admin_user_save(to_login, COALESCE(copied, '{}'::pg_catalog.json), 'copy');
 END
 $$)sql";
 
 #undef FOLD
 #undef DEFINER
 
-constexpr const char* kFunctions[] = {kLockOf,       kRefuseLocked, kPolicies,      kPolicySet,     kPolicyUnlock,
-                                      kPolicyRemove, kUserOf,       kAdminUserLoad, kAdminUserSave, kAdminUserCopy};
+constexpr const char* kFunctions[] = {kLockOf,        kRefuseLocked,        kPolicies,     kPolicySet,
+                                      kPolicyUnlock,  kPolicyRemove,        kUserOf,       kAdminUserLoad,
+                                      kAdminUserSave, kAdminUserSaveByHand, kAdminUserCopy};
 
 constexpr const char* kGrants[] = {
     "REVOKE ALL ON FUNCTION @schema@.userprop_lock_of(text), @schema@.userprop_refuse_locked(), "
     "@schema@.userprop_policies(), @schema@.userprop_policy_set(text, text, boolean, text), "
     "@schema@.userprop_policy_unlock(text), @schema@.userprop_policy_remove(text), @schema@.userprop_user_of(text), "
     "@schema@.userprop_admin_user_load(text), @schema@.userprop_admin_user_save(text, json), "
-    "@schema@.userprop_admin_user_copy(text, text, text) FROM PUBLIC",
+    "@schema@.userprop_admin_user_save(text, json, text), @schema@.userprop_admin_user_copy(text, text, text) FROM "
+    "PUBLIC",
     "GRANT USAGE ON SCHEMA @schema@ TO userprop_admin",
     "GRANT EXECUTE ON FUNCTION @schema@.userprop_policies() TO userprop_user, userprop_admin",
     "GRANT EXECUTE ON FUNCTION @schema@.userprop_policy_set(text, text, boolean, text), "
     "@schema@.userprop_policy_unlock(text), @schema@.userprop_policy_remove(text), "
     "@schema@.userprop_admin_user_load(text), @schema@.userprop_admin_user_save(text, json), "
-    "@schema@.userprop_admin_user_copy(text, text, text) TO userprop_admin",
+    "@schema@.userprop_admin_user_save(text, json, text), @schema@.userprop_admin_user_copy(text, text, text) TO "
+    "userprop_admin",
 };
 
 QByteArray WithSchema(const char* statement, const QString& schema) {

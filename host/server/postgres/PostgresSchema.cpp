@@ -271,7 +271,10 @@ BEGIN
       'отклонено целиком. Что сделать: сократите длинные значения и сохраните снова', me, bytes, @max_bytes@,
       @max_bytes@ / 1048576);
   END IF;
-  PERFORM @schema@.userprop_history_record(me, marked_id, origin, changed_names, changed_before, changed_after);
+  PERFORM @schema@.userprop_history_record(me, marked_id,
+    (coalesce(origin::pg_catalog.jsonb, '{}'::pg_catalog.jsonb) ||
+     pg_catalog.jsonb_build_object('property_bytes', bytes))::pg_catalog.json,
+    changed_names, changed_before, changed_after);
   RETURN saved;
 END
 $$)sql";

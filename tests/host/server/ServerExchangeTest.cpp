@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/server/SaveRecord.h"
+#include "host/server/ServerHistory.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/ServerRequests.h"
 #include "host/server/SysDM.h"
@@ -385,6 +386,16 @@ TEST_P(ServerExchangeTest, ASaveThatWouldTakeTheUserBeyondHisBytesIsRefusedWhole
   // What a change frees counts: the same key smaller, and then one more fits.
   Save(*server, 7, {{QStringLiteral("Big.0"), QStringLiteral("small")}, {QStringLiteral("One.More"), mebibyte}});
   EXPECT_EQ(site->StoredProperties(), fitting + 1);
+  // The history counts with the properties: its oldest records went, so that what he holds and what
+  // it keeps stay within his bytes, and no save was refused for it.
+  qint64 held = QStringLiteral("Big.0small").size() + QStringLiteral("One.More").size() + kMaxUserPropertyValueBytes;
+  for (int i = 1; i < fitting; ++i) held += QStringLiteral("Big.%1").arg(i).size() + kMaxUserPropertyValueBytes;
+  qint64 history = 0;
+  for (const HistoryRecord& record : AskHistory(*server))
+    history += record.name.toUtf8().size() + record.before.value_or(QByteArray()).size() +
+               record.after.value_or(QByteArray()).size();
+  EXPECT_LE(held + history, kMaxUserPropertyBytesPerUser);
+  EXPECT_LT(AskHistory(*server).size(), static_cast<std::size_t>(fitting));
 }
 
 TEST_P(ServerExchangeTest, OfTwoSessionsOfOneUserTheLaterSaveWins) {

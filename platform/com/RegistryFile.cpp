@@ -468,13 +468,25 @@ TRegistryFile::Key& TRegistryFile::Ensure(QStringView path, bool pathKept) {
     if (found != data.keys[current].subkeys.end()) {
       current = found->second;
       if (end == spelled.size() && data.keys[current].path.isEmpty()) {  // a root, made a key now
-        if (!pathKept) spelled = data.Keep(spelled.toString());
-        data.keys[current].path = spelled;
+        // Its subkeys spelled it already: it keeps that spelling, as a parent keeps the one it was
+        // created with, so that what is saved reads back the same.
+        Key& root = data.keys[current];
+        if (!root.subkeys.empty()) {
+          const QStringView child = data.keys[root.subkeys.begin()->second].path;
+          root.path = child.first(child.indexOf(QLatin1Char('\\')));
+        } else {
+          if (!pathKept) spelled = data.Keep(spelled.toString());
+          root.path = spelled;
+        }
       }
     } else {
-      const QStringView parent = data.keys[current].path;
       // A parent keeps the spelling it was created with; the rest of the path continues from it.
-      // A root that is only a parent has no spelling of its own.
+      // A root that is only a parent has no spelling of its own but the one its first subkey gave it.
+      QStringView parent = data.keys[current].path;
+      if (parent.isEmpty() && current != 0 && !data.keys[current].subkeys.empty()) {
+        const QStringView child = data.keys[data.keys[current].subkeys.begin()->second].path;
+        parent = child.first(child.indexOf(QLatin1Char('\\')));
+      }
       if (!made && !parent.isEmpty() && spelled.first(start - 1) != parent) {
         const qsizetype shift = parent.size() - (start - 1);
         QString respelled = parent.toString();

@@ -204,6 +204,20 @@ TEST(RegistryKeys, SiblingsSortByTheirFoldedCodePoints) {
 
 // A name given again in a key replaces the value where it first stood, however many values the key
 // holds.
+// A root that is only the parent of its first keys takes the spelling the first gave it, for the
+// keys after and for its own header when one comes: what is written reads back the same.
+TEST(RegistryText, ARootSpelledSeveralWaysKeepsItsFirstSpellingThroughASave) {
+  const TRegistryFile read =
+      Parsed(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_CLASSES_ROOT\\K]\n@=\"1\"\n"
+                            "[hkey_classes_root\\Mek]\n@=\"2\"\n"
+                            "[Hkey_Classes_Root]\n@=\"3\"\n"));
+  const QString text = read.ToText();
+  EXPECT_TRUE(text.contains(QStringLiteral("[HKEY_CLASSES_ROOT\\Mek]"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("[HKEY_CLASSES_ROOT]"))) << text.toStdString();
+  EXPECT_EQ(Parsed(text).ToText(), text);
+}
+
 TEST(RegistryText, ARepeatedValueNameReplacesTheFirstInPlace) {
   for (const int count : {3, 40}) {
     SCOPED_TRACE(count);

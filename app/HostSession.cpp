@@ -83,6 +83,7 @@ public:
   }
   QString Path() const override { return file_.Path(); }
   bool InPlace() const override { return file_.InPlace(); }
+  void Leave() override { file_.Leave(); }
 
 private:
   TPreparedClientIni file_;

@@ -340,6 +340,11 @@ TPreparedClientIni& TPreparedClientIni::operator=(TPreparedClientIni&&) noexcept
 // The temporary goes before the lock, so that the next holder of the lock finds no leftover.
 TPreparedClientIni::~TPreparedClientIni() { file_.Abandon(); }
 
+void TPreparedClientIni::Leave() {
+  file_.Leave();
+  lock_.reset();
+}
+
 void TPreparedClientIni::Commit() {
   try {
     file_.Commit();

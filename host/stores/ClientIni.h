@@ -107,6 +107,9 @@ public:
   ~TPreparedClientIni();
   // Renames the temporary over client.ini and lets go of the lock; raises EStoreError naming the file.
   void Commit();
+  // Lets go of the lock and leaves the temporary, marked with its save, for the next OK or opening
+  // to settle once the server can say whether that save committed (SettleLeftClientIni).
+  void Leave();
   const QString& Path() const { return file_.Path(); }
   // True once client.ini holds the new content, also when Commit raised for the folder's flush.
   bool InPlace() const;

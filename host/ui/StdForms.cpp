@@ -32,8 +32,10 @@ void TStdCustomForm::SaveWithHost(const QString& saveId, const std::function<voi
     if (commit) commit();
     (void)USERPROP_FAULT_AT(QStringLiteral("server committed"));
   } catch (const ESaveOutcomeUnknown&) {
-    // The server may have saved: only what its message says is true, and the next OK writes the
-    // same values again, client.ini's with them.
+    // The server may have saved: only what its message says is true. What is ready for client.ini
+    // stays under the save's identifier, so that the next OK or opening puts it in place exactly when
+    // the server did commit, and the history's records of it hold.
+    if (prepared) prepared->Leave();
     prepared.reset();
     throw;
   } catch (const std::exception& error) {

@@ -73,6 +73,9 @@ public:
   // True when the file holds the new content although Commit raised (only confirming it on disk
   // failed).
   virtual bool InPlace() const { return false; }
+  // The server's commit may or may not have happened: what is ready stays, under the save's
+  // identifier, for whoever can later ask the server (the next OK, the next opening).
+  virtual void Leave() {}
 };
 
 // What the host keeps when a form closes through an OK (ModalResult mrOk): its own stores. prepare

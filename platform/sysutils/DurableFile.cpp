@@ -308,6 +308,7 @@ TPreparedFile TPreparedFile::Prepare(const QString& path, const QByteArray& byte
   }
   RemoveAbandonedTemporaries(target);
   prepared.fd_ = CreateTemporary(target, mode, mark, prepared.temporary_, path);
+  prepared.marked_ = !mark.isEmpty();
   // From here on the destructor removes the temporary whatever fails.
   WriteAll(prepared.fd_, bytes, path);
   if (::fsync(prepared.fd_) != 0) Fail(TDoing::Write, path, QStringLiteral("запись на диск"), errno);
@@ -326,6 +327,7 @@ TPreparedFile& TPreparedFile::operator=(TPreparedFile&& other) noexcept {
     temporary_ = std::move(other.temporary_);
     finalName_ = std::move(other.finalName_);
     fd_ = std::exchange(other.fd_, -1);
+    marked_ = std::exchange(other.marked_, false);
     replaced_ = std::exchange(other.replaced_, false);
   }
   return *this;
@@ -336,6 +338,14 @@ TPreparedFile::~TPreparedFile() { Abandon(); }
 void TPreparedFile::Abandon() noexcept {
   if (fd_ < 0) return;
   ::unlink(temporary_.constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void TPreparedFile::Leave() noexcept {
+  if (fd_ < 0) return;
+  if (!marked_) return Abandon();
+  ::fsync(fd_);
   ::close(fd_);
   fd_ = -1;
 }

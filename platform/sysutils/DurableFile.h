@@ -54,6 +54,9 @@ public:
   // only the folder's flush failed (the new file is in place, its rename maybe not yet on disk).
   void Commit();
   void Abandon() noexcept;
+  // Lets go of a marked temporary without removing it, for whoever later learns whether the other
+  // part committed (LeftPreparedFiles); an unmarked one goes as with Abandon.
+  void Leave() noexcept;
   // The path as the caller named it.
   const QString& Path() const { return path_; }
   // True once the rename is done: the file holds the new content, also when Commit then raised for
@@ -67,6 +70,7 @@ private:
   QByteArray temporary_;  // native name of the temporary
   QByteArray finalName_;  // native name of the file it replaces
   int fd_ = -1;           // open and locked until the rename
+  bool marked_ = false;
   bool replaced_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -340,8 +341,11 @@ protected:
     if (c.outcome != Outcome::Unknown)
       EXPECT_EQ(server.History(dataFolder).join(u'\n').toStdString(), history.join(u'\n').toStdString());
     const QDir iniFolder = QFileInfo(clientIniFile).absoluteDir();
-    EXPECT_TRUE(iniFolder.entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty())
-        << "a temporary of client.ini was left behind";
+    // Of a save whose outcome nobody can tell, what was ready for client.ini waits under the save's
+    // name for whoever can ask the server.
+    EXPECT_EQ(iniFolder.entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).size(),
+              c.outcome == Outcome::Unknown ? 1 : 0)
+        << "a temporary of client.ini was left behind, or not the one it should";
 
     if (c.outcome == Outcome::BothSaved) {
       EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
@@ -355,6 +359,19 @@ protected:
       EXPECT_TRUE(message.contains(u"те же значения будут записаны снова")) << message.toStdString();
       EXPECT_FALSE(message.contains(u"Ничего не сохранено")) << message.toStdString();
       EXPECT_FALSE(message.contains(u"Параметры на сервере сохранены")) << message.toStdString();
+      // Whatever the server did (here its own bound ends the save too), the next opening settles
+      // that client.ini by it: in place exactly when the server committed, the history's records
+      // applied then, and nothing of either otherwise.
+      QThread::msleep(2500);
+      { HostSession next(DataFolder(dataFolder), server.Choice(dataFolder)); }
+      const bool committed = server.Stored(dataFolder) == QStringLiteral("0");
+      EXPECT_EQ(ReadBytes(clientIniFile).toStdString(), (committed ? kClientIniSaved : kClientIni).toStdString());
+      EXPECT_TRUE(iniFolder.entryList({QStringLiteral(".client.ini.*")}, QDir::Files | QDir::Hidden).isEmpty());
+      EXPECT_EQ(server.History(dataFolder).join(u'\n').toStdString(),
+                committed ? QStringLiteral("CLIENTPARAM ClientParams/DocumentLog: true -> false, applied\n"
+                                           "SYSPARAM Documents.ShowDeletedDocuments: 1 -> 0, applied")
+                                .toStdString()
+                          : std::string());
     } else {
       EXPECT_TRUE(message.contains(c.outcome == Outcome::NothingSaved ? u"Ничего не сохранено"
                                                                       : u"Параметры на сервере сохранены"))

@@ -31,6 +31,10 @@ QLabel* TPolicyMarks::AddLockMark(QWidget* beside, const QString& text, std::fun
     mark->setObjectName(QStringLiteral("LockMark"));
     mark->setAccessibleName(QStringLiteral("Замок"));
     mark->setCursor(Qt::PointingHandCursor);
+    // The locked control is disabled and takes no focus; its mark does, right after it in the tab
+    // order, so that a keyboard user reaches the window too (Space or Shift+F1).
+    mark->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(beside, mark);
     mark->adjustSize();
     marksBeside_.insert(beside, mark);
     beside->installEventFilter(this);
@@ -82,7 +86,10 @@ bool TPolicyMarks::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::ShiftModifier) {
+      const bool onMark =
+          qobject_cast<QLabel*>(watched) && static_cast<QLabel*>(watched)->objectName() == QStringLiteral("LockMark");
+      if ((key->key() == Qt::Key_F1 && key->modifiers() == Qt::ShiftModifier) ||
+          (onMark && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)) {
         (*origin)();
         return true;
       }

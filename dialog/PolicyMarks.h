@@ -1,7 +1,7 @@
 #pragma once
 // What the dialog adds to a bound control for the site's policies: «Откуда это значение?» in its
 // context menu and on Shift+F1, and beside a locked one a lock mark that says why and opens the
-// same window when clicked.
+// same window when clicked, or reached by Tab and given Space or Shift+F1.
 #include <QHash>
 #include <QObject>
 #include <QPointer>

@@ -396,6 +396,13 @@ TEST(ValueOrigin, ListsEachLayerWithItsSourceAndTheDefaultsButtonLeavesLocksAlon
       << zorText.toStdString();
   EXPECT_TRUE(zorText.contains(QStringLiteral("Действует: значение администратора (замок), 'C:\\Обмен\\ЗОР\\'")))
       << zorText.toStdString();
+  // The keyboard's way there: the mark follows the locked control in the tab order, and Space on it
+  // opens the same window.
+  EXPECT_EQ(edit->nextInFocusChain(), mark);
+  EXPECT_TRUE(mark->focusPolicy() & Qt::TabFocus);
+  mark->setFocus();
+  QTest::keyClick(mark, Qt::Key_Space);
+  EXPECT_EQ(ValueOriginShown(), zorText);
 
   // On the exchange page the button gives back what is not locked and leaves the lock's value.
   ChangeThroughTheWidget(dialog, *statements.page, *statements.binding);

@@ -37,34 +37,32 @@ std::vector<TSearchEntry> EntriesWithKeys(const TWinControl& page) {
   return entries;
 }
 
+// The control a found entry stands for: a label stands for the control it names.
+const TControl* SettingOf(const TControl& found) {
+  const auto* label = dynamic_cast<const TLabel*>(&found);
+  return label && label->FocusControl() ? label->FocusControl() : &found;
+}
+
 }  // namespace
 
 void SearchBindings(TPageSearch& search, const Tfrm_UserProp& dialog) {
   search.SetEntriesOf(EntriesWithKeys);
   // A page's first-opening values are made once per dialog, when the filter is first asked.
   auto defaults = std::make_shared<QHash<const TStdUserPropFrame*, std::vector<QString>>>();
-  search.AddFilter(
-      {QStringLiteral("изменённые"), QStringLiteral("modified")}, [&dialog, defaults](const TControl& found) {
-        // A label stands for the control it names.
-        const auto* label = dynamic_cast<const TLabel*>(&found);
-        const TControl* control = label && label->FocusControl() ? label->FocusControl() : &found;
-        // No structured binding: a lambda below refers to the binding, which C++20 compilers differ on.
-        const Tfrm_UserProp::TBoundValue bound = dialog.FindBinding(control);
-        const TStdUserPropFrame* page = bound.page;
-        const TBinding* binding = bound.binding;
-        if (!binding) return false;
-        auto first = defaults->find(page);
-        if (first == defaults->end()) first = defaults->insert(page, DefaultTexts(*page));
-        const auto& all = page->Bindings().All();
-        const auto index = static_cast<std::size_t>(
-            std::find_if(all.begin(), all.end(), [&](const auto& b) { return b.get() == binding; }) - all.begin());
-        return index < first->size() && (*first)[index] != binding->Text();
-      });
+  search.AddFilter({QStringLiteral("изменённые"), QStringLiteral("modified")},
+                   [&dialog, defaults](const TControl& found) {
+                     const Tfrm_UserProp::TBoundValue bound = dialog.FindBinding(SettingOf(found));
+                     if (!bound) return false;
+                     auto first = defaults->find(bound.page);
+                     if (first == defaults->end()) first = defaults->insert(bound.page, DefaultTexts(*bound.page));
+                     const auto& all = bound.page->Bindings().All();
+                     for (std::size_t i = 0; i < all.size() && i < first->size(); ++i)
+                       if (all[i].get() == bound.binding) return (*first)[i] != bound.binding->Text();
+                     return false;
+                   });
   // What the site's administrator decides, mandatory or recommended (host/stores/SitePolicies.h).
   search.AddFilter({QStringLiteral("заданные"), QStringLiteral("policy")}, [&dialog](const TControl& found) {
-    const auto* label = dynamic_cast<const TLabel*>(&found);
-    const TControl* control = label && label->FocusControl() ? label->FocusControl() : &found;
-    const Tfrm_UserProp::TBoundValue bound = dialog.FindBinding(control);
+    const Tfrm_UserProp::TBoundValue bound = dialog.FindBinding(SettingOf(found));
     if (!bound) return false;
     const TPolicyRule rule = dialog.SitePolicies().For(bound.binding->Key().Path());
     return rule.locked || rule.value.has_value();

@@ -19,16 +19,4 @@ void TLoanDocFrame::DeclareBindings(TBindings& bindings) {
                 kGuaranteeObligationFinishDateWarningColor);
 }
 
-void TLoanDocFrame::LoadProps() {
-  TStdUserPropFrame::LoadProps();
-  reloadAtAfterShow_ = true;
-}
-
-void TLoanDocFrame::AfterShow() {
-  TStdUserPropFrame::AfterShow();
-  if (!reloadAtAfterShow_) return;
-  LoadProps();
-  reloadAtAfterShow_ = false;
-}
-
 IMPLEMENT_EMPTY_CLASS_INFO(TLoanDocFrame, TStdUserPropFrame)

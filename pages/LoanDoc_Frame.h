@@ -8,16 +8,8 @@
 class TLoanDocFrame : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
-  explicit TLoanDocFrame(TComponent* owner) : TStdUserPropFrame(owner) {}
-
-  void LoadProps() override;
-  // The first AfterShow after a load reloads from the store (the dialog loads every page as it
-  // appears); the later ones, at each change of the tree selection, keep what the user edited.
-  void AfterShow() override;
+  explicit TLoanDocFrame(TComponent* owner) : TStdUserPropFrame(owner) { ReloadAtFirstAfterShow(); }
 
 protected:
   void DeclareBindings(TBindings& bindings) override;
-
-private:
-  bool reloadAtAfterShow_ = true;
 };

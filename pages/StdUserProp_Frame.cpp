@@ -35,6 +35,7 @@ bool TStdUserPropFrame::IsLocked(const TBinding& binding) const {
 void TStdUserPropFrame::LoadProps() {
   for (const auto& binding : Bindings().All())
     if (!binding->Key().IsUserProperty()) binding->Load();
+  reloadPending_ = reloadsAtFirstAfterShow_;
 }
 
 void TStdUserPropFrame::SaveProps() {
@@ -57,6 +58,10 @@ void TStdUserPropFrame::SetUserProps(const TStringValueList& values) {
     if (binding->Key().IsUserProperty()) binding->Show(values.Value(binding->Key().name));
 }
 
-void TStdUserPropFrame::AfterShow() {}
+void TStdUserPropFrame::AfterShow() {
+  if (!reloadPending_) return;
+  LoadProps();
+  reloadPending_ = false;
+}
 
 IMPLEMENT_EMPTY_CLASS_INFO(TStdUserPropFrame, TStdFrame)

@@ -44,6 +44,10 @@ public:
 protected:
   // Lists the page's bindings; a derived page adds its own after the inherited ones.
   virtual void DeclareBindings(TBindings& bindings);
+  // For a page whose values are loaded again from the stores at the first AfterShow after each load
+  // (and before the first load): the dialog loads every page as it appears, and the later AfterShow
+  // calls, at each change of the tree selection, keep what the user edited. Called by its constructor.
+  void ReloadAtFirstAfterShow() { reloadsAtFirstAfterShow_ = reloadPending_ = true; }
   // A control of the page's description by name, for a binding of a control that nothing else of
   // the page's code reads (those are fields). Raises EFormError naming the page and the control when
   // the description has none of that name and class.
@@ -57,4 +61,6 @@ private:
   [[noreturn]] void FailNoControl(const char* name) const;
   mutable std::unique_ptr<TBindings> bindings_;
   std::vector<const TBinding*> locked_;
+  bool reloadsAtFirstAfterShow_ = false;
+  bool reloadPending_ = false;
 };

@@ -30,18 +30,6 @@ void Tfr_UserIntf::DeclareBindings(TBindings& bindings) {
   bindings.Bind(Control<TNumberEdit>("ne_GridInplaceSearchTimeOut"), kGridInplaceSearchTimeOut);
 }
 
-void Tfr_UserIntf::LoadProps() {
-  TStdUserPropFrame::LoadProps();
-  reloadAtAfterShow_ = true;
-}
-
-void Tfr_UserIntf::AfterShow() {
-  TStdUserPropFrame::AfterShow();
-  if (!reloadAtAfterShow_) return;
-  LoadProps();
-  reloadAtAfterShow_ = false;
-}
-
 void Tfr_UserIntf::btnGridLinesColor_ResetClick(TObject*) {
   // The grid then draws its lines in its own default colour; the store hears of it only on OK.
   clbGridLinesColor->SetSelected(clDefault);

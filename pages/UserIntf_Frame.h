@@ -10,12 +10,8 @@ class TLineGroupBox;
 class Tfr_UserIntf : public TStdUserPropFrame {
   DECLARE_CLASS_INFO()
 public:
-  explicit Tfr_UserIntf(TComponent* owner) : TStdUserPropFrame(owner) {}
+  explicit Tfr_UserIntf(TComponent* owner) : TStdUserPropFrame(owner) { ReloadAtFirstAfterShow(); }
 
-  void LoadProps() override;
-  // The first AfterShow after a load reloads from the store (the dialog loads every page as it
-  // appears); the later ones, at each change of the tree selection, keep what the user edited.
-  void AfterShow() override;
   void Loaded() override;
 
   void btnGridLinesColor_ResetClick(TObject* Sender);
@@ -32,5 +28,4 @@ private:
   FIELD(TColorBox, clbGridLinesColor);
   FIELD(TLineGroupBox, gb_ListTitles);
   FIELD(TLineGroupBox, gb_InplaceSearch);
-  bool reloadAtAfterShow_ = true;
 };

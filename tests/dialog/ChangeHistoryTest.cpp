@@ -58,16 +58,6 @@ TOwned<Tfrm_UserProp> OpenWithSecret() {
   return dialog;
 }
 
-void Ok(Tfrm_UserProp& dialog) {
-  QStringList reported;
-  const TExceptionHandler previous =
-      SetApplicationExceptionHandler([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
-  QTest::keyClick(dialog.PageTree()->Widget(), Qt::Key_F9);
-  SetApplicationExceptionHandler(previous);
-  EXPECT_EQ(reported, QStringList());
-  EXPECT_FALSE(dialog.Showing());
-}
-
 // Presses «Журнал изменений…» and runs `use` on the window while it is open; the window is closed
 // afterwards unless `use` closed it.
 void WithHistoryWindow(Tfrm_UserProp& dialog, const std::function<void(THistoryWindow&)>& use) {
@@ -98,12 +88,12 @@ TEST(ChangeHistoryWindow, ARestoredRecordIsBackAfterOkAndItsRestoreIsRecordedInT
     ASSERT_TRUE(secret.binding) << "no page shows a password";
     key = secret.binding->Key().name;
     secret.edit->SetText(QStringLiteral("first secret"));
-    Ok(*dialog);
+    PressOk(*dialog);
   }
   {
     TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
     SecretEdit(*dialog).edit->SetText(QStringLiteral("second secret"));
-    Ok(*dialog);
+    PressOk(*dialog);
   }
   ASSERT_EQ(AskHistory(server).size(), 2u);
 
@@ -143,7 +133,7 @@ TEST(ChangeHistoryWindow, ARestoredRecordIsBackAfterOkAndItsRestoreIsRecordedInT
   EXPECT_EQ(secret.edit->Text(), QStringLiteral("first secret"));
   // Nothing is stored before OK.
   EXPECT_EQ(AskHistory(server).size(), 2u);
-  Ok(*dialog);
+  PressOk(*dialog);
 
   const std::vector<HistoryRecord> history = AskHistory(server);
   ASSERT_EQ(history.size(), 3u);
@@ -162,7 +152,7 @@ TEST(ChangeHistoryWindow, CancelAfterARestoreLeavesEverythingAsItWas) {
   for (const char* value : {"one", "two"}) {
     TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
     SecretEdit(*dialog).edit->SetText(QString::fromLatin1(value));
-    Ok(*dialog);
+    PressOk(*dialog);
   }
   TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
   WithHistoryWindow(*dialog, [&](THistoryWindow& window) {
@@ -189,7 +179,7 @@ TEST(ChangeHistoryWindow, AKeyTheSiteLockedIsNotRestoredAndTheWindowSaysWhy) {
     TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
     key = SecretEdit(*dialog).binding->Key().Path();
     SecretEdit(*dialog).edit->SetText(QString::fromLatin1(value));
-    Ok(*dialog);
+    PressOk(*dialog);
   }
   const ScopedEnvironment xdg("XDG_CONFIG_DIRS", config.path().toUtf8());
   QDir().mkpath(config.filePath(QStringLiteral("userprop")));
@@ -218,7 +208,7 @@ TEST(ChangeHistoryWindow, AViewOnlyUserReadsTheHistoryAndCannotRestore) {
   {
     TOwned<Tfrm_UserProp> dialog = OpenWithSecret();
     SecretEdit(*dialog).edit->SetText(QStringLiteral("kept"));
-    Ok(*dialog);
+    PressOk(*dialog);
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(server.DatabasePath().toUtf8().constData(), &db), SQLITE_OK);

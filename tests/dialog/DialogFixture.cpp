@@ -181,3 +181,28 @@ bool ChangeThroughTheWidget(Tfrm_UserProp& dialog, TStdUserPropFrame& page, cons
   }
   return true;
 }
+
+bool ChangeAsTheUserCan(Tfrm_UserProp& dialog, TStdUserPropFrame& page, const TBinding& binding) {
+  const QString before = binding.Text();
+  if (ChangeThroughTheWidget(dialog, page, binding)) return true;
+  for (const auto& other : page.Bindings().All()) {
+    if (other.get() == &binding || !dynamic_cast<TCheckBox*>(other->Controls().front())) continue;
+    ChangeThroughTheWidget(dialog, page, *other);
+    if (ChangeThroughTheWidget(dialog, page, binding)) return true;
+    ChangeThroughTheWidget(dialog, page, *other);
+  }
+  auto* box = dynamic_cast<TCheckBox*>(binding.Controls().front());
+  if (!box || box->Enabled()) return false;
+  box->SetChecked(!box->Checked());
+  return binding.Text() != before;
+}
+
+void PressOk(Tfrm_UserProp& dialog) {
+  QStringList reported;
+  const TExceptionHandler previous =
+      SetApplicationExceptionHandler([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+  QTest::keyClick(dialog.PageTree()->Widget(), Qt::Key_F9);
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(reported, QStringList());
+  EXPECT_FALSE(dialog.Showing());
+}

@@ -112,6 +112,12 @@ struct DialogEnvironment {
 // Shows the page of the binding, then changes its first control as a person would; false when the
 // control does not take input now.
 bool ChangeThroughTheWidget(Tfrm_UserProp& dialog, TStdUserPropFrame& page, const TBinding& binding);
+// The same, and where the control takes no input now, the way a user gets there: another check box
+// of the page switched first, the one that enables it; one the page keeps greyed out whatever the
+// user does is changed by the program. False when none of this changes it.
+bool ChangeAsTheUserCan(Tfrm_UserProp& dialog, TStdUserPropFrame& page, const TBinding& binding);
+// OK as the user presses it (F9); the dialog must close without a message.
+void PressOk(Tfrm_UserProp& dialog);
 
 template <class D>
 TOwned<D> CreateDialog() {

@@ -198,17 +198,6 @@ protected:
     return dialog;
   }
 
-  // OK as the user presses it; the dialog must close without a message.
-  void Ok(Tfrm_UserProp& dialog) {
-    QStringList reported;
-    const TExceptionHandler previous =
-        SetApplicationExceptionHandler([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
-    QTest::keyClick(dialog.PageTree()->Widget(), Qt::Key_F9);
-    SetApplicationExceptionHandler(previous);
-    EXPECT_EQ(reported, QStringList());
-    EXPECT_FALSE(dialog.Showing());
-  }
-
   // Every bound value, in the tree's order: the keys this edition's dialog shows.
   static std::vector<TValueKey> BoundKeys(const Tfrm_UserProp& dialog) {
     std::vector<TValueKey> keys;
@@ -278,7 +267,7 @@ TEST_P(EveryBinding, EachDeclaredValueIsBoundOnceAndEachBindingNamesADeclaredVal
 TEST_P(EveryBinding, AChangedControlWritesItsValueAloneAndAnUntouchedOkWritesEveryValueBack) {
   auto first = Open();
   const std::vector<TValueKey> keys = BoundKeys(*first);
-  Ok(*first);
+  PressOk(*first);
   const TStored untouched = Stored(keys);
 
   // One opening per value: change its control, OK, and compare with what the untouched OK left.
@@ -290,22 +279,7 @@ TEST_P(EveryBinding, AChangedControlWritesItsValueAloneAndAnUntouchedOkWritesEve
     auto dialog = Open();
     const auto [page, binding] = dialog->FindBinding(key);
     ASSERT_TRUE(binding);
-    if (!ChangeThroughTheWidget(*dialog, *page, *binding)) {
-      // A control that another one enables: the user switches that one first.
-      for (const auto& other : page->Bindings().All()) {
-        if (other.get() == binding || !dynamic_cast<TCheckBox*>(other->Controls().front())) continue;
-        ChangeThroughTheWidget(*dialog, *page, *other);
-        if (binding->Controls().front()->Enabled()) break;
-        ChangeThroughTheWidget(*dialog, *page, *other);
-      }
-      // One the page keeps greyed out whatever the user does still travels to the store and back:
-      // the program changes it where the user cannot.
-      if (!ChangeThroughTheWidget(*dialog, *page, *binding)) {
-        auto* box = dynamic_cast<TCheckBox*>(binding->Controls().front());
-        ASSERT_NE(box, nullptr) << "the test cannot change this disabled control";
-        box->SetChecked(!box->Checked());
-      }
-    }
+    ASSERT_TRUE(ChangeAsTheUserCan(*dialog, *page, *binding)) << "the test cannot change this control";
     ASSERT_TRUE(binding->Changed());
     // OK writes exactly what the pages now show changed: this value, and those the page's own rules
     // changed along with it.
@@ -313,7 +287,7 @@ TEST_P(EveryBinding, AChangedControlWritesItsValueAloneAndAnUntouchedOkWritesEve
     for (int p = 0; p < dialog->PageCount(); ++p)
       for (const auto& each : dialog->Pages(p)->Bindings().All())
         if (each->Changed()) expected << each->Key().Path();
-    Ok(*dialog);
+    PressOk(*dialog);
     const TStored after = Stored(keys);
     QStringList differing = after.Differing(untouched);
     expected.sort();
@@ -325,7 +299,7 @@ TEST_P(EveryBinding, AChangedControlWritesItsValueAloneAndAnUntouchedOkWritesEve
   // Every value changed at once, then an OK that touches nothing gives every one of them back.
   Restore(changed);
   auto dialog = Open();
-  Ok(*dialog);
+  PressOk(*dialog);
   EXPECT_EQ(Stored(keys).Differing(changed), QStringList());
   EXPECT_EQ(Stored(keys).values, changed.values);
 }

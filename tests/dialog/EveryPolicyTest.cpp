@@ -152,13 +152,7 @@ public:
 
   // OK, and client.ini written as the host writes it after an OK that saved.
   void Ok() {
-    QStringList reported;
-    const TExceptionHandler previous =
-        SetApplicationExceptionHandler([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
-    QTest::keyClick(dialog_->PageTree()->Widget(), Qt::Key_F9);
-    SetApplicationExceptionHandler(previous);
-    EXPECT_EQ(reported, QStringList());
-    EXPECT_FALSE(dialog_->Showing());
+    PressOk(*dialog_);
     SaveClientStoreChanges(site_.DataFolder(), read_, *stores_);
   }
 
@@ -188,20 +182,7 @@ public:
   }
 
 private:
-  void Change(TStdUserPropFrame& page, const TBinding& binding) {
-    const QString before = binding.Text();
-    if (!ChangeThroughTheWidget(*dialog_, page, binding))
-      for (const auto& other : page.Bindings().All()) {
-        if (other.get() == &binding || !dynamic_cast<TCheckBox*>(other->Controls().front())) continue;
-        ChangeThroughTheWidget(*dialog_, page, *other);
-        if (ChangeThroughTheWidget(*dialog_, page, binding)) break;
-        ChangeThroughTheWidget(*dialog_, page, *other);
-      }
-    // One the page keeps greyed out whatever the user does: the program changes it.
-    if (binding.Text() == before)
-      if (auto* box = dynamic_cast<TCheckBox*>(binding.Controls().front()); box && !box->Enabled())
-        box->SetChecked(!box->Checked());
-  }
+  void Change(TStdUserPropFrame& page, const TBinding& binding) { ChangeAsTheUserCan(*dialog_, page, binding); }
 
   TSite& site_;
   ConfigFolderScope configFolder_;

@@ -5,7 +5,35 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <algorithm>
+
+namespace {
+
+// A padlock drawn in the label's own text colour at its font's height: the emoji padlock is missing
+// from the fonts a workstation may have (DejaVu has none), and an empty box says nothing.
+QPixmap LockPicture(const QLabel& label) {
+  const int side = std::max(12, label.fontMetrics().height());
+  const qreal ratio = label.devicePixelRatioF();
+  QPixmap picture(QSize(side, side) * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = label.palette().color(QPalette::WindowText);
+  const qreal body = side * 0.5, left = side * 0.18, width = side * 0.64;
+  painter.setPen(QPen(ink, std::max(1.5, side / 9.0)));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawArc(QRectF(left + width * 0.2, side * 0.12, width * 0.6, side * 0.66), 0, 180 * 16);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ink);
+  painter.drawRoundedRect(QRectF(left, body - side * 0.05, width, side * 0.45), side * 0.08, side * 0.08);
+  return picture;
+}
+
+}  // namespace
 
 QString TPolicyMarks::MenuText() { return QStringLiteral("Откуда это значение?"); }
 
@@ -27,7 +55,8 @@ void TPolicyMarks::Watch(QWidget* widget, std::function<void()> showOrigin) {
 QLabel* TPolicyMarks::AddLockMark(QWidget* beside, const QString& text, std::function<void()> showOrigin) {
   QLabel* mark = marksBeside_.value(beside);
   if (!mark) {
-    mark = new QLabel(QStringLiteral("🔒"), beside->parentWidget());
+    mark = new QLabel(beside->parentWidget());
+    mark->setPixmap(LockPicture(*mark));
     mark->setObjectName(QStringLiteral("LockMark"));
     mark->setAccessibleName(QStringLiteral("Замок"));
     mark->setCursor(Qt::PointingHandCursor);

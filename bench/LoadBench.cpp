@@ -151,7 +151,9 @@ RunFigures Run(const std::function<QString(int)>& conninfo, int sessions, double
   return figures;
 }
 
-// A database with the schema and `users` SYSUSER rows, the first kMaxSessions of them the logins.
+// A site in use: the schema and `users` SYSUSER rows, the first kMaxSessions of them the logins,
+// each user with his 33 properties stored. The statistics are those of the site as it stands: made
+// over empty tables, they would tell the planner that a user has every row of SYSPARAM.
 QString CreateSite(int users) {
   PostgresCluster& cluster = PostgresCluster::Shared();
   const QString database = cluster.CreateDatabase();
@@ -161,7 +163,11 @@ QString CreateSite(int users) {
       "INSERT INTO SYSUSER (SYSUSER_ID, LOGIN) SELECT g, CASE WHEN g <= $2::int THEN 'bench_s' || g "
       "ELSE 'elsewhere_' || g END FROM generate_series(1, $1::int) AS g",
       {QString::number(users), QString::number(kMaxSessions)});
-  owner.Exec("ANALYZE");
+  owner.Exec(
+      "INSERT INTO SYSPARAM (SYSUSER_ID, NAME, PARAM_VALUE) SELECT u, 'Bench.Page' || (k / 11) || '.Key' || "
+      "(k % 11), 'stored value ' || k FROM generate_series(1, $1::int) AS u, generate_series(0, $2::int - 1) AS k",
+      {QString::number(users), QString::number(kProperties)});
+  owner.ExecAlone("VACUUM ANALYZE");
   return database;
 }
 
@@ -264,9 +270,11 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
   PostgresCluster& cluster = PostgresCluster::Shared();
   {
-    // Room for every session at once, pgbench's reconnections, and the administrator.
+    // Room for every session at once, pgbench's reconnections, and the administrator; the buffers
+    // PostgreSQL has by default, where the tests' clusters make do with the least.
     PostgresConnection admin(cluster.Conninfo(QStringLiteral("postgres")));
     admin.ExecAlone("ALTER SYSTEM SET max_connections = 300");
+    admin.ExecAlone("ALTER SYSTEM SET shared_buffers = '128MB'");
   }
   cluster.Restart();
   QStringList logins;
@@ -284,6 +292,14 @@ int main(int argc, char** argv) {
 
   const double embeddedOk = EmbeddedOkMs(seconds);
   std::printf("embedded server: OK of %d properties, median %.3f ms\n\n", kProperties, embeddedOk);
+  {
+    // The first site after the restart met cold caches, and its rows ran slower than the same rows
+    // of every later round: a site of its own warms both paths, and counts for nothing.
+    const QString database = CreateSite(200);
+    const PgBouncer pooler(logins, 1);
+    Run([&](int session) { return cluster.Conninfo(database, Login(session)); }, 10, seconds, true);
+    Run([&](int session) { return pooler.Conninfo(database, Login(session)); }, 10, seconds, true);
+  }
   std::map<std::tuple<int, std::string, int>, Row> table;
   for (int round = 1; round <= rounds; ++round) {
     for (int users : {200, 5000}) {

@@ -45,11 +45,14 @@ PgBouncer::PgBouncer(const QStringList& logins, int poolSize) {
   for (const QString& login : logins) users += QStringLiteral("\"%1\" \"\"\n").arg(login);
   Write(folder_ + QStringLiteral("/users.txt"), users);
   const QString config = folder_ + QStringLiteral("/pgbouncer.ini");
-  Write(config, QStringLiteral("[databases]\n* = host=%1 port=%2\n"
-                               "[pgbouncer]\nlisten_addr =\nunix_socket_dir = %3\nlisten_port = %4\n"
-                               "auth_type = trust\nauth_file = %3/users.txt\npool_mode = transaction\n"
-                               "default_pool_size = %5\nmax_client_conn = 500\nlogfile = %3/pgbouncer.log\n"
-                               "server_check_delay = 0\n")
+  // listen_backlog: 200 workstations connecting at once overflow the 128 of the default, and the
+  // ones beyond it are refused outright (EAGAIN on a Unix socket).
+  Write(config, QStringLiteral(
+                    "[databases]\n* = host=%1 port=%2\n"
+                    "[pgbouncer]\nlisten_addr =\nunix_socket_dir = %3\nlisten_port = %4\n"
+                    "auth_type = trust\nauth_file = %3/users.txt\npool_mode = transaction\n"
+                    "default_pool_size = %5\nmax_client_conn = 500\nlisten_backlog = 1024\nlogfile = %3/pgbouncer.log\n"
+                    "server_check_delay = 0\n")
                     .arg(cluster.SocketFolder())
                     .arg(cluster.Port())
                     .arg(folder_)

@@ -21,6 +21,9 @@ constexpr const char* kTables[] = {
     "APPLIED BOOLEAN NOT NULL, BYTES BIGINT NOT NULL, PRIMARY KEY (SYSUSER_ID, ID))",
     "CREATE TABLE IF NOT EXISTS @schema@.SYSPARAM_HISTORY_USAGE (SYSUSER_ID BIGINT PRIMARY KEY REFERENCES "
     "@schema@.SYSUSER ON DELETE CASCADE, RECORDS BIGINT NOT NULL, BYTES BIGINT NOT NULL)",
+    // Below FIRST_ID the user has no record: the index entries of those dropped stay until vacuum
+    // comes by, and a look for the oldest record starts here instead of stepping over every one.
+    "ALTER TABLE @schema@.SYSPARAM_HISTORY_USAGE ADD COLUMN IF NOT EXISTS FIRST_ID BIGINT",
     "CREATE TABLE IF NOT EXISTS @schema@.HISTORY_RETENTION (KEEP_DAYS INTEGER NOT NULL, KEEP_RECORDS INTEGER NOT "
     "NULL)",
     "REVOKE ALL ON @schema@.SYSPARAM_HISTORY, @schema@.SYSPARAM_HISTORY_USAGE, @schema@.HISTORY_RETENTION FROM "
@@ -51,7 +54,9 @@ constexpr const char* kForgetTrigger[] = {
 // save's transaction; then the user's oldest records go, in one pass from the oldest that stops at
 // the first record that stays: those older than the site keeps, and as many as take the user beyond
 // the number of records or the bytes he may keep. The user's count and bytes are kept in
-// SYSPARAM_HISTORY_USAGE, so that nothing is counted. Records are made in the order of their server
+// SYSPARAM_HISTORY_USAGE, so that nothing is counted, and so is where his records begin, so that
+// neither the pass nor the drop steps over those dropped before (an identity only grows, so every
+// record made later is above it). Records are made in the order of their server
 // time; after a clock set back, a record may stay a little beyond its days until those before it go.
 constexpr const char* kRecord = R"sql(
 CREATE OR REPLACE FUNCTION @schema@.userprop_history_record(me bigint, marked_id text, origin json, names text[],
@@ -70,6 +75,7 @@ DECLARE
   kept bigint;
   weight bigint;
   last_id bigint;
+  begins_at bigint;
   counted boolean;
   r record;
   -- The history's bytes count toward the user's limit beside his properties, which keep their room:
@@ -91,29 +97,32 @@ BEGIN
       FROM json_to_recordset(coalesce(origin->'client', '[]')) AS c(name text, before text, after text)
     RETURNING BYTES)
   SELECT count(*), coalesce(sum(made.BYTES), 0) INTO added, added_bytes FROM made;
-  SELECT u.RECORDS + added, u.BYTES + added_bytes INTO kept, weight FROM @schema@.SYSPARAM_HISTORY_USAGE u
-    WHERE u.SYSUSER_ID = me FOR UPDATE;
+  SELECT u.RECORDS + added, u.BYTES + added_bytes, coalesce(u.FIRST_ID, 0) INTO kept, weight, begins_at
+    FROM @schema@.SYSPARAM_HISTORY_USAGE u WHERE u.SYSUSER_ID = me FOR UPDATE;
   counted := FOUND;
-  IF NOT counted THEN kept := added; weight := added_bytes; END IF;
+  IF NOT counted THEN kept := added; weight := added_bytes; begins_at := 0; END IF;
   cutoff := at - make_interval(days => keep_days);
-  FOR r IN SELECT h.ID, h.BYTES, h.CHANGED_AT FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me
-             ORDER BY h.ID LOOP
+  FOR r IN SELECT h.ID, h.BYTES, h.CHANGED_AT FROM @schema@.SYSPARAM_HISTORY h
+             WHERE h.SYSUSER_ID = me AND h.ID >= begins_at ORDER BY h.ID LOOP
     EXIT WHEN r.CHANGED_AT >= cutoff AND kept <= keep_records AND weight <= room;
     last_id := r.ID;
     kept := kept - 1;
     weight := weight - r.BYTES;
   END LOOP;
   IF last_id IS NOT NULL THEN
-    DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me AND h.ID <= last_id;
+    DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me AND h.ID >= begins_at AND h.ID <= last_id;
+    begins_at := last_id + 1;
   END IF;
   IF counted AND (added > 0 OR last_id IS NOT NULL) THEN
-    UPDATE @schema@.SYSPARAM_HISTORY_USAGE u SET RECORDS = greatest(kept, 0), BYTES = greatest(weight, 0)
-      WHERE u.SYSUSER_ID = me;
+    UPDATE @schema@.SYSPARAM_HISTORY_USAGE u
+      SET RECORDS = greatest(kept, 0), BYTES = greatest(weight, 0), FIRST_ID = begins_at WHERE u.SYSUSER_ID = me;
   ELSIF NOT counted THEN
-    -- The user's first records: another session may be making its own at the same time.
-    INSERT INTO @schema@.SYSPARAM_HISTORY_USAGE AS u (SYSUSER_ID, RECORDS, BYTES)
-      VALUES (me, greatest(kept, 0), greatest(weight, 0))
-      ON CONFLICT (SYSUSER_ID) DO UPDATE SET RECORDS = u.RECORDS + EXCLUDED.RECORDS, BYTES = u.BYTES + EXCLUDED.BYTES;
+    -- The user's first records: another session may be making its own at the same time, and the
+    -- lower of the two beginnings is below every record of both.
+    INSERT INTO @schema@.SYSPARAM_HISTORY_USAGE AS u (SYSUSER_ID, RECORDS, BYTES, FIRST_ID)
+      VALUES (me, greatest(kept, 0), greatest(weight, 0), begins_at)
+      ON CONFLICT (SYSUSER_ID) DO UPDATE SET RECORDS = u.RECORDS + EXCLUDED.RECORDS, BYTES = u.BYTES + EXCLUDED.BYTES,
+                                             FIRST_ID = LEAST(coalesce(u.FIRST_ID, 0), EXCLUDED.FIRST_ID);
   END IF;
 END
 $$)sql";
@@ -133,7 +142,9 @@ DECLARE
   me bigint := @schema@.userprop_login_user();
 BEGIN
   RETURN QUERY SELECT )sql" RECORD_COLUMNS R"sql( FROM @schema@.SYSPARAM_HISTORY h
-    WHERE h.SYSUSER_ID = me ORDER BY h.ID DESC;
+    WHERE h.SYSUSER_ID = me AND h.ID >= coalesce((SELECT u.FIRST_ID FROM @schema@.SYSPARAM_HISTORY_USAGE u
+                                                  WHERE u.SYSUSER_ID = me), 0)
+    ORDER BY h.ID DESC;
 END
 $$)sql";
 

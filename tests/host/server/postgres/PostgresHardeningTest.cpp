@@ -153,6 +153,40 @@ INSTANTIATE_TEST_SUITE_P(Isolation, PostgresParallelSaves, testing::Values("read
                            return std::string(info.param[2] == 'a' ? "ReadCommitted" : "RepeatableRead");
                          });
 
+// A user who saves often drops his oldest records at every save. Until vacuum comes by, and for as
+// long as any transaction of the database is older than the drops, their index entries stay; a save
+// that looked for the oldest record from the start of the index would step over every one of them,
+// and an OK that took a millisecond took a quarter of a second after a busy hour.
+TEST(PostgresHistoryTrim, ASaveStepsOverNoneOfTheRecordsEarlierSavesDropped) {
+  PostgresSite site;
+  site.SetHistoryRetention({.keepDays = 365, .keepRecords = 3});
+  PostgresConnection owner(site.OwnerConninfo());
+  PostgresTransaction holding(owner);
+  owner.Exec("SELECT pg_catalog.txid_current()");  // a transaction id of its own holds back vacuum's horizon
+  PostgresConnection seven(site.UserConninfo(7));
+  const auto save = [](PostgresConnection& session, int round) {
+    session.Exec(R"(SELECT userprop.userprop_save(json_build_object('properties',
+                  json_build_array(json_build_object('name', 'Key', 'value', $1::text)))))",
+                 {QString::number(round)});
+  };
+  const int dropped = 200;
+  for (int round = 0; round < dropped + 3; ++round) save(seven, round);
+  // A session of its own, whose counts are those of this save alone.
+  PostgresConnection counted(site.UserConninfo(7));
+  PostgresTransaction last(counted);
+  save(counted, -1);
+  const int stepped =
+      counted.Exec("SELECT pg_catalog.pg_stat_get_xact_tuples_returned('userprop.sysparam_history_pkey'::regclass)")
+          .at(0)
+          .at(0)
+          .toInt();
+  last.Commit();
+  EXPECT_LT(stepped, 20) << "of the " << dropped << " records dropped before";
+  EXPECT_EQ(seven.Exec("SELECT after_value FROM userprop.userprop_history()"),
+            (PostgresRows{{QStringLiteral("-1")}, {QStringLiteral("202")}, {QStringLiteral("201")}}));
+  holding.Commit();
+}
+
 // An open transaction anywhere that has read the tables, as an administrator's psql left open.
 TEST(PostgresReinstall, WithNothingToChangeItOnlyReadsAndAChangeGivesUpSoonAskingToRetry) {
   PostgresSite site;

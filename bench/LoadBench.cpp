@@ -9,8 +9,9 @@
 //                rate for what the program asks
 // It prints OKs per second of each, the ratio to pgbench's, the median and 99th percentile wall time
 // of an opening (connecting included) and of an OK per session, and the round trips each takes;
-// ROUNDS rounds alternate the 200 and 5,000 users and the table is their median (single runs on a
-// shared machine differ widely), with the spread; and an OK on the embedded server, to compare with.
+// each row runs on the 200 and the 5,000 users' sites one right after the other, the first taking
+// turns; the table is the median of ROUNDS rounds (single runs on a shared machine differ widely),
+// with the spread; and an OK on the embedded server, to compare with.
 //
 //   bench_userprop_load [SECONDS_PER_RUN [ROUNDS]]     (3 seconds, 3 rounds by default)
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -270,10 +272,11 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
   PostgresCluster& cluster = PostgresCluster::Shared();
   {
-    // Room for every session at once, pgbench's reconnections, and the administrator; the buffers
-    // PostgreSQL has by default, where the tests' clusters make do with the least.
+    // Room for every session at once, pgbench's reconnections, the server connections each site's
+    // pooler keeps, and the administrator; the buffers PostgreSQL has by default, where the tests'
+    // clusters make do with the least.
     PostgresConnection admin(cluster.Conninfo(QStringLiteral("postgres")));
-    admin.ExecAlone("ALTER SYSTEM SET max_connections = 300");
+    admin.ExecAlone("ALTER SYSTEM SET max_connections = 700");
     admin.ExecAlone("ALTER SYSTEM SET shared_buffers = '128MB'");
   }
   cluster.Restart();
@@ -302,32 +305,36 @@ int main(int argc, char** argv) {
   }
   std::map<std::tuple<int, std::string, int>, Row> table;
   for (int round = 1; round <= rounds; ++round) {
-    for (int users : {200, 5000}) {
-      const QString database = CreateSite(users);
+    // Both sites side by side, and each row run on one right after the other, the first of them
+    // taking turns from round to round: what the machine's other work does to a run then falls on
+    // both sizes alike, where a round of one size after a round of the other met different machines.
+    struct Site {
+      int users;
+      QString database;
       // Each workstation is a login of its own, so each has a pool of its own: one server connection.
       // A pooler per site, so that the server connections it keeps go with it.
-      const PgBouncer pooler(logins, 1);
-      struct Path {
-        const char* name;
-        std::function<QString(int)> conninfo;
-        QString host;
-        int port;
-      };
-      const Path paths[] = {
-          {"direct", [&](int session) { return cluster.Conninfo(database, Login(session)); }, cluster.SocketFolder(),
-           cluster.Port()},
-          {"pgbouncer", [&](int session) { return pooler.Conninfo(database, Login(session)); }, pooler.SocketFolder(),
-           pooler.Port()},
-      };
-      for (const Path& path : paths) {
-        for (int sessions : kSessions) {
-          Row& row = table[{users, path.name, sessions}];
-          const RunFigures kept = Run(path.conninfo, sessions, seconds, true);
-          const RunFigures session = Run(path.conninfo, sessions, seconds, false);
+      std::unique_ptr<PgBouncer> pooler;
+    };
+    std::vector<Site> sites;
+    for (int users : {200, 5000}) sites.push_back({users, CreateSite(users), std::make_unique<PgBouncer>(logins, 1)});
+    if (round % 2 == 0) std::reverse(sites.begin(), sites.end());
+    for (const char* path : {"direct", "pgbouncer"}) {
+      const bool pooled = std::string(path) == "pgbouncer";
+      for (int sessions : kSessions) {
+        for (const Site& site : sites) {
+          const std::function<QString(int)> conninfo = [&](int session) {
+            return pooled ? site.pooler->Conninfo(site.database, Login(session))
+                          : cluster.Conninfo(site.database, Login(session));
+          };
+          const QString host = pooled ? site.pooler->SocketFolder() : cluster.SocketFolder();
+          const int port = pooled ? site.pooler->Port() : cluster.Port();
+          Row& row = table[{site.users, path, sessions}];
+          const RunFigures kept = Run(conninfo, sessions, seconds, true);
+          const RunFigures session = Run(conninfo, sessions, seconds, false);
           row.kept.push_back(kept.oks / kept.seconds);
           row.session.push_back(session.oks / session.seconds);
-          row.pgKept.push_back(Pgbench(path.host, path.port, database, sessions, seconds, keptScript, false));
-          row.pgSession.push_back(Pgbench(path.host, path.port, database, sessions, seconds, sessionScript, true));
+          row.pgKept.push_back(Pgbench(host, port, site.database, sessions, seconds, keptScript, false));
+          row.pgSession.push_back(Pgbench(host, port, site.database, sessions, seconds, sessionScript, true));
           row.openP50.push_back(Percentile(session.openings, 0.5));
           row.openP99.push_back(Percentile(session.openings, 0.99));
           row.okP50.push_back(Percentile(session.okTimes, 0.5));
@@ -339,7 +346,7 @@ int main(int argc, char** argv) {
             if (!figures->failure.empty()) std::printf("       a session failed: %s\n", figures->failure.c_str());
           }
           std::printf("round %d: %5d %-9s %4d kept %7.0f (pgbench %7.0f)  per session %7.0f (pgbench %7.0f)\n", round,
-                      users, path.name, sessions, row.kept.back(), row.pgKept.back(), row.session.back(),
+                      site.users, path, sessions, row.kept.back(), row.pgKept.back(), row.session.back(),
                       row.pgSession.back());
           std::fflush(stdout);
         }

@@ -76,6 +76,7 @@ DECLARE
   weight bigint;
   last_id bigint;
   begins_at bigint;
+  taken integer;
   counted boolean;
   r record;
   -- The history's bytes count toward the user's limit beside his properties, which keep their room:
@@ -102,12 +103,19 @@ BEGIN
   counted := FOUND;
   IF NOT counted THEN kept := added; weight := added_bytes; begins_at := 0; END IF;
   cutoff := at - make_interval(days => keep_days);
-  FOR r IN SELECT h.ID, h.BYTES, h.CHANGED_AT FROM @schema@.SYSPARAM_HISTORY h
-             WHERE h.SYSUSER_ID = me AND h.ID >= begins_at ORDER BY h.ID LOOP
-    EXIT WHEN r.CHANGED_AT >= cutoff AND kept <= keep_records AND weight <= room;
-    last_id := r.ID;
-    kept := kept - 1;
-    weight := weight - r.BYTES;
+  -- A few at a time: asked for all of them in order, the planner may read and sort every record of
+  -- the user to hand over the first, where a limit makes the walk along the key the cheap plan.
+  <<oldest>> LOOP
+    taken := 0;
+    FOR r IN SELECT h.ID, h.BYTES, h.CHANGED_AT FROM @schema@.SYSPARAM_HISTORY h
+               WHERE h.SYSUSER_ID = me AND h.ID >= coalesce(last_id + 1, begins_at) ORDER BY h.ID LIMIT 64 LOOP
+      EXIT oldest WHEN r.CHANGED_AT >= cutoff AND kept <= keep_records AND weight <= room;
+      taken := taken + 1;
+      last_id := r.ID;
+      kept := kept - 1;
+      weight := weight - r.BYTES;
+    END LOOP;
+    EXIT WHEN taken < 64;
   END LOOP;
   IF last_id IS NOT NULL THEN
     DELETE FROM @schema@.SYSPARAM_HISTORY h WHERE h.SYSUSER_ID = me AND h.ID >= begins_at AND h.ID <= last_id;

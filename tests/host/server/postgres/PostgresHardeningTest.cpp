@@ -154,37 +154,56 @@ INSTANTIATE_TEST_SUITE_P(Isolation, PostgresParallelSaves, testing::Values("read
                          });
 
 // A user who saves often drops his oldest records at every save. Until vacuum comes by, and for as
-// long as any transaction of the database is older than the drops, their index entries stay; a save
-// that looked for the oldest record from the start of the index would step over every one of them,
-// and an OK that took a millisecond took a quarter of a second after a busy hour.
-TEST(PostgresHistoryTrim, ASaveStepsOverNoneOfTheRecordsEarlierSavesDropped) {
+// long as any transaction of the database is older than the drops, their index entries stay; and
+// the plan a session settles on after its first few saves may read and sort all his records to find
+// the oldest. A save that stepped over either took a quarter of a second after a busy hour instead
+// of a millisecond: it reads only the records it drops and the first that stays.
+TEST(PostgresHistoryTrim, ASaveReadsOnlyTheRecordsItDropsAndTheFirstThatStays) {
   PostgresSite site;
-  site.SetHistoryRetention({.keepDays = 365, .keepRecords = 3});
+  const int kept = 20000;
+  site.SetHistoryRetention({.keepDays = 365, .keepRecords = kept});
   PostgresConnection owner(site.OwnerConninfo());
+  // Two users' records side by side, as a site's saves leave them, and counted as the saves count.
+  owner.Exec(
+      "INSERT INTO SYSPARAM_HISTORY (SYSUSER_ID, SAVE_ID, CHANGED_AT, KIND, NAME, AFTER_VALUE, WORKSTATION, HOW, "
+      "APPLIED, BYTES) SELECT 7 + g % 2, '', now(), 'SYSPARAM', 'Key', g::text, 'ws', 'dialog', true, 3 + "
+      "octet_length(g::text) FROM generate_series(0, 2 * $1::integer - 1) AS g",
+      {QString::number(kept)});
+  owner.Exec(
+      "INSERT INTO SYSPARAM_HISTORY_USAGE (SYSUSER_ID, RECORDS, BYTES) SELECT h.SYSUSER_ID, count(*), sum(h.BYTES) "
+      "FROM SYSPARAM_HISTORY h GROUP BY h.SYSUSER_ID");
+  owner.Exec("ANALYZE SYSPARAM_HISTORY");
   PostgresTransaction holding(owner);
   owner.Exec("SELECT pg_catalog.txid_current()");  // a transaction id of its own holds back vacuum's horizon
-  PostgresConnection seven(site.UserConninfo(7));
   const auto save = [](PostgresConnection& session, int round) {
     session.Exec(R"(SELECT userprop.userprop_save(json_build_object('properties',
                   json_build_array(json_build_object('name', 'Key', 'value', $1::text)))))",
-                 {QString::number(round)});
+                 {QStringLiteral("new %1").arg(round)});
   };
+  PostgresConnection seven(site.UserConninfo(7));
   const int dropped = 200;
-  for (int round = 0; round < dropped + 3; ++round) save(seven, round);
-  // A session of its own, whose counts are those of this save alone.
-  PostgresConnection counted(site.UserConninfo(7));
-  PostgresTransaction last(counted);
-  save(counted, -1);
-  const int stepped =
-      counted.Exec("SELECT pg_catalog.pg_stat_get_xact_tuples_returned('userprop.sysparam_history_pkey'::regclass)")
-          .at(0)
-          .at(0)
-          .toInt();
+  for (int round = 0; round < dropped; ++round) save(seven, round);
+  // Past the saves after which PostgreSQL may keep one plan for every call of the session.
+  for (int round = dropped; round < dropped + 8; ++round) save(seven, round);
+  const auto returned = [&] {
+    return seven.Exec("SELECT pg_catalog.pg_stat_get_xact_tuples_returned('userprop.sysparam_history_pkey'::regclass)")
+        .at(0)
+        .at(0)
+        .toInt();
+  };
+  PostgresTransaction last(seven);
+  const int before = returned();
+  save(seven, -1);
+  const int stepped = returned() - before;
   last.Commit();
-  EXPECT_LT(stepped, 20) << "of the " << dropped << " records dropped before";
-  EXPECT_EQ(seven.Exec("SELECT after_value FROM userprop.userprop_history()"),
-            (PostgresRows{{QStringLiteral("-1")}, {QStringLiteral("202")}, {QStringLiteral("201")}}));
+  EXPECT_LT(stepped, 20) << "with " << kept << " records kept and " << dropped + 8 << " dropped before";
   holding.Commit();
+  // The oldest went, each user's own: user 7's first records were 0, 2, 4, ...
+  EXPECT_EQ(seven.Exec("SELECT count(*), min(after_value::integer) FILTER (WHERE after_value NOT LIKE 'new%') "
+                       "FROM userprop.userprop_history()"),
+            (PostgresRows{{QString::number(kept), QString::number(2 * (dropped + 8 + 1))}}));
+  EXPECT_EQ(PostgresConnection(site.UserConninfo(8)).Exec("SELECT count(*) FROM userprop.userprop_history()"),
+            (PostgresRows{{QString::number(kept)}}));
 }
 
 // An open transaction anywhere that has read the tables, as an administrator's psql left open.

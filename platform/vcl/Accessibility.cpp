@@ -52,7 +52,7 @@ using TLabelsByBuddy = QHash<const QWidget*, const TLabel*>;
 TLabelsByBuddy LabelsOf(const TComponent& owner) {
   TLabelsByBuddy labels;
   for (int i = 0; i < owner.ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<const TLabel*>(owner.Components(i)))
+    if (auto* label = ComponentCast<const TLabel>(owner.Components(i)))
       if (const QWidget* buddy = label->LabelWidget()->buddy(); buddy && !labels.contains(buddy))
         labels.insert(buddy, label);
   return labels;
@@ -222,7 +222,7 @@ public:
 
 QString NameOf(const TWinControl& control, TDescribingLabels& labels) {
   if (const TLabel* label = labels.For(control)) return Spoken(label->Caption());
-  const bool showsCaption = dynamic_cast<const TButtonControl*>(&control);
+  const bool showsCaption = ComponentCast<const TButtonControl>(&control);
   if (showsCaption && !control.Caption().isEmpty()) return {};
   if (!showsCaption && !control.Caption().isEmpty()) return Spoken(control.Caption());
   for (const TWinControl* parent = control.Parent(); parent; parent = parent->Parent())
@@ -231,7 +231,7 @@ QString NameOf(const TWinControl& control, TDescribingLabels& labels) {
 }
 
 void NameControls(TControl& root, TDescribingLabels& labels) {
-  auto* control = dynamic_cast<TWinControl*>(&root);
+  auto* control = ComponentCast<TWinControl>(&root);
   if (!control) return;
   if (!control->IsContainer()) {
     if (control->Widget()) NameWidget(control->Widget(), NameOf(*control, labels));

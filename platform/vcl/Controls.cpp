@@ -110,7 +110,7 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
-  if (auto* control = dynamic_cast<TWinControl*>(parent)) SetParent(control);
+  if (auto* control = ComponentCast<TWinControl>(parent)) SetParent(control);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -288,7 +288,7 @@ void TControl::SetCaption(const QString& caption) { caption_ = caption; }
 
 TCustomForm* TControl::ParentForm() const {
   for (const TControl* c = this; c; c = c->parent_)
-    if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c))) return form;
+    if (auto* form = ComponentCast<TCustomForm>(const_cast<TControl*>(c))) return form;
   return nullptr;
 }
 
@@ -395,7 +395,7 @@ TWinControl::~TWinControl() {
 
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
-  if (auto* windowed = dynamic_cast<TWinControl*>(control)) tabList_.push_back(windowed);
+  if (auto* windowed = ComponentCast<TWinControl>(control)) tabList_.push_back(windowed);
 }
 
 void TWinControl::RemoveControl(TControl* control) {

@@ -80,7 +80,7 @@ public:
     for (TComponent* component : read_) component->Loaded();
     root_->Loaded();
     // Labels, captions and groups are all known now, whatever order the description gave them in.
-    if (auto* control = dynamic_cast<TControl*>(root_)) UpdateAccessibleNames(*control);
+    if (auto* control = ComponentCast<TControl>(root_)) UpdateAccessibleNames(*control);
   }
 
   double Scale() const override { return scale_; }
@@ -122,7 +122,7 @@ private:
         if (!info->CanCreate()) Fail(QStringLiteral("Класс %1 нельзя создать").arg(child.className));
         {
           // The child is put in the target at once below: its widget is made there.
-          const TPlacingControls placing(dynamic_cast<TWinControl*>(target));
+          const TPlacingControls placing(ComponentCast<TWinControl>(target));
           component = info->Create(root_);
         }
         try {

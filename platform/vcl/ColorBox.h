@@ -60,7 +60,9 @@ private:
   QComboBox* ComboBoxWidget() const;
   bool HasCustomEntry() const { return style_ & cbCustomColor; }
   void Refill();
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
   void FillWidget() override;
+  void ShowFace();
   void ShowSelected();
   void UserChose(int index);
 

@@ -98,7 +98,7 @@ public:
   }
 
   ClassInfoBuilder& Custom(const QString& name, TPropertySetter setter) {
-    info_.properties_.insert(name.toCaseFolded(), std::move(setter));
+    info_.properties_.insert(CaseFolded(name), std::move(setter));
     return *this;
   }
 
@@ -198,7 +198,7 @@ public:
   }
   template <class C, class... Args>
   ClassInfoBuilder& Handler(const QString& name, void (C::*method)(Args...)) {
-    info_.handlers_.insert(name.toCaseFolded(), [method](TComponent* root) -> std::any {
+    info_.handlers_.insert(CaseFolded(name), [method](TComponent* root) -> std::any {
       T* self = Self(root);
       return std::function<void(Args...)>(
           [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); });

@@ -153,27 +153,30 @@ private:
 
 // A description is built into the binary and never changes, so it is parsed once per process: the
 // ancestors' descriptions that every page and variant inherits, and every form made again (a dialog
-// opened a second time), read the tree that is already there. The bytes themselves are matched: a
-// module may be unloaded and another loaded in its place, and the same bytes always give the same
-// tree. Found by name and source, then the bytes compared, rather than hashed, at every lookup.
+// opened a second time), read the tree that is already there. The entry is matched where it lies
+// for as long as no binary that holds resources has gone (ResourceUnloads): a module may be unloaded
+// and another loaded in its place, whose entries may lie where the old ones did, and after that each
+// description is read again once. No copy of the bytes is kept: the tree holds its own strings.
 const Description& Parse(const ResourceEntry& entry, const QString& name) {
   struct Parsed {
-    QByteArray bytes;
+    const char* data;
+    std::size_t size;
+    std::uint64_t unloads;
     std::unique_ptr<const Description> description;
   };
   static std::unordered_map<QByteArray, std::vector<Parsed>> parsed;
   std::vector<Parsed>& versions = parsed[QByteArray(entry.name) + '\0' + entry.sourcePath];
-  const QByteArray bytes = entry.Bytes();
+  const std::uint64_t unloads = ResourceUnloads();
   for (const Parsed& version : versions)
-    if (version.bytes == bytes) return *version.description;
+    if (version.data == entry.data && version.size == entry.size && version.unloads == unloads)
+      return *version.description;
+  const QByteArray bytes = entry.Bytes();
   const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
   // Parsed before it is entered, so a description that fails is reported again at the next attempt.
   auto description = std::make_unique<const Description>(
       Description{where, IsCompiledFormDescription(bytes) ? ReadCompiledFormDescription(bytes, where)
                                                           : ParseFormDescription(bytes, where)});
-  // A copy: the entry's bytes go with the module that holds them.
-  return *versions.emplace_back(Parsed{QByteArray(bytes.constData(), bytes.size()), std::move(description)})
-              .description;
+  return *versions.emplace_back(Parsed{entry.data, entry.size, unloads, std::move(description)}).description;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/sysutils/Resources.h"
 
 #include <QHash>
-#include <atomic>
 
 namespace {
 QHash<QString, const ResourceEntry*>& Registry() {
@@ -14,14 +13,7 @@ ResourceRegistration::ResourceRegistration(std::span<const ResourceEntry> entrie
   for (const ResourceEntry& entry : entries_) Registry().insert(QString::fromLatin1(entry.name), &entry);
 }
 
-namespace {
-std::atomic<std::uint64_t> unloads{0};
-}  // namespace
-
-std::uint64_t ResourceUnloads() { return unloads.load(); }
-
 ResourceRegistration::~ResourceRegistration() {
-  ++unloads;
   for (const ResourceEntry& entry : entries_) {
     auto it = Registry().find(QString::fromLatin1(entry.name));
     if (it != Registry().end() && it.value() == &entry) Registry().erase(it);

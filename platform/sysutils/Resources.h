@@ -2,7 +2,6 @@
 // Files compiled into a binary at build time (see cmake/EmbedResources.cmake).
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 #include <span>
 
 #include "platform/sysutils/RuntimeExport.h"
@@ -27,10 +26,6 @@ public:
 private:
   std::span<const ResourceEntry> entries_;
 };
-
-// How many registrations have ended: an entry found before this changed may have gone with its
-// binary, and another may lie where it was.
-USERPROP_RUNTIME_EXPORT std::uint64_t ResourceUnloads();
 
 // nullptr when no loaded binary holds a resource of that name.
 USERPROP_RUNTIME_EXPORT const ResourceEntry* FindResource(const QString& name);

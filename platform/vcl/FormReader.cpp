@@ -1,7 +1,6 @@
 #include "platform/vcl/FormReader.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
@@ -151,32 +150,16 @@ private:
   std::vector<TComponent*> read_;
 };
 
-// A description is built into the binary and never changes, so it is parsed once per process: the
-// ancestors' descriptions that every page and variant inherits, and every form made again (a dialog
-// opened a second time), read the tree that is already there. The entry is matched where it lies
-// for as long as no binary that holds resources has gone (ResourceUnloads): a module may be unloaded
-// and another loaded in its place, whose entries may lie where the old ones did, and after that each
-// description is read again once. No copy of the bytes is kept: the tree holds its own strings.
-const Description& Parse(const ResourceEntry& entry, const QString& name) {
-  struct Parsed {
-    const char* data;
-    std::size_t size;
-    std::uint64_t unloads;
-    std::unique_ptr<const Description> description;
-  };
-  static std::unordered_map<QByteArray, std::vector<Parsed>> parsed;
-  std::vector<Parsed>& versions = parsed[QByteArray(entry.name) + '\0' + entry.sourcePath];
-  const std::uint64_t unloads = ResourceUnloads();
-  for (const Parsed& version : versions)
-    if (version.data == entry.data && version.size == entry.size && version.unloads == unloads)
-      return *version.description;
+// A description is read from its entry each time a component of its class is made, and its tree
+// goes once the component is read: the compiled descriptions read back without parsing, their strings
+// without decoding, so keeping every tree for the openings to come would cost more memory (some
+// 170 KB) than reading one again costs time.
+std::unique_ptr<const Description> Parse(const ResourceEntry& entry, const QString& name) {
   const QByteArray bytes = entry.Bytes();
   const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
-  // Parsed before it is entered, so a description that fails is reported again at the next attempt.
-  auto description = std::make_unique<const Description>(
-      Description{where, IsCompiledFormDescription(bytes) ? ReadCompiledFormDescription(bytes, where)
-                                                          : ParseFormDescription(bytes, where)});
-  return *versions.emplace_back(Parsed{entry.data, entry.size, unloads, std::move(description)}).description;
+  return std::make_unique<const Description>(Description{where, IsCompiledFormDescription(bytes)
+                                                                    ? ReadCompiledFormDescription(bytes, where)
+                                                                    : ParseFormDescription(bytes, where)});
 }
 
 }  // namespace
@@ -188,12 +171,12 @@ void ReadComponentResources(TComponent* root) {
   // The nearest description up the class's ancestry, then its ancestors' as long as each one says
   // `inherited`. A class without a description of its own (one that only overrides code) reads its
   // ancestor's.
-  std::vector<const Description*> chain;
+  std::vector<std::unique_ptr<const Description>> chain;
   for (const TClassInfo* info = &root->ClassInfo(); info; info = info->Parent()) {
     const QString resource = info->Name().toUpper();
     const ResourceEntry* entry = FindResource(resource);
     if (!entry) continue;
-    chain.push_back(&Parse(*entry, resource));
+    chain.push_back(Parse(*entry, resource));
     if (!chain.back()->root.inherited) break;
   }
   if (chain.empty()) throw EFormError(QStringLiteral("Ресурс %1 не найден").arg(root->ClassInfo().Name().toUpper()));

@@ -130,8 +130,8 @@ TEST(FormReader, NestingPastTwoHundredFiftySixLevelsIsRefusedWithItsLine) {
   }
 }
 
-// A description is read once and its tree used again; once a binary that holds resources is gone,
-// an entry that lies where the gone one did is read again, whatever it says now.
+// A description is read from its entry as it is now: once a binary that holds resources is gone,
+// an entry that lies where the gone one did is read for what it says now.
 TEST(FormReader, AnEntryWhereAGoneOneLayIsReadAgain) {
   char text[] = "object f: TResourceProbeForm\n  Caption = 'first'\nend\n";
   const ResourceEntry entries[] = {{"TRESOURCEPROBEFORM", text, sizeof text - 1, "probe.form"}};

@@ -27,7 +27,7 @@ void FollowPageLinks(Tfrm_UserProp& dialog) {
   for (int p = 0; p < dialog.PageCount(); ++p) {
     TStdUserPropFrame* page = dialog.Pages(p);
     for (int i = 0; i < page->ComponentCount(); ++i)
-      if (auto* link = dynamic_cast<TLinkLabel*>(page->Components(i)))
+      if (auto* link = ComponentCast<TLinkLabel>(page->Components(i)))
         link->OnLinkClick = [&dialog](TObject*, const QString& address) { OpenPageOfClass(dialog, address); };
   }
 }

@@ -1,5 +1,6 @@
 #include "dialog/PolicyMarks.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,24 +34,68 @@ QPixmap LockPicture(const QLabel& label) {
   return picture;
 }
 
+bool IsMark(const QObject* object) {
+  return qobject_cast<const QLabel*>(object) && object->objectName() == QStringLiteral("LockMark");
+}
+
+bool IsShiftF1(const QKeyEvent& key) { return key.key() == Qt::Key_F1 && key.modifiers() == Qt::ShiftModifier; }
+
+// The widget's own menu, where it has one, with the question below. A memo's menu is asked for on
+// its viewport.
+void ShowMenu(QObject* watched, const QContextMenuEvent& event, const std::function<void()>& show) {
+  QMenu* menu = nullptr;
+  if (auto* line = qobject_cast<QLineEdit*>(watched))
+    menu = line->createStandardContextMenu();
+  else if (auto* text = qobject_cast<QPlainTextEdit*>(watched))
+    menu = text->createStandardContextMenu();
+  else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched->parent()); memo && memo->viewport() == watched)
+    menu = memo->createStandardContextMenu(event.pos());
+  else
+    menu = new QMenu();
+  if (!menu->isEmpty()) menu->addSeparator();
+  menu->addAction(TPolicyMarks::MenuText() + QStringLiteral("\tShift+F1"), show);
+  menu->exec(event.globalPos());
+  delete menu;
+}
+
 }  // namespace
 
-QString TPolicyMarks::MenuText() { return QStringLiteral("Откуда это значение?"); }
-
-void TPolicyMarks::Watch(QWidget* widget, std::function<void()> showOrigin) {
-  QList<QWidget*> widgets = widget->findChildren<QWidget*>();
-  widgets.prepend(widget);
-  for (QWidget* each : widgets) {
-    if (origins_.contains(each)) continue;
-    origins_.insert(each, showOrigin);
-    each->installEventFilter(this);
-    // A widget that goes takes its entries along, so that another made where it was starts clean.
-    connect(each, &QObject::destroyed, this, [this](QObject* gone) {
-      origins_.remove(gone);
-      marksBeside_.remove(gone);
-    });
+// One filter in front of every widget of the application, so that a control's inner widgets, which
+// take their context menu themselves, are seen too; it asks for the value only when a menu or
+// Shift+F1 is asked for in the dialog's window.
+class TPolicyMarks::TRequests : public QObject {
+public:
+  TRequests(QWidget* window, TOriginOf originOf) : window_(window), originOf_(std::move(originOf)) {
+    qApp->installEventFilter(this);
   }
-}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ContextMenu && type != QEvent::KeyPress) return false;
+    if (type == QEvent::KeyPress && !IsShiftF1(*static_cast<const QKeyEvent*>(event))) return false;
+    if (!watched->isWidgetType() || IsMark(watched)) return false;  // a mark answers for itself
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window_) return false;
+    const std::function<void()> show = originOf_(widget);
+    if (!show) return false;
+    if (type == QEvent::ContextMenu)
+      ShowMenu(watched, *static_cast<const QContextMenuEvent*>(event), show);
+    else
+      show();
+    return true;
+  }
+
+private:
+  QPointer<QWidget> window_;
+  TOriginOf originOf_;
+};
+
+TPolicyMarks::TPolicyMarks(QWidget* window, TOriginOf originOf)
+    : requests_(std::make_unique<TRequests>(window, std::move(originOf))) {}
+
+TPolicyMarks::~TPolicyMarks() = default;
+
+QString TPolicyMarks::MenuText() { return QStringLiteral("Откуда это значение?"); }
 
 QLabel* TPolicyMarks::AddLockMark(QWidget* beside, const QString& text, std::function<void()> showOrigin) {
   QLabel* mark = marksBeside_.value(beside);
@@ -69,6 +114,9 @@ QLabel* TPolicyMarks::AddLockMark(QWidget* beside, const QString& text, std::fun
     beside->installEventFilter(this);
     origins_.insert(mark, std::move(showOrigin));
     mark->installEventFilter(this);
+    // A widget that goes takes its entry along, so that another made where it was starts clean.
+    connect(beside, &QObject::destroyed, this, [this](QObject* gone) { marksBeside_.remove(gone); });
+    connect(mark, &QObject::destroyed, this, [this](QObject* gone) { origins_.remove(gone); });
   }
   mark->setToolTip(text);
   mark->setAccessibleDescription(text);
@@ -97,39 +145,20 @@ bool TPolicyMarks::eventFilter(QObject* watched, QEvent* event) {
   const auto origin = origins_.constFind(watched);
   if (origin == origins_.cend()) return false;
   switch (event->type()) {
-    case QEvent::ContextMenu: {
-      // The widget's own menu, where it has one, with the question below.
-      QMenu* menu = nullptr;
-      if (auto* line = qobject_cast<QLineEdit*>(watched))
-        menu = line->createStandardContextMenu();
-      else if (auto* text = qobject_cast<QPlainTextEdit*>(watched))
-        menu = text->createStandardContextMenu();
-      else
-        menu = new QMenu();
-      if (!menu->isEmpty()) menu->addSeparator();
-      const std::function<void()> show = *origin;
-      menu->addAction(MenuText() + QStringLiteral("\tShift+F1"), show);
-      menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
-      delete menu;
+    case QEvent::ContextMenu:
+      ShowMenu(watched, *static_cast<const QContextMenuEvent*>(event), *origin);
       return true;
-    }
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      const bool onMark =
-          qobject_cast<QLabel*>(watched) && static_cast<QLabel*>(watched)->objectName() == QStringLiteral("LockMark");
-      if ((key->key() == Qt::Key_F1 && key->modifiers() == Qt::ShiftModifier) ||
-          (onMark && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)) {
+      if (IsShiftF1(*key) || (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)) {
         (*origin)();
         return true;
       }
       return false;
     }
     case QEvent::MouseButtonRelease:
-      if (qobject_cast<QLabel*>(watched) && static_cast<QLabel*>(watched)->objectName() == QStringLiteral("LockMark")) {
-        (*origin)();
-        return true;
-      }
-      return false;
+      (*origin)();
+      return true;
     default:
       return false;
   }

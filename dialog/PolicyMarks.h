@@ -6,14 +6,21 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QWidget;
 
 class TPolicyMarks : public QObject {
 public:
-  // The widget and every widget inside it (an edit's own line, a lookup's button) offer the window.
-  void Watch(QWidget* widget, std::function<void()> showOrigin);
+  // What opens the window for the value shown where a context menu or Shift+F1 was asked for (a
+  // control's widget or a widget inside it: an edit's own line, a lookup's button); none where no
+  // value is shown.
+  using TOriginOf = std::function<std::function<void()>(QWidget* widget)>;
+  // Every widget of `window` offers the window where `originOf` finds a value. Nothing is added
+  // to the controls: the widget's value is looked for when the menu or the key is asked for.
+  TPolicyMarks(QWidget* window, TOriginOf originOf);
+  ~TPolicyMarks() override;
   // A mark beside `beside`, kept beside it as it moves; its tooltip and description are `text`.
   QLabel* AddLockMark(QWidget* beside, const QString& text, std::function<void()> showOrigin);
 
@@ -23,7 +30,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  class TRequests;
   void PlaceMark(QLabel* mark, const QWidget* beside) const;
-  QHash<QObject*, std::function<void()>> origins_;
-  QHash<QObject*, QPointer<QLabel>> marksBeside_;  // the control's widget -> its mark
+  std::unique_ptr<TRequests> requests_;
+  QHash<QObject*, std::function<void()>> origins_;  // each mark's
+  QHash<QObject*, QPointer<QLabel>> marksBeside_;   // the control's widget -> its mark
 };

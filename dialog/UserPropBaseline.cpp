@@ -1,7 +1,9 @@
 #include "dialog/UserPropBaseline.h"
 
+#include "platform/sysutils/CaseFold.h"
+
 void TUserPropBaseline::SetLoaded(const QString& name, const QString& value) {
-  loaded_.insert(name.toCaseFolded(), value);
+  loaded_.insert(CaseFolded(name), value);
 }
 
 void TUserPropBaseline::SetShown(int page, const TStringValueList& values) {
@@ -10,7 +12,7 @@ void TUserPropBaseline::SetShown(int page, const TStringValueList& values) {
 }
 
 std::optional<QString> TUserPropBaseline::Loaded(const QString& name) const {
-  const auto found = loaded_.constFind(name.toCaseFolded());
+  const auto found = loaded_.constFind(CaseFolded(name));
   if (found == loaded_.cend()) return std::nullopt;
   return *found;
 }

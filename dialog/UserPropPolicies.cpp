@@ -37,15 +37,16 @@ bool Tfrm_UserProp::SendsUserProperty(const QString& name, const QString& value)
 }
 
 void Tfrm_UserProp::ShowLocks() {
-  if (!policyMarks_) policyMarks_ = std::make_unique<TPolicyMarks>();
+  if (!policyMarks_)
+    policyMarks_ = std::make_unique<TPolicyMarks>(Widget(), [this](QWidget* widget) { return OriginShownAt(widget); });
+  if (sitePolicies_.Empty()) return;
   for (auto& page : *fr_List)
     for (const auto& binding : page->Bindings().All()) {
       const TControl* first = binding->Controls().empty() ? nullptr : binding->Controls().front();
       if (!first) continue;
-      const auto showOrigin = [this, first] { ShowValueOrigin(first); };
-      for (TControl* control : binding->Controls()) policyMarks_->Watch(control->Widget(), showOrigin);
       const TPolicyRule rule = sitePolicies_.For(binding->Key().Path());
       if (!rule.locked) continue;
+      const auto showOrigin = [this, first] { ShowValueOrigin(first); };
       page->Lock(*binding);
       const QString text = LockText(rule);
       for (TControl* control : binding->Controls()) {
@@ -82,6 +83,17 @@ TValueLayers Tfrm_UserProp::ValueLayers(const TBoundValue& bound) const {
   }
   layers.shown = bound.binding->Text();
   return layers;
+}
+
+// The innermost bound control at the widget: a control's own parts and the controls a bound one
+// holds show its value.
+std::function<void()> Tfrm_UserProp::OriginShownAt(QWidget* widget) {
+  for (const TControl* control = FindControl(widget); control && control != this; control = control->Parent())
+    if (const TBoundValue bound = FindBinding(control)) {
+      const TControl* first = bound.binding->Controls().front();
+      return [this, first] { ShowValueOrigin(first); };
+    }
+  return {};
 }
 
 void Tfrm_UserProp::ShowValueOrigin(const TControl* control) {

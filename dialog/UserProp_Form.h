@@ -2,6 +2,7 @@
 // The settings dialog: a tree of pages on the left, the selected page beside it, OK and Cancel
 // below. It owns its pages through the page list; the position of a page in that list is the
 // pre-order position of its node in the tree.
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -121,6 +122,8 @@ public:
   // The layers of the value a bound control shows, and the window that lists them.
   TValueLayers ValueLayers(const TBoundValue& bound) const;
   void ShowValueOrigin(const TControl* control);
+  // What opens that window for the value shown at a widget of the dialog; none where none is.
+  std::function<void()> OriginShownAt(QWidget* widget);
   TScrollBox* PageArea() const { return pnl_Prop; }
   // The window's parts around the pages, for what arranges them (UserPropWindow.h).
   TUserPropWindow WindowParts();

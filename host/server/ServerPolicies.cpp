@@ -27,9 +27,14 @@ TSitePolicies LoadServerPolicies() {
   return TSitePolicies::FromRecords(std::move(records));
 }
 
-void LayServerPolicies(TClientStores& stores) { LaySitePolicies(stores, LoadServerPolicies()); }
+void LayServerPolicies(TClientStores& stores) {
+  LaySitePolicies(stores, LoadServerPolicies());
+  stores.serverPoliciesLaid = true;
+}
 
 TSitePolicies SessionPolicies() {
+  if (const TClientStores* stores = InstalledClientStores(); stores && stores->serverPoliciesLaid)
+    return stores->sitePolicies;
   TSitePolicies policies = TSitePolicies::ReadSystemFiles();
   policies.LayOver(LoadServerPolicies());
   return policies;

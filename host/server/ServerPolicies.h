@@ -12,5 +12,6 @@ USERPROP_RUNTIME_EXPORT TSitePolicies LoadServerPolicies();
 // open and before it takes what the stores hold as what it read.
 USERPROP_RUNTIME_EXPORT void LayServerPolicies(TClientStores& stores);
 
-// The workstation's files with the server's rules laid over them: what applies in a session.
+// The workstation's files with the server's rules laid over them: what applies in a session. Stores
+// installed with the server's rules laid take them from there, read once per session.
 USERPROP_RUNTIME_EXPORT TSitePolicies SessionPolicies();

@@ -18,6 +18,9 @@ struct USERPROP_RUNTIME_EXPORT TClientStores {
   // holds, the user's own, by path and as written: the site's defaults fill only the others.
   TSitePolicies sitePolicies{};
   QHash<QString, QString> ownValues{};
+  // Whether sitePolicies holds the server's rules too (LayServerPolicies): a dialog then takes them
+  // from here instead of asking the server again.
+  bool serverPoliciesLaid = false;
 };
 
 // The stores as the session installed them together, with what they were read with; null when

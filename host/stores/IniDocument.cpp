@@ -7,6 +7,7 @@
 
 #include "host/stores/StoreError.h"
 #include "host/stores/StoreMessages.h"
+#include "platform/sysutils/CaseFold.h"
 #include "platform/sysutils/Exception.h"
 #include "platform/sysutils/Quoting.h"
 #include "platform/sysutils/Utf8.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-QString Folded(const QString& name) { return name.toCaseFolded(); }
+QString Folded(const QString& name) { return CaseFolded(name); }
 
 int HexDigit(QChar c) {
   const char16_t u = c.unicode();

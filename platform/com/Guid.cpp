@@ -6,19 +6,27 @@
 #include "platform/sysutils/Quoting.h"
 
 QString GUIDToString(const GUID& guid) {
-  return QStringLiteral("{%1-%2-%3-%4%5-%6%7%8%9%10%11}")
-      .arg(guid.Data1, 8, 16, QLatin1Char('0'))
-      .arg(guid.Data2, 4, 16, QLatin1Char('0'))
-      .arg(guid.Data3, 4, 16, QLatin1Char('0'))
-      .arg(guid.Data4[0], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[1], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[2], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[3], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[4], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[5], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[6], 2, 16, QLatin1Char('0'))
-      .arg(guid.Data4[7], 2, 16, QLatin1Char('0'))
-      .toUpper();
+  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} in capitals, digit by digit: the registry's keys and a
+  // class's name are written with it at every start.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[38];
+  int at = 0;
+  const auto put = [&](std::uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text[at++] = kDigits[(value >> shift) & 0xF];
+  };
+  text[at++] = '{';
+  put(guid.Data1, 8);
+  text[at++] = '-';
+  put(guid.Data2, 4);
+  text[at++] = '-';
+  put(guid.Data3, 4);
+  text[at++] = '-';
+  put(guid.Data4[0], 2);
+  put(guid.Data4[1], 2);
+  text[at++] = '-';
+  for (int i = 2; i < 8; ++i) put(guid.Data4[i], 2);
+  text[at++] = '}';
+  return QString::fromLatin1(text, at);
 }
 
 std::optional<GUID> TryStringToGUID(const QString& text) {

@@ -81,11 +81,19 @@ QString Decode(QByteArrayView bytes, QStringConverter::Encoding encoding, const 
           .arg(source, QLatin1String(encodingName)));
 }
 
-// The name with its letters case-folded, code point by code point, into out.
+// The name with its letters case-folded, code point by code point, into out. Keys are nearly always
+// ASCII: those are folded straight into the buffer, the rest through Qt's tables.
 void FoldInto(QStringView name, QString& out) {
-  out.resize(0);
-  out.reserve(name.size());
-  for (qsizetype i = 0; i < name.size(); ++i) {
+  out.resize(name.size());
+  char16_t* folded = reinterpret_cast<char16_t*>(out.data());
+  qsizetype i = 0;
+  for (; i < name.size() && name[i].unicode() < 0x80; ++i) {
+    const char16_t unit = name[i].unicode();
+    folded[i] = unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+  }
+  if (i == name.size()) return;
+  out.resize(i);
+  for (; i < name.size(); ++i) {
     const char16_t unit = name[i].unicode();
     if (unit < 0x80) {
       out += QChar(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
@@ -115,10 +123,11 @@ char16_t InCodePointOrder(char16_t unit) {
 qsizetype DepthOf(QStringView path) { return path.count(QLatin1Char('\\')) + 1; }
 
 bool IsKeyPath(QStringView path) {
-  if (HasUnwritableCharacter(path)) return false;
   // The root's name, and no segment empty.
-  return path.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive) && !path.endsWith(QLatin1Char('\\')) &&
-         !path.contains(QLatin1String("\\\\"));
+  if (!path.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive) || path.endsWith(QLatin1Char('\\'))) return false;
+  for (qsizetype i = 1; i < path.size(); ++i)
+    if (path[i] == u'\\' && path[i - 1] == u'\\') return false;
+  return !HasUnwritableCharacter(path);
 }
 
 QString TooDeep() {
@@ -457,6 +466,7 @@ TRegistryFile::Key& TRegistryFile::Ensure(QStringView path, bool pathKept) {
   CheckKeyPath(path);
   Data& data = Write();
   QString folded;
+  folded.reserve(path.size());
   std::size_t current = 0;
   QStringView spelled = path;
   bool made = false;  // a key was made from spelled, which from then on agrees with the keys above
@@ -513,8 +523,11 @@ TRegistryFile::Key& TRegistryFile::Ensure(QStringView path, bool pathKept) {
 
 std::size_t TRegistryFile::Locate(QStringView path, std::size_t* parent) const {
   const Data* data = Read();
-  if (data == nullptr || !IsKeyPath(path)) return 0;
+  // A path that is no key's (an empty name, a root other than HKEY_…) meets no key on the way:
+  // every key here was checked as it was made.
+  if (data == nullptr) return 0;
   QString folded;
+  folded.reserve(path.size());
   std::size_t current = 0;
   for (qsizetype start = 0;;) {
     qsizetype end = path.indexOf(QLatin1Char('\\'), start);

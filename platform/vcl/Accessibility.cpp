@@ -16,8 +16,32 @@
 
 namespace {
 
+// As QChar::isSpace: captions are Cyrillic and Latin, where only the ASCII blanks, NEL and NBSP
+// are white space, so Qt's tables are asked only about units from U+1680 on.
+bool IsSpace(char16_t c) {
+  if (c < 0x80) return c == u' ' || (c >= u'\t' && c <= u'\r');
+  return c == 0x85 || c == 0xA0 || (c >= 0x1680 && QChar::isSpace(c));
+}
+
+// The caption as one line without accelerators, as QString::simplified would leave it: every run of
+// white space (the line breaks too) one blank, none at either end.
 QString Spoken(const QString& caption) {
-  return WithoutAccelerators(CaptionLines(caption)).replace(u'\n', u' ').simplified();
+  const QString text = WithoutAccelerators(caption);
+  QString spoken(text.size(), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(spoken.data());
+  qsizetype length = 0;
+  bool blank = false;
+  for (const QChar c : text) {
+    if (IsSpace(c.unicode())) {
+      blank = length > 0;
+      continue;
+    }
+    if (blank) out[length++] = u' ';
+    blank = false;
+    out[length++] = c.unicode();
+  }
+  spoken.truncate(length);
+  return spoken;
 }
 
 // A label's focus control is the control whose widget is the label's buddy; comparing widgets
@@ -28,7 +52,7 @@ using TLabelsByBuddy = QHash<const QWidget*, const TLabel*>;
 TLabelsByBuddy LabelsOf(const TComponent& owner) {
   TLabelsByBuddy labels;
   for (int i = 0; i < owner.ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<const TLabel*>(owner.Components(i)))
+    if (auto* label = ComponentCast<const TLabel>(owner.Components(i)))
       if (const QWidget* buddy = label->LabelWidget()->buddy(); buddy && !labels.contains(buddy))
         labels.insert(buddy, label);
   return labels;
@@ -198,7 +222,7 @@ public:
 
 QString NameOf(const TWinControl& control, TDescribingLabels& labels) {
   if (const TLabel* label = labels.For(control)) return Spoken(label->Caption());
-  const bool showsCaption = dynamic_cast<const TButtonControl*>(&control);
+  const bool showsCaption = ComponentCast<const TButtonControl>(&control);
   if (showsCaption && !control.Caption().isEmpty()) return {};
   if (!showsCaption && !control.Caption().isEmpty()) return Spoken(control.Caption());
   for (const TWinControl* parent = control.Parent(); parent; parent = parent->Parent())
@@ -207,7 +231,7 @@ QString NameOf(const TWinControl& control, TDescribingLabels& labels) {
 }
 
 void NameControls(TControl& root, TDescribingLabels& labels) {
-  auto* control = dynamic_cast<TWinControl*>(&root);
+  auto* control = ComponentCast<TWinControl>(&root);
   if (!control) return;
   if (!control->IsContainer()) {
     if (control->Widget()) NameWidget(control->Widget(), NameOf(*control, labels));

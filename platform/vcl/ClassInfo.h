@@ -98,7 +98,7 @@ public:
   }
 
   ClassInfoBuilder& Custom(const QString& name, TPropertySetter setter) {
-    info_.properties_.insert(name.toCaseFolded(), std::move(setter));
+    info_.properties_.insert(CaseFolded(name), std::move(setter));
     return *this;
   }
 
@@ -198,7 +198,7 @@ public:
   }
   template <class C, class... Args>
   ClassInfoBuilder& Handler(const QString& name, void (C::*method)(Args...)) {
-    info_.handlers_.insert(name.toCaseFolded(), [method](TComponent* root) -> std::any {
+    info_.handlers_.insert(CaseFolded(name), [method](TComponent* root) -> std::any {
       T* self = Self(root);
       return std::function<void(Args...)>(
           [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); });
@@ -217,11 +217,27 @@ private:
   TClassInfo info_;
 };
 
-// Declares the class description of a class: a static table and the virtual accessor.
-#define DECLARE_CLASS_INFO()                  \
-public:                                       \
-  static const TClassInfo& StaticClassInfo(); \
-  const TClassInfo& ClassInfo() const override;
+// Declares the class description of a class: a static table and the virtual accessor. The
+// declaration of ClassTableOwner, never defined, names the class that declared the table, for
+// ComponentCast to check.
+#define DECLARE_CLASS_INFO()                    \
+public:                                         \
+  static const TClassInfo& StaticClassInfo();   \
+  const TClassInfo& ClassInfo() const override; \
+  auto ClassTableOwner() const->decltype(this);
+
+// As dynamic_cast<T*>, by the class tables: a few steps up from the component's class, where the
+// run-time type information's search costs some hundreds of instructions for a class deep in the
+// hierarchy, and a form asks it of every control it reads, lays out and names. T declares its own
+// table (DECLARE_CLASS_INFO); a class that does not would answer for its base.
+template <class T, class C>
+T* ComponentCast(C* component) {
+  using Class = std::remove_const_t<T>;
+  static_assert(std::is_same_v<decltype(std::declval<const Class&>().ClassTableOwner()), const Class*>,
+                "ComponentCast: the class declares no class table of its own");
+  if (!component || !component->ClassInfo().InheritsFrom(Class::StaticClassInfo())) return nullptr;
+  return static_cast<T*>(component);
+}
 
 // The table of a class, next to its definition, names the class and its base once, and each
 // member it binds once:

@@ -63,9 +63,11 @@ void TComponent::SetName(const QString& name) {
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  // A description's reading asks by the thousand.
+  // A description's reading asks by the thousand, a name against every sibling's: names of another
+  // length are passed over here, without a call.
+  const qsizetype size = name.size();
   for (TComponent* component : components_)
-    if (SameTextIgnoringCase(component->name_, name)) return component;
+    if (component->name_.size() == size && SameTextIgnoringCase(component->name_, name)) return component;
   return nullptr;
 }
 

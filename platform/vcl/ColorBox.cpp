@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
@@ -154,8 +155,11 @@ public:
     }
     return entries_;
   }
+  bool HasEntries() const { return entries_ != nullptr; }
   int itemHeight = 0;
   void showPopup() override {
+    // The list drops down with all its entries, also when asked for by code rather than the mouse.
+    if (const TWinControl* box = ComponentCast<TWinControl>(FindControl(this))) box->KeepWidgetCurrent();
     auto* delegate = dynamic_cast<FixedHeightDelegate*>(itemDelegate());
     if (!delegate && itemHeight > 0) {
       // The list does not free a delegate it is given; the combo box does, as its parent.
@@ -204,7 +208,10 @@ void TColorBox::SetStyle(TColorBoxStyle style) {
 
 void TColorBox::SetSelected(TColor color) {
   selected_ = color;
-  if (!WidgetStale()) ShowSelected();  // else the list shows it when it is built
+  if (!WidgetStale())
+    ShowSelected();
+  else if (Widget()->isVisible())
+    ShowFace();  // else the list shows it when it is built
 }
 
 void TColorBox::SetDefaultColorColor(TColor color) {
@@ -248,6 +255,45 @@ int TColorBox::ItemIndex() const {
 // open: a change only marks the list stale, and it is built when the box is first shown (before it
 // is painted, so the first picture is the same) or when something reads the entries.
 void TColorBox::Refill() { MarkWidgetStale(); }
+
+// Shown closed, a box shows one entry: only that goes into the box before it is painted, and the
+// list (a few dozen entries with their swatches, and the change of the box's model) waits until
+// the box is reached by key, focus, mouse or wheel, drops down, or is read. A screen reader reads
+// the list: with one on, the box is filled whole.
+bool TColorBox::WidgetEvent(QWidget* widget, QEvent* event) {
+  if (widget == Widget() && event->type() == QEvent::Show && WidgetStale() && !Loading() &&
+      !static_cast<const ColorComboWidget*>(ComboBoxWidget())->HasEntries() && !QAccessible::isActive()) {
+    ShowFace();
+    return TControl::WidgetEvent(widget, event);
+  }
+  return TWinControl::WidgetEvent(widget, event);
+}
+
+// The entry the list shows for the selected colour, with the same text, swatch and values: the
+// first listed one of that colour, else the custom entry holding it, else none.
+void TColorBox::ShowFace() {
+  auto* combo = static_cast<ColorComboWidget*>(ComboBoxWidget());
+  if (combo->HasEntries()) {
+    FillStaleWidget();
+    return;
+  }
+  const TColorName* listed = nullptr;
+  for (const bool special : {true, false})
+    for (const TColorName& name : ::ColorNames())
+      if (!listed && (name.group == TColorGroup::Special) == special && IsListed(name, style_) &&
+          name.color == selected_)
+        listed = &name;
+  combo->clear();
+  if (!listed && !HasCustomEntry()) return;
+  const TColor shown = selected_ == clDefault ? defaultColorColor_ : selected_ == clNone ? noneColorColor_ : selected_;
+  combo->addItem(Swatch(shown, combo->iconSize()),
+                 QString::fromUtf8(!listed                  ? kCustomEntryName
+                                   : style_ & cbPrettyNames ? listed->pretty
+                                                            : listed->ident),
+                 QVariant(selected_));
+  if (!listed) combo->setItemData(0, SpokenColor(selected_, style_), kAccessibleValueRole);
+  combo->setCurrentIndex(0);
+}
 
 void TColorBox::FillWidget() {
   std::vector<ColorListModel::Entry> entries;

@@ -2,6 +2,9 @@
 // A drop-down list of colours, each with a swatch. Its selection is any 32-bit colour: one that the
 // list does not hold (the default colour 0x20000000, an RGB value, a system colour left out by the
 // style) is kept exactly and reads back unchanged, shown in the custom entry when there is one.
+// Shown closed, its widget holds only the entry it shows until the box is reached by key, focus,
+// mouse or wheel, drops down or is read through the control; a reader of the widget itself asks
+// for the rest with KeepWidgetCurrent.
 #include <QColor>
 #include <functional>
 #include <optional>
@@ -60,7 +63,9 @@ private:
   QComboBox* ComboBoxWidget() const;
   bool HasCustomEntry() const { return style_ & cbCustomColor; }
   void Refill();
+  bool WidgetEvent(QWidget* widget, QEvent* event) override;
   void FillWidget() override;
+  void ShowFace();
   void ShowSelected();
   void UserChose(int index);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kMagic[] = "\x7fUPFORM\x01";  // the version is the last byte
+constexpr char kMagic[] = "\x7fUPFORM\x02";  // the version is the last byte
 constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
 
 // ---------------------------------------------------------------------------------------------
@@ -21,9 +21,11 @@ public:
     QByteArray out(kMagic, kMagicSize);
     U32(out, static_cast<quint32>(strings_.size()));
     for (const QString& text : strings_) {
-      const QByteArray utf8 = text.toUtf8();
-      U32(out, static_cast<quint32>(utf8.size()));
-      out.append(utf8);
+      U32(out, static_cast<quint32>(text.size()));
+      for (const QChar unit : text) {
+        const quint16 le = qToLittleEndian(unit.unicode());
+        out.append(reinterpret_cast<const char*>(&le), sizeof le);
+      }
     }
     Object(out, root);
     return out;
@@ -108,10 +110,28 @@ public:
 
   TFormObject Read() {
     const quint32 count = Count(4);
-    strings_.reserve(count);
+    // The lengths first, so that one buffer takes every string, each followed by a '\0' as Qt's
+    // own strings are (for readers of utf16()); the strings are parts of it (Part), so that a
+    // description costs one allocation for its text instead of one a string, and no decoding.
+    const char* const table = at_;
+    qsizetype units = 0;
     for (quint32 i = 0; i < count; ++i) {
-      const quint32 length = Count(1);
-      strings_.push_back(QString::fromUtf8(Take(length), length));
+      const quint32 length = Count(2);
+      Take(std::size_t(length) * 2);
+      units += qsizetype(length) + 1;
+    }
+    at_ = table;
+    QString buffer(units, Qt::Uninitialized);
+    char16_t* const text = reinterpret_cast<char16_t*>(buffer.data());
+    strings_.reserve(count);
+    for (qsizetype offset = 0; offset < units;) {
+      const auto length = qsizetype(Number<quint32>());
+      std::memcpy(text + offset, Take(std::size_t(length) * 2), std::size_t(length) * 2);
+      if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
+        for (qsizetype i = offset; i < offset + length; ++i) text[i] = qFromLittleEndian(text[i]);
+      text[offset + length] = u'\0';
+      strings_.push_back(Part(buffer, offset, length));
+      offset += length + 1;
     }
     TFormObject root = Object(1);
     if (at_ != end_) Fail();
@@ -119,6 +139,15 @@ public:
   }
 
 private:
+  // `length` units of `buffer` from `offset`, sharing it: Qt counts the buffer's references, so a
+  // part outlives the reader and the bytes it was read from, and one that is changed is copied.
+  static QString Part(const QString& buffer, qsizetype offset, qsizetype length) {
+    QString::DataPointer part = buffer.data_ptr();
+    part.ptr += offset;
+    part.size = length;
+    return QString(std::move(part));
+  }
+
   [[noreturn]] void Fail() const {
     throw EFormError(QStringLiteral("Описание формы %1: скомпилированное описание повреждено").arg(resource_));
   }

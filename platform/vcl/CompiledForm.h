@@ -6,7 +6,7 @@
 //
 // The layout, all numbers little-endian:
 //   magic "\x7fUPFORM" and a version byte
-//   u32 count of strings, then each: u32 length in bytes and its UTF-8
+//   u32 count of strings, then each: u32 length in UTF-16 units and its UTF-16
 //   the root object: u8 inherited, u32 name, u32 class name (strings by index), u32 line,
 //     u32 count of properties, each: u32 name, u32 line, u8 kind and its value
 //       (Integer i64, Float f64, String and Identifier u32, Set and StringList u32 count and u32s),

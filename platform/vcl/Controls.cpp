@@ -110,7 +110,7 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
-  if (auto* control = dynamic_cast<TWinControl*>(parent)) SetParent(control);
+  if (auto* control = ComponentCast<TWinControl>(parent)) SetParent(control);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -288,7 +288,7 @@ void TControl::SetCaption(const QString& caption) { caption_ = caption; }
 
 TCustomForm* TControl::ParentForm() const {
   for (const TControl* c = this; c; c = c->parent_)
-    if (auto* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c))) return form;
+    if (auto* form = ComponentCast<TCustomForm>(const_cast<TControl*>(c))) return form;
   return nullptr;
 }
 
@@ -395,7 +395,7 @@ TWinControl::~TWinControl() {
 
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
-  if (auto* windowed = dynamic_cast<TWinControl*>(control)) tabList_.push_back(windowed);
+  if (auto* windowed = ComponentCast<TWinControl>(control)) tabList_.push_back(windowed);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -463,7 +463,16 @@ void TWinControl::AlignControls() {
     ~Restore() { flag = false; }
   } restore{aligning_};
 
-  const QRect area = AlignRect();
+  const QRect area = AlignRect();  // a scroll box fits its area to its children here
+  // Only a control held by its right or bottom edge moves with the area: the others are not asked
+  // for the area's size, which a scroll box reads from its viewport.
+  const auto applyAnchors = [this] {
+    for (TControl* c : controls_)
+      if (c->Align() == alNone && c->Anchors() != (akLeft | akTop)) c->ApplyAnchors(ClientWidth(), ClientHeight());
+  };
+  // Most containers align none of their controls: they go straight to the anchors.
+  if (std::none_of(controls_.begin(), controls_.end(), [](const TControl* c) { return c->Align() != alNone; }))
+    return applyAnchors();
   int left = area.left(), top = area.top(), right = area.left() + area.width(), bottom = area.top() + area.height();
   auto aligned = [this](TAlign align) {
     std::vector<TControl*> list;
@@ -498,7 +507,7 @@ void TWinControl::AlignControls() {
     right -= c->Width();
   }
   for (TControl* c : aligned(alClient)) c->SetBounds(left, top, right - left, bottom - top);
-  for (TControl* c : controls_) c->ApplyAnchors(ClientWidth(), ClientHeight());
+  applyAnchors();
 }
 
 void TWinControl::BoundsChanged(bool sizeChanged) {

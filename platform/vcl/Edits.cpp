@@ -1,4 +1,8 @@
+#include <QApplication>
+#include <QHash>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <limits>
@@ -76,12 +80,42 @@ void TCustomEdit::FillWidget() {
 
 void TCustomEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }
 
+namespace {
+
+// The application's style, but for the character a password edit shows for each one typed. A style
+// sheet would say it too, at the price of a style-sheet style for the edit: its parsing at every
+// start, and every later paint and size of the edit through it.
+class PasswordCharacterStyle final : public QProxyStyle {
+public:
+  explicit PasswordCharacterStyle(QChar character) : character_(character) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return character_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+private:
+  QChar character_;
+};
+
+// One style a character, kept by the application for the edits that show it.
+QStyle* PasswordStyle(QChar character) {
+  static QHash<char16_t, QPointer<QStyle>> styles;
+  QPointer<QStyle>& style = styles[character.unicode()];
+  if (!style) {
+    style = new PasswordCharacterStyle(character);
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
+
 void TCustomEdit::SetPasswordChar(QChar passwordChar) {
   passwordChar_ = passwordChar;
   const bool hidden = !passwordChar.isNull();
   OwnLineEdit()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-  OwnLineEdit()->setStyleSheet(
-      hidden ? QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(passwordChar.unicode()) : QString());
+  OwnLineEdit()->setStyle(hidden ? PasswordStyle(passwordChar) : nullptr);
 }
 
 bool TCustomEdit::ReadOnly() const { return OwnLineEdit()->isReadOnly(); }

@@ -7,15 +7,29 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr double kLeastContrast = 3.0;
 constexpr int kRingWidth = 2;
 
+// x^2.4 for x in (0.09, 1], the range sRGB's curve takes it to: x² times the fifth root of x², by
+// Newton's steps from 1, which come down on it from above. std::pow would do, but it is the one
+// function this library takes from libm, whose pages and look-up it costs at every start.
+double Power2point4(double x) {
+  const double square = x * x;
+  double root = 1;
+  for (int i = 0; i < 64; ++i) {
+    const double fourth = (root * root) * (root * root);
+    const double next = (4 * root + square / fourth) / 5;
+    if (next >= root) break;
+    root = next;
+  }
+  return square * root;
+}
+
 double Luminance(const QColor& color) {
-  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : Power2point4((c + 0.055) / 1.055); };
   const QColor rgb = color.toRgb();
   return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }

@@ -1,7 +1,6 @@
 #include "platform/vcl/FormReader.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/sysutils/Exception.h"
@@ -80,7 +79,7 @@ public:
     for (TComponent* component : read_) component->Loaded();
     root_->Loaded();
     // Labels, captions and groups are all known now, whatever order the description gave them in.
-    if (auto* control = dynamic_cast<TControl*>(root_)) UpdateAccessibleNames(*control);
+    if (auto* control = ComponentCast<TControl>(root_)) UpdateAccessibleNames(*control);
   }
 
   double Scale() const override { return scale_; }
@@ -122,7 +121,7 @@ private:
         if (!info->CanCreate()) Fail(QStringLiteral("Класс %1 нельзя создать").arg(child.className));
         {
           // The child is put in the target at once below: its widget is made there.
-          const TPlacingControls placing(dynamic_cast<TWinControl*>(target));
+          const TPlacingControls placing(ComponentCast<TWinControl>(target));
           component = info->Create(root_);
         }
         try {
@@ -151,29 +150,16 @@ private:
   std::vector<TComponent*> read_;
 };
 
-// A description is built into the binary and never changes, so it is parsed once per process: the
-// ancestors' descriptions that every page and variant inherits, and every form made again (a dialog
-// opened a second time), read the tree that is already there. The bytes themselves are matched: a
-// module may be unloaded and another loaded in its place, and the same bytes always give the same
-// tree. Found by name and source, then the bytes compared, rather than hashed, at every lookup.
-const Description& Parse(const ResourceEntry& entry, const QString& name) {
-  struct Parsed {
-    QByteArray bytes;
-    std::unique_ptr<const Description> description;
-  };
-  static std::unordered_map<QByteArray, std::vector<Parsed>> parsed;
-  std::vector<Parsed>& versions = parsed[QByteArray(entry.name) + '\0' + entry.sourcePath];
+// A description is read from its entry each time a component of its class is made, and its tree
+// goes once the component is read: the compiled descriptions read back without parsing, their strings
+// without decoding, so keeping every tree for the openings to come would cost more memory (some
+// 170 KB) than reading one again costs time.
+std::unique_ptr<const Description> Parse(const ResourceEntry& entry, const QString& name) {
   const QByteArray bytes = entry.Bytes();
-  for (const Parsed& version : versions)
-    if (version.bytes == bytes) return *version.description;
   const QString where = QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(entry.sourcePath));
-  // Parsed before it is entered, so a description that fails is reported again at the next attempt.
-  auto description = std::make_unique<const Description>(
-      Description{where, IsCompiledFormDescription(bytes) ? ReadCompiledFormDescription(bytes, where)
-                                                          : ParseFormDescription(bytes, where)});
-  // A copy: the entry's bytes go with the module that holds them.
-  return *versions.emplace_back(Parsed{QByteArray(bytes.constData(), bytes.size()), std::move(description)})
-              .description;
+  return std::make_unique<const Description>(Description{where, IsCompiledFormDescription(bytes)
+                                                                    ? ReadCompiledFormDescription(bytes, where)
+                                                                    : ParseFormDescription(bytes, where)});
 }
 
 }  // namespace
@@ -185,12 +171,12 @@ void ReadComponentResources(TComponent* root) {
   // The nearest description up the class's ancestry, then its ancestors' as long as each one says
   // `inherited`. A class without a description of its own (one that only overrides code) reads its
   // ancestor's.
-  std::vector<const Description*> chain;
+  std::vector<std::unique_ptr<const Description>> chain;
   for (const TClassInfo* info = &root->ClassInfo(); info; info = info->Parent()) {
     const QString resource = info->Name().toUpper();
     const ResourceEntry* entry = FindResource(resource);
     if (!entry) continue;
-    chain.push_back(&Parse(*entry, resource));
+    chain.push_back(Parse(*entry, resource));
     if (!chain.back()->root.inherited) break;
   }
   if (chain.empty()) throw EFormError(QStringLiteral("Ресурс %1 не найден").arg(root->ClassInfo().Name().toUpper()));

@@ -75,7 +75,7 @@ void TLabel::ApplyAlignment() {
   LabelWidget()->setAlignment(horizontal | vertical);
 }
 
-TWinControl* TLabel::FocusControl() const { return dynamic_cast<TWinControl*>(FindControl(LabelWidget()->buddy())); }
+TWinControl* TLabel::FocusControl() const { return ComponentCast<TWinControl>(FindControl(LabelWidget()->buddy())); }
 
 void TLabel::SetFocusControl(TWinControl* control) {
   TWinControl* previous = FocusControl();

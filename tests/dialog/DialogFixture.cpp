@@ -156,9 +156,10 @@ bool ChangeThroughTheWidget(Tfrm_UserProp& dialog, TStdUserPropFrame& page, cons
   if (auto* box = dynamic_cast<TCheckBox*>(control)) {
     client_pages::ClickIndicator(*box);
   } else if (auto* colors = dynamic_cast<TColorBox*>(control)) {
+    // Read through the control: a box shown closed holds only the entry it shows until it is reached.
     auto* combo = static_cast<QComboBox*>(colors->Widget());
     combo->setFocus();
-    QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo, colors->ItemIndex() + 1 < colors->Count() ? Qt::Key_Down : Qt::Key_Up);
   } else if (auto* combo = dynamic_cast<TComboBox*>(control)) {
     combo->ComboBoxWidget()->setFocus();
     QTest::keyClick(combo->ComboBoxWidget(),

@@ -4,11 +4,14 @@
 // read through the stores, the server's rules laid over them, the dialog, OK, and client.ini
 // written as the host writes it.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +20,7 @@
 #include "DialogFixture.h"
 #include "dialog/PageDefaults.h"
 #include "dialog/PageSearch.h"
+#include "dialog/PolicyMarks.h"
 #include "host/server/ServerPolicies.h"
 #include "host/server/ServerProtocol.h"
 #include "host/server/embedded/EmbeddedServer.h"
@@ -324,6 +328,23 @@ QString ValueOriginShown() {
   return text;
 }
 
+// The context menu asked for on `widget`, as the mouse or the menu key asks for it: the entries it
+// offered, the last one chosen.
+QStringList ChooseLastMenuEntry(QWidget* widget) {
+  QStringList entries;
+  QTimer::singleShot(0, [&entries] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) entries << action->text();
+    menu->actions().back()->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(widget, &event);
+  return entries;
+}
+
 // What the window says of one value's layers, and the defaults that the button gives beside a lock.
 TEST(ValueOrigin, ListsEachLayerWithItsSourceAndTheDefaultsButtonLeavesLocksAlone) {
   TSite site(TSource::File, TServerKind::Embedded);
@@ -349,6 +370,15 @@ TEST(ValueOrigin, ListsEachLayerWithItsSourceAndTheDefaultsButtonLeavesLocksAlon
       << mailText.toStdString();
   EXPECT_TRUE(mailText.contains(QStringLiteral("Замок: нет"))) << mailText.toStdString();
   EXPECT_TRUE(mailText.contains(QStringLiteral("Действует: значение пользователя"))) << mailText.toStdString();
+  // The edit's own context menu, with the question below its entries.
+  const QStringList entries =
+      ChooseLastMenuEntry(static_cast<TNumberEdit*>(mail.binding->Controls().front())->LineEditWidget());
+  ASSERT_GT(entries.size(), 1);
+  EXPECT_EQ(entries.back(), TPolicyMarks::MenuText() + QStringLiteral("\tShift+F1"));
+  EXPECT_EQ(ValueOriginShown(), mailText);
+  // A control that shows no value offers no question.
+  EXPECT_EQ(ChooseLastMenuEntry(dialog.SearchField()->Widget()).filter(TPolicyMarks::MenuText()), QStringList());
+  EXPECT_EQ(ValueOriginShown(), QString());
 
   // The defaults button gives the site's default where the user had his own.
   ASSERT_TRUE(dialog.DefaultsAction()->Execute());

@@ -100,6 +100,14 @@ void CheckWritable(const QString& path) {
   }
 }
 
+// SQLite sets aside twenty pages of cache (some 86 KB) for each connection at its first read; the
+// server reads a few pages at an opening, so its pages are taken as they are needed. Only possible
+// before SQLite starts: where another part of the process started it first, that part's setting stays.
+void TakeCachePagesAsNeeded() {
+  static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  (void)configured;
+}
+
 }  // namespace
 
 bool SqliteColumn::operator==(const SqliteColumn& other) const {
@@ -121,6 +129,7 @@ SqliteDatabase::SqliteDatabase(const QString& path, int busyTimeoutMs) : path_(p
   CheckWritable(path);
   CreatePrivateFileIfMissing(path);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+  TakeCachePagesAsNeeded();
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     // A handle comes back even when opening fails and must be closed all the same.
@@ -156,6 +165,7 @@ std::int64_t SqliteDatabase::LastInsertRowId() const { return sqlite3_last_inser
 std::unique_ptr<SqliteDatabase> SqliteDatabase::InMemory() {
   std::unique_ptr<SqliteDatabase> db(new SqliteDatabase());
   db->path_ = QStringLiteral(":memory:");
+  TakeCachePagesAsNeeded();
   if (sqlite3_open_v2(":memory:", &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     db->Fail(QStringLiteral("открытие базы данных в памяти"));
   sqlite3_extended_result_codes(db->db_, 1);

@@ -9,7 +9,9 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/ColorBox.h"
+#include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
@@ -100,4 +102,33 @@ TEST(EditAccessibleValue, OutOfSightIsTheTextOnceAScreenReaderIsOn) {
   during->SetText(QStringLiteral("D:\\Архив\\"));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(during->Widget())->text(QAccessible::Value), during->Text());
   EXPECT_FALSE(page->Widget()->isVisible());
+}
+
+// A label's caption as a screen reader hears it: one line, no accelerator marks, every run of blanks
+// and line breaks one blank, none at the ends; NBSP is a blank too, letters of any script stay.
+TEST(AccessibleName, IsTheLabelsCaptionOnOneLineWithoutAccelerators) {
+  struct Case {
+    const char* caption;  // as a description writes it
+    const char* name;
+  } const cases[] = {
+      {"'&Папка обмена:'", "Папка обмена:"},
+      {"'  Срок погашения '#13#10'по договору (дней):  '", "Срок погашения по договору (дней):"},
+      {"'Журнал'#13'&&'#10#9'отчёт'", "Журнал & отчёт"},
+      {"'Цвет'#160#160'фона'", "Цвет фона"},
+      {"'Ёлка'#8195'Ω'", "Ёлка Ω"},
+      {"' '#13#10' '", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TOwned<TForm> form(new TForm(nullptr));
+    ReadComponentFromText(form.get(),
+                          QStringLiteral("object f: TForm\n  object lbl: TLabel\n    Caption = %1\n"
+                                         "    FocusControl = edt\n  end\n  object edt: TEdit\n  end\nend\n")
+                              .arg(QString::fromUtf8(c.caption))
+                              .toUtf8(),
+                          QStringLiteral("TACCESSIBLENAME"));
+    auto* edit = dynamic_cast<TWinControl*>(form->FindComponent(QStringLiteral("edt")));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(AccessibleName(*edit), QString::fromUtf8(c.name));
+  }
 }

@@ -223,6 +223,12 @@ TEST(ColorBox, SetUpOutOfSightItShowsTheSameOnceShown) {
 
     const auto* shown = static_cast<QComboBox*>(box->Widget());
     const QComboBox* reference = inSight.ComboBoxWidget();
+    // What the first picture shows: the entry shown, its text and swatch; the box holds its list
+    // once it is reached or read (a reader of the widget itself says so).
+    EXPECT_EQ(shown->currentText(), reference->currentText()) << std::hex << color;
+    EXPECT_EQ(SwatchCentre(shown, shown->currentIndex()), SwatchCentre(reference, reference->currentIndex()));
+    box->KeepWidgetCurrent();
+    inSight.box->KeepWidgetCurrent();
     ASSERT_EQ(shown->count(), reference->count()) << std::hex << color;
     EXPECT_EQ(shown->currentIndex(), reference->currentIndex()) << std::hex << color;
     EXPECT_EQ(shown->currentText(), reference->currentText()) << std::hex << color;

@@ -63,6 +63,21 @@ TEST(CompiledForm, ReadsBackEveryPartOfTheParsedTree) {
   EXPECT_EQ(CompileFormDescription(read), compiled);
 }
 
+// The strings of a tree read back share one buffer: they outlive the bytes they were read from, a
+// change of one leaves the others as they were, and each ends where a reader of utf16() stops.
+TEST(CompiledForm, StringsReadBackStandOnTheirOwn) {
+  const TFormObject parsed = ParseFormDescription(kValues, QStringLiteral("T"));
+  const TFormObject read = ReadCompiledFormDescription(CompileFormDescription(parsed), QStringLiteral("T"));
+  QString caption = read.properties[0].value.text;
+  caption.append(QStringLiteral(" и ещё"));
+  caption[0] = u'Б';
+  EXPECT_EQ(caption, QStringLiteral("Бара'метры\r\nx и ещё"));
+  EXPECT_EQ(read.properties[0].value.text, QStringLiteral("Пара'метры\r\nx"));
+  EXPECT_EQ(read.properties[1].name, QStringLiteral("Anchors"));
+  for (const QString& text : {read.name, read.className, read.properties[2].value.items[1]})
+    EXPECT_EQ(QString::fromUtf16(text.utf16()), text);
+}
+
 // Bytes cut anywhere, or a changed flag, kind, count or string index: each is refused in words and
 // never read past its end (the sanitized build watches the reads).
 TEST(CompiledForm, RefusesBytesThatAreNotOneWholeDescription) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/sysutils/Exception.h"
+#include "platform/sysutils/Resources.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/FormReader.h"
@@ -21,6 +24,14 @@ BEGIN_CLASS_INFO(TProbeForm, TForm)
 CLASS_FIELD(pnlInner)
 CLASS_HANDLER(FormCreate)
 END_CLASS_INFO()
+
+class TResourceProbeForm : public TForm {
+  DECLARE_CLASS_INFO()
+public:
+  using TForm::TForm;
+};
+
+IMPLEMENT_EMPTY_CLASS_INFO(TResourceProbeForm, TForm)
 
 QString ErrorOf(const QByteArray& text) {
   TOwned<TProbeForm> form(new TProbeForm(nullptr));
@@ -117,4 +128,24 @@ TEST(FormReader, NestingPastTwoHundredFiftySixLevelsIsRefusedWithItsLine) {
   for (auto [depth, expected] : cases) {
     EXPECT_EQ(ErrorOf(NestedDescription(depth)).toStdString(), expected ? expected : "") << depth;
   }
+}
+
+// A description is read from its entry as it is now: once a binary that holds resources is gone,
+// an entry that lies where the gone one did is read for what it says now.
+TEST(FormReader, AnEntryWhereAGoneOneLayIsReadAgain) {
+  char text[] = "object f: TResourceProbeForm\n  Caption = 'first'\nend\n";
+  const ResourceEntry entries[] = {{"TRESOURCEPROBEFORM", text, sizeof text - 1, "probe.form"}};
+  const auto captionRead = [] {
+    TOwned<TResourceProbeForm> form(new TResourceProbeForm(nullptr));
+    ReadComponentResources(form.get());
+    return form->Caption();
+  };
+  {
+    const ResourceRegistration registered(entries);
+    EXPECT_EQ(captionRead(), QStringLiteral("first"));
+    EXPECT_EQ(captionRead(), QStringLiteral("first"));
+  }
+  std::memcpy(std::strstr(text, "first"), "other", 5);
+  const ResourceRegistration registered(entries);
+  EXPECT_EQ(captionRead(), QStringLiteral("other"));
 }

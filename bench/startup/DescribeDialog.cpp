@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -152,6 +153,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (!window->isVisible()) continue;
+      // A list box of plain Qt holds every entry it drops down, and so does the bare dialog: the
+      // settings dialog's colour boxes fill theirs only when a user reaches them, which is the
+      // control layer's gain over plain widgets, not a smaller dialog to measure against.
+      for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        QFocusEvent reached(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(combo, &reached);
+      }
       Describer().Window(window);
       std::printf("widgets\t%d\n", static_cast<int>(window->findChildren<QWidget*>().size()) + 1);
     }

@@ -264,6 +264,31 @@ struct Row {
 
 double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
 
+// Where the sessions of a path reach a site: the program's connection strings, and pgbench's socket.
+struct Endpoint {
+  std::function<QString(int)> conninfo;
+  QString host;
+  int port;
+};
+
+// A site in use with a pooler of its own, so that the server connections it keeps go with it. Each
+// workstation is a login of its own, so each has a pool of its own: one server connection.
+struct Site {
+  Site(int users, const QStringList& logins)
+      : users(users), database(CreateSite(users)), pooler(std::make_unique<PgBouncer>(logins, 1)) {}
+  Endpoint Reached(bool pooled) const {
+    const PostgresCluster& cluster = PostgresCluster::Shared();
+    if (pooled)
+      return {[this](int session) { return pooler->Conninfo(database, Login(session)); }, pooler->SocketFolder(),
+              pooler->Port()};
+    return {[this, &cluster](int session) { return cluster.Conninfo(database, Login(session)); },
+            cluster.SocketFolder(), cluster.Port()};
+  }
+  int users;
+  QString database;
+  std::unique_ptr<PgBouncer> pooler;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,43 +323,31 @@ int main(int argc, char** argv) {
   {
     // The first site after the restart met cold caches, and its rows ran slower than the same rows
     // of every later round: a site of its own warms both paths, and counts for nothing.
-    const QString database = CreateSite(200);
-    const PgBouncer pooler(logins, 1);
-    Run([&](int session) { return cluster.Conninfo(database, Login(session)); }, 10, seconds, true);
-    Run([&](int session) { return pooler.Conninfo(database, Login(session)); }, 10, seconds, true);
+    const Site warming(200, logins);
+    for (const bool pooled : {false, true}) Run(warming.Reached(pooled).conninfo, 10, seconds, true);
   }
   std::map<std::tuple<int, std::string, int>, Row> table;
   for (int round = 1; round <= rounds; ++round) {
     // Both sites side by side, and each row run on one right after the other, the first of them
     // taking turns from round to round: what the machine's other work does to a run then falls on
     // both sizes alike, where a round of one size after a round of the other met different machines.
-    struct Site {
-      int users;
-      QString database;
-      // Each workstation is a login of its own, so each has a pool of its own: one server connection.
-      // A pooler per site, so that the server connections it keeps go with it.
-      std::unique_ptr<PgBouncer> pooler;
-    };
-    std::vector<Site> sites;
-    for (int users : {200, 5000}) sites.push_back({users, CreateSite(users), std::make_unique<PgBouncer>(logins, 1)});
+    std::vector<std::unique_ptr<Site>> sites;
+    for (int users : {200, 5000}) sites.push_back(std::make_unique<Site>(users, logins));
     if (round % 2 == 0) std::reverse(sites.begin(), sites.end());
     for (const char* path : {"direct", "pgbouncer"}) {
       const bool pooled = std::string(path) == "pgbouncer";
       for (int sessions : kSessions) {
-        for (const Site& site : sites) {
-          const std::function<QString(int)> conninfo = [&](int session) {
-            return pooled ? site.pooler->Conninfo(site.database, Login(session))
-                          : cluster.Conninfo(site.database, Login(session));
-          };
-          const QString host = pooled ? site.pooler->SocketFolder() : cluster.SocketFolder();
-          const int port = pooled ? site.pooler->Port() : cluster.Port();
-          Row& row = table[{site.users, path, sessions}];
-          const RunFigures kept = Run(conninfo, sessions, seconds, true);
-          const RunFigures session = Run(conninfo, sessions, seconds, false);
+        for (const auto& site : sites) {
+          const Endpoint reached = site->Reached(pooled);
+          Row& row = table[{site->users, path, sessions}];
+          const RunFigures kept = Run(reached.conninfo, sessions, seconds, true);
+          const RunFigures session = Run(reached.conninfo, sessions, seconds, false);
           row.kept.push_back(kept.oks / kept.seconds);
           row.session.push_back(session.oks / session.seconds);
-          row.pgKept.push_back(Pgbench(host, port, site.database, sessions, seconds, keptScript, false));
-          row.pgSession.push_back(Pgbench(host, port, site.database, sessions, seconds, sessionScript, true));
+          row.pgKept.push_back(
+              Pgbench(reached.host, reached.port, site->database, sessions, seconds, keptScript, false));
+          row.pgSession.push_back(
+              Pgbench(reached.host, reached.port, site->database, sessions, seconds, sessionScript, true));
           row.openP50.push_back(Percentile(session.openings, 0.5));
           row.openP99.push_back(Percentile(session.openings, 0.99));
           row.okP50.push_back(Percentile(session.okTimes, 0.5));
@@ -346,7 +359,7 @@ int main(int argc, char** argv) {
             if (!figures->failure.empty()) std::printf("       a session failed: %s\n", figures->failure.c_str());
           }
           std::printf("round %d: %5d %-9s %4d kept %7.0f (pgbench %7.0f)  per session %7.0f (pgbench %7.0f)\n", round,
-                      site.users, path, sessions, row.kept.back(), row.pgKept.back(), row.session.back(),
+                      site->users, path, sessions, row.kept.back(), row.pgKept.back(), row.session.back(),
                       row.pgSession.back());
           std::fflush(stdout);
         }
